@@ -1,0 +1,33 @@
+// The camera path: keys read from the spline file and the spline through them.
+#pragma once
+
+#include <cstdint>
+
+constexpr int cameraPathCapacity = 200;
+
+struct CameraPath {
+  std::int32_t keyCount;
+  float x[cameraPathCapacity];
+  float y[cameraPathCapacity];
+  float z[cameraPathCapacity];
+  float roll[cameraPathCapacity];
+  float pitch[cameraPathCapacity];
+  float yaw[cameraPathCapacity];
+};
+
+extern CameraPath cameraPath;
+extern std::int32_t keysRecorded;
+
+// Reads the key count and keys from splineStream into cameraPath; on a read
+// error restores text mode, prints its message and ends the process.
+std::int32_t readCameraPath();
+
+// One channel's value at t on the Catmull-Rom segment between keys i+1 and i+2.
+float evalSplineChannel(float t, const float* channel);
+
+// Play timing: whether the path has ended at t (t >= keyCount - 3).
+bool pathHasEnded(float t);
+// Sets the six camera fields from the path at t.
+void setCameraFromPath(float t);
+// t + 0.04 in single precision, advancing the bump animation at its two windows.
+float advancePathParameter(float t);

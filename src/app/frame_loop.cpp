@@ -1,0 +1,99 @@
+// The frame loops of play mode and record mode.
+#include "app/frame_loop.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "app/camera_path.h"
+#include "app/positions.h"
+#include "app/record_keys.h"
+#include "app/scene.h"
+#include "display/back_buffer.h"
+#include "display/vesa.h"
+#include "effects/blend_tables.h"
+#include "effects/bump_maps.h"
+#include "effects/flare.h"
+#include "effects/light_texture.h"
+#include "geometry/rotation.h"
+#include "platform/console.h"
+#include "platform/screen.h"
+
+namespace {
+// Points the BackBuffer at drawPage and clears it to black.
+void beginFrame() {
+  backBuffer = reinterpret_cast<RGB565*>(pageRing.drawPage);
+  std::memset(backBuffer, 0, sizeof(RGB565) * screenPixels);
+}
+
+// The per-frame turns about the y axis; they accumulate on the model vertices.
+void turnMeshes() {
+  rotateMesh(meshes[0], 0.0f, 0.0f, -0.05f);
+  rotateMesh(meshes[1], 0.0f, 0.0f, 0.15f);
+  rotateMesh(meshes[2], 0.0f, 0.0f, 0.1f);
+}
+
+LightPosition light(int k) { return lightPosition(meshes[1].modelVertices[k]); }
+
+void flare(const MeshVertex& vertex, const RGB565* table) {
+  const FlarePosition corner = flarePosition(vertex);
+  drawFlare(corner.x, corner.y, table);
+}
+
+// The record-mode title, formatted only when the camera or the key count changed.
+void showRecordStatus() {
+  static Camera shown{};
+  static std::int32_t shownKeys = -1;
+  if (shownKeys == keysRecorded && std::memcmp(&shown, &camera, sizeof camera) == 0) return;
+  shown = camera;
+  shownKeys = keysRecorded;
+  char title[192];
+  std::snprintf(title, sizeof title,
+                "quorvane - record - x %g y %g z %g roll %g pitch %g yaw %g - keys %d",
+                static_cast<double>(camera.x), static_cast<double>(camera.y),
+                static_cast<double>(camera.z), static_cast<double>(camera.roll),
+                static_cast<double>(camera.pitch), static_cast<double>(camera.yaw),
+                static_cast<int>(keysRecorded));
+  setScreenTitle(title);
+}
+}  // namespace
+
+void runPlayMode() {
+  setScreenTitle("quorvane - play");
+  float t = 1.0f;
+  readCameraPath();
+  advanceBumpFrame();
+  for (;;) {
+    if (kbhit()) break;  // the key is left unread
+    if (pathHasEnded(t)) break;
+    setCameraFromPath(t);
+    t = advancePathParameter(t);
+
+    beginFrame();
+    turnMeshes();
+    const LightPosition red = light(0), green = light(1), blue = light(2);
+    composeLightTexture3(red.x, red.y, green.x, green.y, blue.x, blue.y);
+    const MeshVertex* flares = drawFaceMesh();
+    flare(flares[0], greenBlend);
+    flare(flares[1], redBlend);
+    flare(flares[2], blueBlend);
+    flipPage200();
+  }
+}
+
+void runRecordMode() {
+  for (;;) {
+    if (handleRecordKey() == 0) break;
+    showRecordStatus();
+
+    beginFrame();
+    turnMeshes();
+    const LightPosition blue = light(0), red = light(1);
+    setBlueLight(blue.x, blue.y);
+    addRedLight(red.x, red.y);
+    const MeshVertex* flares = drawFaceMesh();
+    flare(flares[0], redBlend);
+    flare(flares[1], blueBlend);
+    flipPage200();
+  }
+  finishRecording();
+}

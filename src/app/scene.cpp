@@ -1,0 +1,96 @@
+// Start-up and shutdown of the scene, and the face mesh's part of a frame.
+#include "app/scene.h"
+
+#include "app/camera_path.h"
+#include "display/raw_image.h"
+#include "display/vesa.h"
+#include "effects/blend_tables.h"
+#include "effects/bump_maps.h"
+#include "effects/flare.h"
+#include "effects/light_texture.h"
+#include "geometry/depth_order.h"
+#include "geometry/mesh_loader.h"
+#include "geometry/planar_uv.h"
+#include "geometry/rotation.h"
+#include "geometry/transform.h"
+#include "platform/console.h"
+
+Camera camera;
+Mesh meshes[3];
+Mesh* currentMesh = nullptr;
+std::vector<std::int32_t> faceOrder;
+
+namespace {
+constexpr int textMode = 0x03;
+constexpr float projectionScale = 600.0f;
+
+void releaseMesh(Mesh& mesh) {
+  mesh.faces = {};
+  mesh.viewVertices = {};
+  mesh.modelVertices = {};
+}
+
+template <typename T>
+void release(T*& buffer) {
+  delete[] buffer;
+  buffer = nullptr;
+}
+}  // namespace
+
+void initScene() {
+  keysRecorded = 0;
+  camera = Camera{0.0f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f};
+
+  loadMesh(meshes[0], "data/quorvane.x");
+  loadMesh(meshes[1], "data/fakeobj.x");
+  loadMesh(meshes[2], "data/fakeobj.x");
+  // The frame loop reads vertices 0 to 2 of both carriers.
+  if (meshes[1].vertexCount < 3) exitInvalidObject();
+  assignPlanarUV();
+  rotateMesh(meshes[2], 3.14f, 0.0f, 0.0f);
+
+  faceOrder.assign(static_cast<std::size_t>(meshes[0].faceCount), 0);
+  currentMesh = &meshes[0];
+  for (Mesh& mesh : meshes) mesh.offsetX = mesh.offsetY = mesh.offsetZ = 0.0f;
+
+  // Zero-initialised: the texture's outer ring is never composed.
+  lightTexture = new RGB565[mapEntries]();
+  workingHeightMap = new std::uint8_t[mapEntries]();
+  baseHeightMap = new std::uint8_t[mapEntries]();
+  slopeY = new std::int16_t[mapEntries]();
+  slopeX = new std::int16_t[mapEntries]();
+  loadRaw("data/bumpmap.raw", baseHeightMap, mapEntries);
+  buildLightMap();
+  buildStartupSlopeMaps();
+
+  const char* framePaths[3] = {"data/bump1.raw", "data/bump2.raw", "data/bump3.raw"};
+  for (std::uint8_t*& frame : bumpFrames) frame = new std::uint8_t[mapEntries]();
+  for (int i = 0; i < 3; ++i) loadRaw(framePaths[i], bumpFrames[i], mapEntries);
+
+  flareSprite = new std::uint8_t[flareEntries]();
+  loadRaw("data/flare.raw", flareSprite, flareEntries);
+  buildBlendTables();
+
+  setMode320x200x64k();
+}
+
+void shutdownScene() {
+  biosSetVideoMode(textMode);
+  for (Mesh& mesh : meshes) releaseMesh(mesh);
+  release(lightTexture);
+  release(workingHeightMap);
+  release(baseHeightMap);
+  release(slopeY);
+  release(slopeX);
+  release(flareSprite);
+  for (std::uint8_t*& frame : bumpFrames) release(frame);
+}
+
+const MeshVertex* drawFaceMesh() {
+  currentMesh = &meshes[0];
+  transformMesh(meshes[0], camera, projectionScale);
+  drawMesh();
+  currentMesh = &meshes[2];
+  transformMesh(meshes[2], camera, projectionScale);
+  return meshes[2].viewVertices.data();
+}

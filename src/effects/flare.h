@@ -1,0 +1,14 @@
+// The FlareSprite and drawFlare, blended over the BackBuffer through a BlendTable.
+#pragma once
+
+#include <cstdint>
+
+#include "display/back_buffer.h"
+
+constexpr int flareSize = 64;
+constexpr int flareEntries = flareSize * flareSize;
+
+extern std::uint8_t* flareSprite;  // the FlareSprite: 64x64 intensities
+
+// Blends the sprite with its top-left corner at screen (x, y), clipped to the page.
+void drawFlare(std::int32_t x, std::int32_t y, const RGB565* table);

@@ -1,0 +1,17 @@
+// The LightTexture and its five composers.
+#pragma once
+
+#include <cstdint>
+
+#include "display/back_buffer.h"
+
+// 256x256 RGB565 texels; texel (row r, column k) is element r * 256 + k.
+extern RGB565* lightTexture;
+
+void composeLightTexture3(std::int32_t redX, std::int32_t redY, std::int32_t greenX,
+                          std::int32_t greenY, std::int32_t blueX, std::int32_t blueY);
+void composeLightTexture2(std::int32_t blueX, std::int32_t blueY, std::int32_t redX,
+                          std::int32_t redY);
+void setBlueLight(std::int32_t x, std::int32_t y);
+void addGreenLight(std::int32_t x, std::int32_t y);
+void addRedLight(std::int32_t x, std::int32_t y);

@@ -1,0 +1,4 @@
+// Planar texture coordinates (to be written).
+#include "geometry/planar_uv.h"
+
+void assignPlanarUV() {}

@@ -1,0 +1,10 @@
+// The console services: keyboard (kbhit, getch) and the video BIOS text-mode call.
+#pragma once
+
+// Whether a key is waiting, without consuming it.
+bool kbhit();
+// Reads one key code (0..255) without echo; a key without a character code
+// arrives as 0 and then its scan code.
+int getch();
+// INT 10h function 00h: set the video mode (03h is the 80x25 colour text mode).
+void biosSetVideoMode(int mode);

@@ -1,0 +1,4 @@
+// Screen title (placeholder until the screens exist).
+#include "platform/screen.h"
+
+void setScreenTitle(const char* title) { (void)title; }

@@ -1,0 +1,4 @@
+// Textured polygon scan conversion (to be written).
+#include "raster/textured_polygon.h"
+
+void drawTexturedPolygon(ScreenPolygon& polygon) { (void)polygon; }

@@ -1,0 +1,2 @@
+// Writes the shipped data set into the folder given (placeholder).
+int main() { return 0; }
