@@ -1,6 +1,8 @@
 // The console services: keyboard (kbhit, getch) and the video BIOS text-mode call.
 #pragma once
 
+#include <string_view>
+
 // Whether a key is waiting, without consuming it.
 bool kbhit();
 // Reads one key code (0..255) without echo; a key without a character code
@@ -8,3 +10,6 @@ bool kbhit();
 int getch();
 // INT 10h function 00h: set the video mode (03h is the 80x25 colour text mode).
 void biosSetVideoMode(int mode);
+
+// Queues key codes as if typed, ahead of any other source (for tests).
+void queueConsoleKeys(std::string_view codes);
