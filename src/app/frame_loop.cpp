@@ -57,6 +57,28 @@ void showRecordStatus() {
 }
 }  // namespace
 
+void drawPlayFrame() {
+  beginFrame();
+  turnMeshes();
+  const LightPosition red = light(0), green = light(1), blue = light(2);
+  composeLightTexture3(red.x, red.y, green.x, green.y, blue.x, blue.y);
+  const MeshVertex* flares = drawFaceMesh();
+  flare(flares[0], greenBlend);
+  flare(flares[1], redBlend);
+  flare(flares[2], blueBlend);
+}
+
+void drawRecordFrame() {
+  beginFrame();
+  turnMeshes();
+  const LightPosition blue = light(0), red = light(1);
+  setBlueLight(blue.x, blue.y);
+  addRedLight(red.x, red.y);
+  const MeshVertex* flares = drawFaceMesh();
+  flare(flares[0], redBlend);
+  flare(flares[1], blueBlend);
+}
+
 void runPlayMode() {
   setScreenTitle("quorvane - play");
   float t = 1.0f;
@@ -67,15 +89,7 @@ void runPlayMode() {
     if (pathHasEnded(t)) break;
     setCameraFromPath(t);
     t = advancePathParameter(t);
-
-    beginFrame();
-    turnMeshes();
-    const LightPosition red = light(0), green = light(1), blue = light(2);
-    composeLightTexture3(red.x, red.y, green.x, green.y, blue.x, blue.y);
-    const MeshVertex* flares = drawFaceMesh();
-    flare(flares[0], greenBlend);
-    flare(flares[1], redBlend);
-    flare(flares[2], blueBlend);
+    drawPlayFrame();
     flipPage200();
   }
 }
@@ -84,15 +98,7 @@ void runRecordMode() {
   for (;;) {
     if (handleRecordKey() == 0) break;
     showRecordStatus();
-
-    beginFrame();
-    turnMeshes();
-    const LightPosition blue = light(0), red = light(1);
-    setBlueLight(blue.x, blue.y);
-    addRedLight(red.x, red.y);
-    const MeshVertex* flares = drawFaceMesh();
-    flare(flares[0], redBlend);
-    flare(flares[1], blueBlend);
+    drawRecordFrame();
     flipPage200();
   }
   finishRecording();

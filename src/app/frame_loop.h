@@ -3,3 +3,8 @@
 
 void runPlayMode();
 void runRecordMode();
+
+// One frame of each mode into drawPage, from the page clear to the flares
+// (everything but the camera update and the flip).
+void drawPlayFrame();
+void drawRecordFrame();
