@@ -3,6 +3,10 @@
 
 #include "app/camera_path.h"
 
+// Record mode never writes through splineStream: keys go to the side file as
+// they are recorded, and finishRecording replaces the spline file as a whole
+// (count first, so it plays back), or leaves it untouched when no key was kept.
+
 // Record mode keeps at most as many keys as play mode can read.
 constexpr int maxRecordedKeys = cameraPathCapacity;
 

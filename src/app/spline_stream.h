@@ -3,11 +3,12 @@
 
 #include <iostream>
 
-// Where the spline file and the record-mode files lie, relative to the working folder.
+// The spline file, relative to the working folder.
 inline constexpr const char* splineFilePath = "data/quorvane.spl";
 
 // The stream on data/quorvane.spl. It stays failed (every read fails, every
 // write is dropped) until openSplineStream succeeds; flushed and closed at exit.
+// Play mode reads the path from it; record mode never writes through it.
 std::iostream& splineStream();
 
 // Opens splineStream for reading and writing at the file's first byte,
