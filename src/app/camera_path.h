@@ -19,10 +19,13 @@ extern CameraPath cameraPath;
 extern std::int32_t keysRecorded;
 
 // Reads the key count and keys from splineStream into cameraPath; on a read
-// error restores text mode, prints its message and ends the process.
+// error restores text mode, prints its message on standard output and ends
+// the process with status 1.
 std::int32_t readCameraPath();
 
-// One channel's value at t on the Catmull-Rom segment between keys i+1 and i+2.
+// One channel's value at t on the Catmull-Rom segment between keys i+1 and
+// i+2, i = trunc(t), in single precision. channel holds cameraPathCapacity
+// floats; a t outside [0, cameraPathCapacity - 3) (or NaN) gives 0.
 float evalSplineChannel(float t, const float* channel);
 
 // Play timing: whether the path has ended at t (t >= keyCount - 3).
@@ -31,3 +34,5 @@ bool pathHasEnded(float t);
 void setCameraFromPath(float t);
 // t + 0.04 in single precision, advancing the bump animation at its two windows.
 float advancePathParameter(float t);
+// Whether t lies in a bump window: 12.0 <= t < 12.04 or 24.0 <= t < 24.04, in double.
+bool inBumpWindow(float t);

@@ -1,5 +1,6 @@
 // Entry point: builds the scene, runs play mode (no argument) or record mode, shuts down.
 #include "app/frame_loop.h"
+#include "app/open_spline_stream.h"
 #include "app/scene.h"
 
 int main(int argc, char** argv) {

@@ -1,8 +1,40 @@
 // Record mode: the keyboard moves and turns the camera and keeps keys.
 #pragma once
 
+#include "app/camera_path.h"
+
+// Record mode never writes through splineStream: keys go to the side file as
+// they are recorded, and finishRecording replaces the spline file as a whole
+// (count first, so it plays back), or leaves it untouched when no key was kept.
+
+// Record mode keeps at most as many keys as play mode can read.
+constexpr int maxRecordedKeys = cameraPathCapacity;
+
+// The keys recorded so far, flushed as each one is recorded so that they
+// survive a process that dies; itself a spline file at every moment (its
+// count, padded to 3 characters, is rewritten after each key).
+inline constexpr const char* recordSideFilePath = "data/quorvane.spl.rec";
+// Where the replacement spline file is written before it is renamed into place.
+inline constexpr const char* recordTempFilePath = "data/quorvane.spl.new";
+
 // Handles at most one waiting key; 0 when Escape was read, 1 otherwise.
+// Lower-case letters move (a d, e c, s w: x, y, z by -+0.5) or turn (t b, y h,
+// j g: roll, pitch, yaw by +-0.05) the camera, 'n' advances the bump
+// animation, space records the camera as a key; other codes do nothing.
 int handleRecordKey();
 
-// Called once when record mode ends: keeps the recorded path.
+// Records camera as key keysRecorded, then counts it; does nothing once
+// maxRecordedKeys keys are kept. The first key of a recording starts the side
+// file afresh.
+void recordKey();
+
+// Replaces the spline file with the count, a line end and the recorded keys,
+// then removes the side file. Returns 0, or the errno of the failed step (the
+// spline file and the side file are then left as they were).
+int saveRecording();
+
+// Called once when record mode ends. With no key recorded the spline file is
+// left untouched. Otherwise it is replaced by saveRecording; if that fails,
+// text mode is restored, one line naming the file and the reason goes to
+// standard error, and the process ends with status 1.
 void finishRecording();

@@ -1,0 +1,29 @@
+// Reading the spline file's text into a CameraPath, without ending the process.
+#pragma once
+
+#include <cstdint>
+#include <istream>
+#include <string>
+
+#include "app/camera_path.h"
+
+struct SplineReadResult {
+  bool ok;
+  std::int32_t keyCount;   // the count as stored in the path (at most cameraPathCapacity)
+  std::int32_t failedKey;  // when !ok: 0-based index of the first key that could not be read
+};
+
+// Reads the key count, then that many keys (at most the first
+// cameraPathCapacity), into path. An unreadable count leaves keyCount 0 and is
+// not an error; a key that cannot be read is. Whatever follows the last key is
+// not read. Numbers:
+// - the count is a signed 32-bit integer: decimal, 0x... hexadecimal, 0... octal;
+// - a value is [sign] digits [. digits] [e [sign] digits], rounded once to the
+//   nearest float; it fails when that float is infinite, or nonzero and below
+//   the smallest normal float;
+// - a separator is any one non-whitespace character.
+// Whitespace is skipped before every item.
+SplineReadResult parseCameraPath(std::istream& in, CameraPath& path);
+
+// The error exit's message: "error reading spline \nant <count> a: <index>\n".
+std::string splineReadErrorMessage(const SplineReadResult& result);

@@ -1,0 +1,18 @@
+// The process-wide text stream on the spline file, opened before main.
+#pragma once
+
+#include <iostream>
+
+// The spline file, relative to the working folder.
+inline constexpr const char* splineFilePath = "data/quorvane.spl";
+
+// The stream on data/quorvane.spl. It stays failed (every read fails, every
+// write is dropped) until openSplineStream succeeds; flushed and closed at exit.
+// Play mode reads the path from it; record mode never writes through it.
+std::iostream& splineStream();
+
+// Opens splineStream for reading and writing at the file's first byte,
+// creating the file empty (0644) when missing and never truncating it. A
+// failed open leaves the stream failed, silently. The program calls it from a
+// static initialiser of its entry point, so test binaries never touch the file.
+bool openSplineStream();
