@@ -75,7 +75,7 @@ TEST_F(CameraPathFile, EveryFrameKeepsTheFaceInFrontAndInView) {
     const RefCamera camera{splineAt(t, keys.x),    splineAt(t, keys.y),     splineAt(t, keys.z),
                            splineAt(t, keys.roll), splineAt(t, keys.pitch), splineAt(t, keys.yaw)};
     const RefScreenPoint middle = refProject(refCameraSpace(camera, {0.0, 0.0, 0.0}));
-    ASSERT_TRUE(std::fabs(middle.x - 160.0) < 40.0 && std::fabs(middle.y - 100.0) < 40.0)
+    ASSERT_TRUE(std::fabs(middle.x - 160.0) < 10.0 && std::fabs(middle.y - 100.0) < 10.0)
         << "face middle drifts to (" << middle.x << ", " << middle.y << ") at frame " << frame;
     // Each frame turns the face by -0.05 and the flare carrier by 0.1 before drawing.
     const double faceTurn = -0.05 * (frame + 1), flareTurn = 0.1 * (frame + 1);

@@ -73,7 +73,7 @@ double noseRidge(FacePoint p) {
 
 double faceHalfWidth(double zn) { return 0.44 + 0.06 * zn - 0.04 * zn * zn; }
 
-double faceRelief(double x, double z) {
+double faceFeatureRelief(double x, double z) {
   const FacePoint p = toFaceCoordinates(x, z);
   const double rho2 = p.ox * p.ox + p.zn * p.zn;
   if (rho2 >= 1.0) return 0.0;
@@ -82,7 +82,24 @@ double faceRelief(double x, double z) {
     features += f.height * ellipticalHill(p.ox, p.zn, f.ox, f.zn, f.radiusX, f.radiusZ);
   // The features fade out before the rim, which stays on the plane.
   const double rimFade = smoothstep(1.0, 0.80, std::sqrt(rho2));
-  return skullDome(rho2) + features * rimFade;
+  return features * rimFade;
+}
+
+double faceRelief(double x, double z) {
+  const FacePoint p = toFaceCoordinates(x, z);
+  const double rho2 = p.ox * p.ox + p.zn * p.zn;
+  if (rho2 >= 1.0) return 0.0;
+  return skullDome(rho2) + faceFeatureRelief(x, z);
+}
+
+FaceExtent faceExtent() {
+  const ObjectMesh mesh = makeFaceMesh(faceCellsPerSide);
+  FaceExtent e{mesh.positions[0].x, mesh.positions[0].x, mesh.positions[0].z, mesh.positions[0].z};
+  for (const Vec3& p : mesh.positions) {
+    e.minX = std::fmin(e.minX, p.x), e.maxX = std::fmax(e.maxX, p.x);
+    e.minZ = std::fmin(e.minZ, p.z), e.maxZ = std::fmax(e.maxZ, p.z);
+  }
+  return e;
 }
 
 ObjectMesh makeFaceMesh(int cellsPerSide) {
@@ -123,8 +140,7 @@ ObjectMesh makeFaceMesh(int cellsPerSide) {
 }
 
 std::string makeFaceObjectFile() {
-  constexpr int cellsPerSide = 64;
-  const ObjectMesh mesh = makeFaceMesh(cellsPerSide);
+  const ObjectMesh mesh = makeFaceMesh(faceCellsPerSide);
   return formatObjectFile(
       mesh,
       {"quorvane object: the face, a relief mask",

@@ -15,8 +15,19 @@ double faceHalfWidth(double zn);
 // 0 on and outside the rim.
 double faceRelief(double x, double z);
 
+// The part of the relief above the skull's dome: brows, sockets, nose, lips...
+double faceFeatureRelief(double x, double z);
+
 // The mask as a triangle mesh with the given number of grid cells per side.
 ObjectMesh makeFaceMesh(int cellsPerSide);
+constexpr int faceCellsPerSide = 64;  // the shipped mesh: 8,192 triangles
+
+// The extremes of the shipped mesh's x and z, over which its texture is laid
+// (texel row 5 at minX to 245 at maxX, column 5 at minZ to 245 at maxZ).
+struct FaceExtent {
+  double minX, maxX, minZ, maxZ;
+};
+FaceExtent faceExtent();
 
 // The object file data/quorvane.x.
 std::string makeFaceObjectFile();

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "face_mesh.h"
 #include "prng.h"
 #include "shape_math.h"
 
@@ -65,7 +66,18 @@ struct Pit {
 }  // namespace
 
 std::string makeBaseHeightMap() {
-  constexpr double stoneLevel = 96.0;
+  // Stone with the face's features carved into it where the texture lies on
+  // them, so the lights shade brows, sockets, nose and lips; the carving is
+  // softly limited to keep room for the animation frames on top.
+  constexpr double stoneLevel = 108.0;
+  constexpr double carvingScale = 4000.0;  // height units per object unit of relief
+  constexpr double carvingLimit = 80.0;
+  const FaceExtent face = faceExtent();
+  const auto carving = [&](int row, int column) {
+    const double x = face.minX + (row - 5.0) * (face.maxX - face.minX) / 240.0;
+    const double z = face.minZ + (column - 5.0) * (face.maxZ - face.minZ) / 240.0;
+    return carvingLimit * std::tanh(carvingScale * faceFeatureRelief(x, z) / carvingLimit);
+  };
   constexpr Octave stoneGrain[] = {{64, 26.0}, {32, 16.0}, {16, 10.0}, {8, 7.0}, {4, 5.0}};
   constexpr int pitCount = 90;
   Prng prng(0x51A7E5u);
@@ -79,7 +91,7 @@ std::string makeBaseHeightMap() {
     pits.push_back(p);
   }
   return heightMap([&](int row, int column) {
-    double h = stoneLevel + fractalNoise(row, column, stoneGrain, 0x5707Eu);
+    double h = stoneLevel + carving(row, column) + fractalNoise(row, column, stoneGrain, 0x5707Eu);
     for (const Pit& p : pits)
       h -= p.depth * ellipticalHill(row, column, p.row, p.column, p.radius, p.radius);
     return h;
@@ -92,9 +104,9 @@ std::string makeRippleFrame() {
     double row, column, wavelength, amplitude, reach;
   };
   constexpr Drop drops[] = {
-      {92.0, 104.0, 17.0, 14.0, 150.0},
-      {170.0, 60.0, 13.0, 10.0, 90.0},
-      {150.0, 190.0, 21.0, 12.0, 110.0},
+      {92.0, 104.0, 15.0, 20.0, 150.0},
+      {170.0, 60.0, 11.0, 14.0, 90.0},
+      {150.0, 190.0, 18.0, 16.0, 110.0},
   };
   return heightMap([&](int row, int column) {
     double h = 0.0;
