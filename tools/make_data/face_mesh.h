@@ -1,0 +1,33 @@
+// The face relief mask: its outline, its height terms and its triangle mesh.
+#pragma once
+
+#include "object_file.h"
+
+// The mask lies in the x-z plane, forehead towards +z, chin towards -z, and
+// its relief rises towards -y. Its rim stays within this radius of the y axis.
+constexpr double faceHalfLength = 0.6;  // chin to crown is 1.2 along z
+
+// Half the width of the outline (along x) at zn = z / faceHalfLength: widest
+// at the cheekbones, narrowing to the jaw.
+double faceHalfWidth(double zn);
+
+// Height of the relief above the rim plane (the surface is at y = -height);
+// 0 on and outside the rim.
+double faceRelief(double x, double z);
+
+// The part of the relief above the skull's dome: brows, sockets, nose, lips...
+double faceFeatureRelief(double x, double z);
+
+// The mask as a triangle mesh with the given number of grid cells per side.
+ObjectMesh makeFaceMesh(int cellsPerSide);
+constexpr int faceCellsPerSide = 64;  // the shipped mesh: 8,192 triangles
+
+// The extremes of the shipped mesh's x and z, over which its texture is laid
+// (texel row 5 at minX to 245 at maxX, column 5 at minZ to 245 at maxZ).
+struct FaceExtent {
+  double minX, maxX, minZ, maxZ;
+};
+FaceExtent faceExtent();
+
+// The object file data/quorvane.x.
+std::string makeFaceObjectFile();
