@@ -10,8 +10,9 @@ namespace {
 constexpr double textureSpan = 240.0;
 constexpr double textureMargin = 5.0;
 
-// 240 / extent in double, kept as float. A zero extent, a non-finite one, or
-// one so small that the scale overflows float gives 0, so every coordinate is 5.
+// 240 / extent in double, kept as float. A zero extent (never divided by), a
+// non-finite one, or one so small that the scale overflows float gives 0, so
+// every coordinate is 5.
 float planarScale(float maximum, float minimum) {
   const double extent = static_cast<double>(maximum) - static_cast<double>(minimum);
   if (extent == 0.0 || !std::isfinite(extent)) return 0.0f;

@@ -63,14 +63,14 @@ TEST(PlanarUV, CoordinatesFromXAndZ) {
 TEST(PlanarUV, XAndZAreIndependent) {
   Mesh mesh = meshAlong({0.0f, 1.0f, 2.0f});
   mesh.modelVertices[0].z = 4.0f;
-  mesh.modelVertices[1].z = 0.0f;
-  mesh.modelVertices[2].z = 1.0f;
+  mesh.modelVertices[1].z = 2.0f;
+  mesh.modelVertices[2].z = 3.0f;
   assignPlanarUV(mesh);
   EXPECT_EQ(mesh.viewVertices[0].u, 5.0f);
   EXPECT_EQ(mesh.viewVertices[2].u, 245.0f);
   EXPECT_EQ(mesh.viewVertices[0].v, 245.0f);
   EXPECT_EQ(mesh.viewVertices[1].v, 5.0f);
-  EXPECT_EQ(mesh.viewVertices[2].v, 65.0f);
+  EXPECT_EQ(mesh.viewVertices[2].v, 125.0f);
 }
 
 TEST(PlanarUV, AllThreeSceneMeshes) {
