@@ -38,8 +38,7 @@ int digitValue(char c) {
 double decimalToDouble(std::string_view digits) {
   double value = 0.0;
   const char* last = digits.data() + digits.size();
-  const auto [end, error] =
-      std::from_chars(digits.data(), last, value, std::chars_format::general);
+  const auto [end, error] = std::from_chars(digits.data(), last, value, std::chars_format::general);
   if (error == std::errc{} && end == last) return value;
   const std::string copy(digits);
   return std::strtod(copy.c_str(), nullptr);
@@ -329,10 +328,14 @@ MeshLoadError readMeshFile(Mesh& mesh, const char* path) {
 
 std::string meshLoadMessage(MeshLoadError error, const char* path) {
   switch (error) {
-    case MeshLoadError::none: return {};
-    case MeshLoadError::unableToOpen: return std::string("Unable to open ") + path + "\n";
-    case MeshLoadError::invalidObject: return "Invalid object!\n";
-    case MeshLoadError::onlyTriangles: return "Only 3-point faces are allowed!\n\n";
+    case MeshLoadError::none:
+      return {};
+    case MeshLoadError::unableToOpen:
+      return std::string("Unable to open ") + path + "\n";
+    case MeshLoadError::invalidObject:
+      return "Invalid object!\n";
+    case MeshLoadError::onlyTriangles:
+      return "Only 3-point faces are allowed!\n\n";
   }
   return {};
 }

@@ -44,10 +44,14 @@ std::string replaceAll(std::string text, char from, char to) {
 
 const char* errorName(MeshLoadError error) {
   switch (error) {
-    case MeshLoadError::none: return "none";
-    case MeshLoadError::unableToOpen: return "unableToOpen";
-    case MeshLoadError::invalidObject: return "invalidObject";
-    case MeshLoadError::onlyTriangles: return "onlyTriangles";
+    case MeshLoadError::none:
+      return "none";
+    case MeshLoadError::unableToOpen:
+      return "unableToOpen";
+    case MeshLoadError::invalidObject:
+      return "invalidObject";
+    case MeshLoadError::onlyTriangles:
+      return "onlyTriangles";
   }
   return "?";
 }
@@ -139,23 +143,37 @@ TEST(MeshLoader, FaultsAndTheirErrors) {
          o.writeFaceCount = false;
        }),
        invalid},
-      {"a 4-point face after a triangle",
-       tinyWith([](ObjectFile& o) { o.faces[1] = {"0", "1", "2", "3"}; }), triangles},
-      {"the point count is tested before the indices",
-       tinyWith([](ObjectFile& o) { o.faces[0] = {"0", "7", "2", "3"}; }), triangles},
+      {"a 4-point face after a triangle", tinyWith([](ObjectFile& o) {
+         o.faces[1] = {"0", "1", "2", "3"};
+       }),
+       triangles},
+      {"the point count is tested before the indices", tinyWith([](ObjectFile& o) {
+         o.faces[0] = {"0", "7", "2", "3"};
+       }),
+       triangles},
       {"a face that breaks the stream is invalid, whatever its point count",
-       tinyWith([](ObjectFile& o) { o.faces[1] = {"0", "1"}; }), invalid},
-      {"an index equal to the vertex count",
-       tinyWith([](ObjectFile& o) { o.faces[1] = {"0", "2", "4"}; }), invalid},
-      {"a negative index", tinyWith([](ObjectFile& o) { o.faces[0] = {"0", "-1", "2"}; }),
+       tinyWith([](ObjectFile& o) {
+         o.faces[1] = {"0", "1"};
+       }),
        invalid},
-      {"an unreadable index", tinyWith([](ObjectFile& o) { o.faces[0] = {"0", "x", "2"}; }),
+      {"an index equal to the vertex count", tinyWith([](ObjectFile& o) {
+         o.faces[1] = {"0", "2", "4"};
+       }),
+       invalid},
+      {"a negative index", tinyWith([](ObjectFile& o) {
+         o.faces[0] = {"0", "-1", "2"};
+       }),
+       invalid},
+      {"an unreadable index", tinyWith([](ObjectFile& o) {
+         o.faces[0] = {"0", "x", "2"};
+       }),
        invalid},
       {"a capital N in a name shifts the normals",
        tinyWith([](ObjectFile& o) { o.gapLines = {"Material Nickel"}; }), invalid},
-      {"no capital N after the faces",
-       tinyWith([](ObjectFile& o) { o.headingLine = "normals"; }), invalid},
-      {"an unreadable normal", tinyWith([](ObjectFile& o) { o.vertices[3].nz.assign(1, 'z'); }), invalid},
+      {"no capital N after the faces", tinyWith([](ObjectFile& o) { o.headingLine = "normals"; }),
+       invalid},
+      {"an unreadable normal", tinyWith([](ObjectFile& o) { o.vertices[3].nz.assign(1, 'z'); }),
+       invalid},
       {"fewer normals than vertices",
        [] {
          std::string text = objectFileText(tinyObject());
@@ -168,8 +186,8 @@ TEST(MeshLoader, FaultsAndTheirErrors) {
        tinyWith([](ObjectFile& o) { o.vertexCountText = "2000000000"; }), invalid},
       {"a vertex count beyond 32 bits",
        tinyWith([](ObjectFile& o) { o.vertexCountText = "4294967300"; }), invalid},
-      {"one vertex more than written", tinyWith([](ObjectFile& o) { o.vertexCountText.assign(1, '5'); }),
-       invalid},
+      {"one vertex more than written",
+       tinyWith([](ObjectFile& o) { o.vertexCountText.assign(1, '5'); }), invalid},
       {"a negative face count", tinyWith([](ObjectFile& o) { o.faceCountText = "-1"; }), invalid},
       {"a face count the file cannot hold",
        tinyWith([](ObjectFile& o) { o.faceCountText = "0x7fffffff"; }), invalid},
@@ -265,7 +283,7 @@ TEST(MeshLoader, FaceNormalAndDepthInDouble) {
   EXPECT_EQ(std::bit_cast<std::uint32_t>(face.normalX), 0xbdf5c28fu);  // -0.12
   EXPECT_EQ(std::bit_cast<std::uint32_t>(face.normalY), 0x3d8f5c29u);  // 0.07
   EXPECT_EQ(std::bit_cast<std::uint32_t>(face.normalZ), 0x3c23d706u);  // 0.01
-  EXPECT_EQ(std::bit_cast<std::uint32_t>(face.depth), 0x3eddddde);  // 1.3 / 3
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(face.depth), 0x3eddddde);     // 1.3 / 3
   const MeshVertex& v = parsed.mesh.modelVertices[2];
   EXPECT_EQ(v.nx, 0.25f);
   EXPECT_EQ(v.ny, -0.5f);

@@ -1,4 +1,5 @@
-// Planar texture coordinates: the 5..245 spread, its start values, rounding order and degenerate extents.
+// Planar texture coordinates: the 5..245 spread, its start values, rounding order and degenerate
+// extents.
 #include "geometry/planar_uv.h"
 
 #include <gtest/gtest.h>
@@ -35,7 +36,9 @@ TEST(PlanarUV, CoordinatesFromXAndZ) {
       {"x over 0 to 2", {0.0f, 1.0f, 2.0f}, {5.0f, 125.0f, 245.0f}},
       {"lowest start is 99990, not the smallest value", {100000.0f, 100010.0f}, {125.0f, 245.0f}},
       // 240/11 kept as float is 21.818182; 10 times it, rounded, plus 5.
-      {"highest start stays -99999 below it", {-100010.0f, -100000.0f}, {5.0f, 223.18182373046875f}},
+      {"highest start stays -99999 below it",
+       {-100010.0f, -100000.0f},
+       {5.0f, 223.18182373046875f}},
       {"zero extent", {3.0f, 3.0f}, {5.0f, 5.0f}},
       {"extent too small for a finite scale", {0.0f, 1e-45f}, {5.0f, 5.0f}},
       {"non-finite extent", {0.0f, inf}, {5.0f, 5.0f}},

@@ -24,8 +24,7 @@ std::string listText(const std::vector<std::vector<std::string>>& entries, Entry
   for (std::size_t e = 0; e < entries.size(); ++e) {
     const std::vector<std::string>& numbers = entries[e];
     for (std::size_t k = 0; k < numbers.size(); ++k) {
-      const bool semicolon =
-          style == EntryStyle::coordinates || k == 0 || k + 1 == numbers.size();
+      const bool semicolon = style == EntryStyle::coordinates || k == 0 || k + 1 == numbers.size();
       text += numbers[k] + (semicolon ? ";" : ",");
       if (k + 1 == numbers.size()) text += e + 1 == entries.size() ? ";" : ",";
       if (layout == ObjectLayout::numberPerLine) text += lineEnd;

@@ -21,15 +21,15 @@ struct ObjectFile {
   std::vector<std::string> header;  // the nine lines skipped at the start
   std::vector<ObjectVertex> vertices;
   std::vector<std::vector<std::string>> faces;  // the indices; the point count is their number
-  std::string vertexCountText;  // written in place of the vertex count when set
-  std::string faceCountText;    // written in place of the face count when set
-  std::string vertexLineTail;   // written after the last vertex entry, on its line
+  std::string vertexCountText;                  // written in place of the vertex count when set
+  std::string faceCountText;                    // written in place of the face count when set
+  std::string vertexLineTail;                   // written after the last vertex entry, on its line
   bool writeFaceCount = true;
   std::vector<std::string> gapLines;  // lines between the face list and the heading
   std::string headingLine = "Normals";
   std::string normalCountText;  // the heading's own count line (the vertex count when unset)
   bool writeNormalCount = true;
-  std::string tail;             // anything after the normal list
+  std::string tail;  // anything after the normal list
   ObjectLayout layout = ObjectLayout::linePerEntry;
   std::string lineEnd = "\n";
 };

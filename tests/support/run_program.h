@@ -9,11 +9,11 @@
 #include <vector>
 
 struct RunResult {
-  std::string out;       // every byte written on standard output
-  std::string err;       // every byte written on standard error
-  int status = -1;       // exit status when the process exited, else -1
-  int signal = 0;        // the signal that ended the process, else 0
-  bool timedOut = false; // killed after the time limit
+  std::string out;        // every byte written on standard output
+  std::string err;        // every byte written on standard error
+  int status = -1;        // exit status when the process exited, else -1
+  int signal = 0;         // the signal that ended the process, else 0
+  bool timedOut = false;  // killed after the time limit
 };
 
 constexpr std::chrono::milliseconds defaultRunTimeout{60000};
