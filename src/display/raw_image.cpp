@@ -1,22 +1,87 @@
-// Raw images and palettes (to be written).
+// Raw image and text palette readers, and the RGB888 to RGB565 converter.
 #include "display/raw_image.h"
 
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+#include <string>
+
+namespace {
+constexpr std::int32_t paletteValues = 768;
+constexpr std::int32_t imageBytes = 65536;
+
+// Prints what + path + "!" (no line end) and ends the process with status 1.
+[[noreturn]] void exitWith(const char* what, const char* path) {
+  std::fputs(what, stdout);
+  std::fputs(path, stdout);
+  std::fputs("!", stdout);
+  std::exit(1);
+}
+
+bool isSpace(int c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// One decimal integer after any whitespace: an optional sign and digits, the
+// magnitude held at the limits of a signed 32-bit value. False at the end of
+// the file, on a read error, or where no number starts.
+bool readDecimal(std::FILE* file, std::int32_t& value) {
+  int c = std::fgetc(file);
+  while (isSpace(c)) c = std::fgetc(file);
+  const bool negative = c == '-';
+  if (c == '-' || c == '+') c = std::fgetc(file);
+  if (c < '0' || c > '9') return false;
+  constexpr std::int64_t limit = std::int64_t{1} << 31;
+  std::int64_t magnitude = 0;
+  while (c >= '0' && c <= '9') {
+    magnitude = magnitude * 10 + (c - '0');
+    if (magnitude > limit) magnitude = limit;
+    c = std::fgetc(file);
+  }
+  if (c != EOF) std::ungetc(c, file);
+  const std::int64_t signedValue = negative ? -magnitude : magnitude;
+  value = static_cast<std::int32_t>(signedValue > std::numeric_limits<std::int32_t>::max()
+                                        ? std::numeric_limits<std::int32_t>::max()
+                                        : signedValue);
+  return true;
+}
+}  // namespace
+
 void loadRaw(const char* path, std::uint8_t* buffer, std::int32_t byteCount) {
-  (void)path;
-  (void)buffer;
-  (void)byteCount;
+  std::FILE* file = std::fopen(path, "rb");
+  if (file == nullptr) exitWith("Error opening raw data ", path);
+  if (byteCount > 0) {
+    // The number of bytes read is not examined: a short file is no error.
+    (void)std::fread(buffer, 1, static_cast<std::size_t>(byteCount), file);
+  }
+  if (std::ferror(file) != 0) exitWith("Error reading raw data ", path);
+  std::fclose(file);
 }
+
 void loadTextPalette(const char* path, std::uint8_t* palette) {
-  (void)path;
-  (void)palette;
+  std::FILE* file = std::fopen(path, "r");
+  if (file == nullptr) exitWith("Error opening palette ", path);
+  bool reading = true;
+  for (std::int32_t i = 0; i < paletteValues; ++i) {
+    std::int32_t value = 0;
+    reading = reading && readDecimal(file, value);
+    // An arithmetic shift keeps the sign; the byte keeps the low 8 bits.
+    palette[i] = static_cast<std::uint8_t>(value >> 2);
+  }
+  if (std::ferror(file) != 0) exitWith("Error reading palette ", path);
+  std::fclose(file);
 }
+
 void loadRawWithPalette(const char* base, std::uint8_t* image, std::uint8_t* palette) {
-  (void)base;
-  (void)image;
-  (void)palette;
+  const std::string name(base);
+  loadRaw((name + ".raw").c_str(), image, imageBytes);
+  loadTextPalette((name + ".pal").c_str(), palette);
 }
+
 void rgb888ToRgb565(const std::uint8_t* source, RGB565* destination, std::int32_t count) {
-  (void)source;
-  (void)destination;
-  (void)count;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const unsigned red = source[0], green = source[1], blue = source[2];
+    destination[i] = static_cast<RGB565>((red >> 3) << 11 | (green >> 2) << 5 | (blue >> 3));
+    source += 3;
+  }
 }

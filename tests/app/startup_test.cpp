@@ -1,0 +1,99 @@
+// Start-up on the real executable: each broken data file gives its message and exit status.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <sstream>
+#include <string>
+
+#include "geometry/mesh_loader.h"
+#include "support/object_file_fixture.h"
+#include "support/run_program.h"
+
+namespace {
+// A small valid data folder: both objects and every raw file the scene reads.
+void writeCompleteData(const TemporaryFolder& folder) {
+  folder.write("data/quorvane.x", objectFileText(tinyObject()));
+  folder.write("data/fakeobj.x", objectFileText(tinyObject()));
+  for (const char* raw : {"bumpmap", "bump1", "bump2", "bump3", "flare"}) {
+    folder.write(std::string("data/") + raw + ".raw", std::string(65536, '\x40'));
+  }
+}
+
+// Loads by itself; only the frame loop's need for three carrier vertices refuses it.
+std::string twoVertexObject() {
+  ObjectFile object = stripObject(2);
+  object.faces = {{"0", "1", "1"}};
+  return objectFileText(object);
+}
+
+struct StartupCase {
+  const char* name;
+  std::function<void(const TemporaryFolder&)> breakData;
+  std::string out;
+  int status;
+};
+
+TEST(Startup, MessagesAndStatusesOfTheProgram) {
+  ObjectFile fourPointFace = tinyObject();
+  fourPointFace.faces[1] = {"0", "1", "2", "3"};
+  ObjectFile longHeaderLine = tinyObject();
+  longHeaderLine.header[0].assign(79, 'h');
+  {
+    Mesh mesh;
+    std::istringstream in(twoVertexObject());
+    ASSERT_EQ(parseMesh(mesh, in), MeshLoadError::none);
+  }
+
+  const StartupCase cases[] = {
+      {"complete data", [](const TemporaryFolder&) {}, "", 0},
+      {"a short flare file is no error",
+       [](const TemporaryFolder& f) { f.write("data/flare.raw", std::string(1000, '\x10')); }, "",
+       0},
+      {"missing face object",
+       [](const TemporaryFolder& f) { std::filesystem::remove(f.path() / "data/quorvane.x"); },
+       "Unable to open data/quorvane.x\n", 1},
+      {"invalid face object",
+       [&](const TemporaryFolder& f) {
+         f.write("data/quorvane.x", objectFileText(longHeaderLine));
+       },
+       "Invalid object!\n", 1},
+      {"a 4-point face",
+       [&](const TemporaryFolder& f) { f.write("data/quorvane.x", objectFileText(fourPointFace)); },
+       "Only 3-point faces are allowed!\n\n", 1},
+      {"missing carrier object",
+       [](const TemporaryFolder& f) { std::filesystem::remove(f.path() / "data/fakeobj.x"); },
+       "Unable to open data/fakeobj.x\n", 1},
+      {"a carrier with two vertices",
+       [](const TemporaryFolder& f) { f.write("data/fakeobj.x", twoVertexObject()); },
+       "Invalid object!\n", 1},
+      {"missing height map",
+       [](const TemporaryFolder& f) { std::filesystem::remove(f.path() / "data/bumpmap.raw"); },
+       "Error opening raw data data/bumpmap.raw!", 1},
+      {"a bump frame that is a folder",
+       [](const TemporaryFolder& f) {
+         std::filesystem::remove(f.path() / "data/bump2.raw");
+         std::filesystem::create_directory(f.path() / "data/bump2.raw");
+       },
+       "Error reading raw data data/bump2.raw!", 1},
+      {"missing flare",
+       [](const TemporaryFolder& f) { std::filesystem::remove(f.path() / "data/flare.raw"); },
+       "Error opening raw data data/flare.raw!", 1},
+      {"objects load before raw files",
+       [&](const TemporaryFolder& f) {
+         std::filesystem::remove(f.path() / "data/flare.raw");
+         f.write("data/quorvane.x", objectFileText(longHeaderLine));
+       },
+       "Invalid object!\n", 1},
+  };
+  for (const StartupCase& c : cases) {
+    TemporaryFolder folder;
+    writeCompleteData(folder);
+    c.breakData(folder);
+    const RunResult r = runProgram({QUORVANE_EXE}, folder.path().string());
+    EXPECT_FALSE(r.timedOut) << c.name;
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.status, c.status) << c.name << "\nstderr: " << r.err;
+  }
+}
+}  // namespace

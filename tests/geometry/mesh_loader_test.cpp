@@ -1,0 +1,308 @@
+// Object-file loader: layouts that load the same mesh, faults and their errors, number forms.
+#include "geometry/mesh_loader.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+#include <sstream>
+
+#include "support/object_file_fixture.h"
+#include "support/run_program.h"
+
+namespace {
+struct Parsed {
+  MeshLoadError error;
+  Mesh mesh;
+};
+
+Parsed parse(const std::string& text) {
+  std::istringstream in(text);
+  Parsed parsed{MeshLoadError::none, {}};
+  parsed.error = parseMesh(parsed.mesh, in);
+  return parsed;
+}
+
+template <typename T>
+bool sameRecords(const std::vector<T>& a, const std::vector<T>& b) {
+  return a.size() == b.size() && std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0;
+}
+
+// Bit for bit: counts, both vertex arrays and the faces.
+bool sameMesh(const Mesh& a, const Mesh& b) {
+  return a.vertexCount == b.vertexCount && a.faceCount == b.faceCount &&
+         sameRecords(a.modelVertices, b.modelVertices) &&
+         sameRecords(a.viewVertices, b.viewVertices) && sameRecords(a.faces, b.faces);
+}
+
+std::string replaceAll(std::string text, char from, char to) {
+  for (char& c : text) {
+    if (c == from) c = to;
+  }
+  return text;
+}
+
+const char* errorName(MeshLoadError error) {
+  switch (error) {
+    case MeshLoadError::none:
+      return "none";
+    case MeshLoadError::unableToOpen:
+      return "unableToOpen";
+    case MeshLoadError::invalidObject:
+      return "invalidObject";
+    case MeshLoadError::onlyTriangles:
+      return "onlyTriangles";
+  }
+  return "?";
+}
+
+std::string tinyWith(void (*change)(ObjectFile&)) {
+  ObjectFile object = tinyObject();
+  change(object);
+  return objectFileText(object);
+}
+
+struct SameMeshCase {
+  const char* name;
+  std::string text;
+};
+
+struct LoadCase {
+  const char* name;
+  std::string text;
+  MeshLoadError expected;
+};
+
+// Files that must load exactly the mesh of the plain tiny object.
+TEST(MeshLoader, LayoutsThatLoadTheSameMesh) {
+  const Parsed plain = parse(objectFileText(tinyObject()));
+  ASSERT_EQ(plain.error, MeshLoadError::none);
+  ASSERT_EQ(plain.mesh.vertexCount, 4);
+  ASSERT_EQ(plain.mesh.faceCount, 2);
+
+  const SameMeshCase cases[] = {
+      {"header lines of 78 characters",
+       tinyWith([](ObjectFile& o) { o.header.assign(9, std::string(78, 'h')); })},
+      {"CRLF line ends, CR not counted toward 78", tinyWith([](ObjectFile& o) {
+         o.header.assign(9, std::string(78, 'h'));
+         o.vertexLineTail = std::string(78, 't');
+         o.lineEnd = "\r\n";
+       })},
+      {"separators replaced by colons",
+       replaceAll(replaceAll(objectFileText(tinyObject()), ';', ':'), ',', ':')},
+      {"each list on one line",
+       tinyWith([](ObjectFile& o) { o.layout = ObjectLayout::listOnOneLine; })},
+      {"one number per line",
+       tinyWith([](ObjectFile& o) { o.layout = ObjectLayout::numberPerLine; })},
+      {"a stray count after the last vertex is skipped with its line",
+       tinyWith([](ObjectFile& o) { o.vertexLineTail = " 9;"; })},
+      {"octal counts", tinyWith([](ObjectFile& o) {
+         o.vertexCountText = "04";
+         o.faceCountText = "02";
+       })},
+      {"hexadecimal and signed counts", tinyWith([](ObjectFile& o) {
+         o.vertexCountText = "0x4";
+         o.faceCountText = "+0X2";
+       })},
+      {"a lower-case n before the heading is not the N",
+       tinyWith([](ObjectFile& o) { o.gapLines = {"skin material, normal map none"}; })},
+      {"a capital N in a material name: normals two lines after it", tinyWith([](ObjectFile& o) {
+         o.gapLines = {"Material Nickel"};
+         o.headingLine = "vertex normals follow";
+         o.writeNormalCount = false;
+       })},
+      {"the heading's own count is never read",
+       tinyWith([](ObjectFile& o) { o.normalCountText.assign(1, '1'); })},
+      {"anything after the normals is ignored",
+       tinyWith([](ObjectFile& o) { o.tail = "}\ngarbage 1e39 ;;"; })},
+  };
+  for (const SameMeshCase& c : cases) {
+    const Parsed parsed = parse(c.text);
+    EXPECT_EQ(parsed.error, MeshLoadError::none) << c.name;
+    EXPECT_TRUE(sameMesh(parsed.mesh, plain.mesh)) << c.name;
+  }
+}
+
+TEST(MeshLoader, FaultsAndTheirErrors) {
+  constexpr MeshLoadError invalid = MeshLoadError::invalidObject;
+  constexpr MeshLoadError triangles = MeshLoadError::onlyTriangles;
+  const LoadCase cases[] = {
+      {"a 79-character header line", tinyWith([](ObjectFile& o) { o.header[4].assign(79, 'h'); }),
+       invalid},
+      {"a lone CR counts toward the 78", tinyWith([](ObjectFile& o) {
+         o.header[8].assign(78, 'h');
+         o.header[8] += '\r';
+         o.lineEnd = "\r\n";
+       }),
+       invalid},
+      {"only eight header lines", tinyWith([](ObjectFile& o) { o.header.pop_back(); }), invalid},
+      {"79 characters after the last vertex",
+       tinyWith([](ObjectFile& o) { o.vertexLineTail.assign(79, 't'); }), invalid},
+      {"the face count only on the vertex line", tinyWith([](ObjectFile& o) {
+         o.vertexLineTail = " 2;";
+         o.writeFaceCount = false;
+       }),
+       invalid},
+      {"a 4-point face after a triangle", tinyWith([](ObjectFile& o) {
+         o.faces[1] = {"0", "1", "2", "3"};
+       }),
+       triangles},
+      {"the point count is tested before the indices", tinyWith([](ObjectFile& o) {
+         o.faces[0] = {"0", "7", "2", "3"};
+       }),
+       triangles},
+      {"a face that breaks the stream is invalid, whatever its point count",
+       tinyWith([](ObjectFile& o) {
+         o.faces[1] = {"0", "1"};
+       }),
+       invalid},
+      {"an index equal to the vertex count", tinyWith([](ObjectFile& o) {
+         o.faces[1] = {"0", "2", "4"};
+       }),
+       invalid},
+      {"a negative index", tinyWith([](ObjectFile& o) {
+         o.faces[0] = {"0", "-1", "2"};
+       }),
+       invalid},
+      {"an unreadable index", tinyWith([](ObjectFile& o) {
+         o.faces[0] = {"0", "x", "2"};
+       }),
+       invalid},
+      {"a capital N in a name shifts the normals",
+       tinyWith([](ObjectFile& o) { o.gapLines = {"Material Nickel"}; }), invalid},
+      {"no capital N after the faces", tinyWith([](ObjectFile& o) { o.headingLine = "normals"; }),
+       invalid},
+      {"an unreadable normal", tinyWith([](ObjectFile& o) { o.vertices[3].nz.assign(1, 'z'); }),
+       invalid},
+      {"fewer normals than vertices",
+       [] {
+         std::string text = objectFileText(tinyObject());
+         return text.substr(0, text.rfind(',') + 1);
+       }(),
+       invalid},
+      {"a negative vertex count", tinyWith([](ObjectFile& o) { o.vertexCountText = "-4"; }),
+       invalid},
+      {"a vertex count the file cannot hold",
+       tinyWith([](ObjectFile& o) { o.vertexCountText = "2000000000"; }), invalid},
+      {"a vertex count beyond 32 bits",
+       tinyWith([](ObjectFile& o) { o.vertexCountText = "4294967300"; }), invalid},
+      {"one vertex more than written",
+       tinyWith([](ObjectFile& o) { o.vertexCountText.assign(1, '5'); }), invalid},
+      {"a negative face count", tinyWith([](ObjectFile& o) { o.faceCountText = "-1"; }), invalid},
+      {"a face count the file cannot hold",
+       tinyWith([](ObjectFile& o) { o.faceCountText = "0x7fffffff"; }), invalid},
+      {"a coordinate beyond float", tinyWith([](ObjectFile& o) { o.vertices[2].y = "1e39"; }),
+       invalid},
+      {"a coordinate beyond double", tinyWith([](ObjectFile& o) { o.vertices[2].y = "1e400"; }),
+       invalid},
+      {"a normal beyond float", tinyWith([](ObjectFile& o) { o.vertices[0].nx = "-1e39"; }),
+       invalid},
+      {"a coordinate just above the largest float",
+       tinyWith([](ObjectFile& o) { o.vertices[0].x = "3.4028236e38"; }), invalid},
+      {"an empty file", "", invalid},
+  };
+  for (const LoadCase& c : cases) {
+    const Parsed parsed = parse(c.text);
+    EXPECT_STREQ(errorName(parsed.error), errorName(c.expected)) << c.name;
+    EXPECT_EQ(parsed.mesh.vertexCount, 0) << c.name;
+    EXPECT_TRUE(parsed.mesh.modelVertices.empty() && parsed.mesh.faces.empty()) << c.name;
+  }
+}
+
+TEST(MeshLoader, CountsWithBasePrefixes) {
+  const struct {
+    const char* text;
+    int count;
+  } cases[] = {{"010", 8}, {"0x10", 16}, {"0xa", 10}, {"-0", 0}};
+  for (const auto& c : cases) {
+    ObjectFile object = stripObject(c.count);
+    if (c.count == 0) object.faces.clear();
+    object.vertexCountText = c.text;
+    const Parsed parsed = parse(objectFileText(object));
+    ASSERT_EQ(parsed.error, MeshLoadError::none) << c.text;
+    EXPECT_EQ(parsed.mesh.vertexCount, c.count) << c.text;
+    EXPECT_EQ(parsed.mesh.modelVertices.size(), std::size_t(c.count)) << c.text;
+    EXPECT_EQ(parsed.mesh.viewVertices.size(), std::size_t(c.count)) << c.text;
+    if (c.count > 0) {
+      EXPECT_EQ(parsed.mesh.modelVertices.back().x, float(c.count - 1)) << c.text;
+    }
+  }
+}
+
+// With no vertices no normal is read: a heading that ends the file without a
+// line end still loads, and so does an N that is the face count's separator
+// (the search tests the character read last before reading another).
+TEST(MeshLoader, AnObjectWithNothingInItLoadsEmpty) {
+  const std::string header = "1\n2\n3\n4\n5\n6\n7\n8\n9\n";
+  for (const std::string& text : {header + "0;\n0;\nNormals\n0;", header + "0;\n0N\nheading\n"}) {
+    const Parsed parsed = parse(text);
+    EXPECT_EQ(parsed.error, MeshLoadError::none) << text;
+    EXPECT_EQ(parsed.mesh.faceCount, 0);
+  }
+}
+
+// Numbers are read as double and then rounded to float.
+TEST(MeshLoader, NumberForms) {
+  const struct {
+    const char* token;
+    std::uint32_t bits;
+  } cases[] = {
+      {"1e0", 0x3f800000},
+      {"+2.5", 0x40200000},
+      {"-5.", 0xc0a00000},
+      {"1E-2", 0x3c23d70a},
+      {"1e-50", 0x00000000},
+      // Halfway between 1 and the next float once rounded to double: ties to 1.
+      {"1.0000000596046448", 0x3f800000},
+      {"3.4028235e38", 0x7f7fffff},
+  };
+  for (const auto& c : cases) {
+    ObjectFile object = tinyObject();
+    object.vertices[1].x = c.token;
+    const Parsed parsed = parse(objectFileText(object));
+    ASSERT_EQ(parsed.error, MeshLoadError::none) << c.token;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(parsed.mesh.modelVertices[1].x), c.bits) << c.token;
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(parsed.mesh.viewVertices[1].x), c.bits) << c.token;
+  }
+}
+
+// One triangle whose normal and depth differ if any step is rounded to float
+// early: all arithmetic is in double from the float inputs, rounded once.
+TEST(MeshLoader, FaceNormalAndDepthInDouble) {
+  ObjectFile object = tinyObject();
+  object.vertices = {{"0.1", "0.5", "0.7", "0", "-1", "0"},
+                     {"0.3", "0.8", "0.4", "0", "-1", "0"},
+                     {"0.2", "0.6", "0.2", "0.25", "-0.5", "1e-3"}};
+  object.faces = {{"0", "1", "2"}};
+  const Parsed parsed = parse(objectFileText(object));
+  ASSERT_EQ(parsed.error, MeshLoadError::none);
+  const MeshFace& face = parsed.mesh.faces[0];
+  EXPECT_EQ(face.vertexIndex[0], 0);
+  EXPECT_EQ(face.vertexIndex[1], 1);
+  EXPECT_EQ(face.vertexIndex[2], 2);
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(face.normalX), 0xbdf5c28fu);  // -0.12
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(face.normalY), 0x3d8f5c29u);  // 0.07
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(face.normalZ), 0x3c23d706u);  // 0.01
+  EXPECT_EQ(std::bit_cast<std::uint32_t>(face.depth), 0x3eddddde);     // 1.3 / 3
+  const MeshVertex& v = parsed.mesh.modelVertices[2];
+  EXPECT_EQ(v.nx, 0.25f);
+  EXPECT_EQ(v.ny, -0.5f);
+  EXPECT_EQ(v.nz, 1e-3f);
+}
+
+TEST(MeshLoader, FilesThatCannotBeOpened) {
+  TemporaryFolder folder;
+  std::filesystem::create_directory(folder.path() / "folder.x");
+  for (const char* name : {"missing.x", "folder.x"}) {
+    const std::string path = (folder.path() / name).string();
+    Mesh mesh;
+    EXPECT_EQ(readMeshFile(mesh, path.c_str()), MeshLoadError::unableToOpen) << name;
+  }
+  folder.write("tiny.x", objectFileText(tinyObject()));
+  Mesh mesh;
+  mesh.offsetX = 7.0f;  // the loader leaves the offsets alone
+  EXPECT_EQ(readMeshFile(mesh, (folder.path() / "tiny.x").c_str()), MeshLoadError::none);
+  EXPECT_EQ(mesh.faceCount, 2);
+  EXPECT_EQ(mesh.offsetX, 7.0f);
+}
+}  // namespace
