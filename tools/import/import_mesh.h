@@ -30,7 +30,8 @@ struct ObjModel {
 // One vertex per OBJ position that a triangle uses, in the file's order.
 struct TriangleMesh {
   std::vector<Vec3> positions;
-  std::vector<Vec3> fileNormals;  // sum of the file's unit normals met at the vertex; zero when none
+  std::vector<Vec3>
+      fileNormals;  // sum of the file's unit normals met at the vertex; zero when none
   std::vector<Triangle> triangles;
 };
 
@@ -40,7 +41,9 @@ struct ImportError {
   std::string reason;
 };
 
-inline Vec3 operator-(const Vec3& a, const Vec3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+inline Vec3 operator-(const Vec3& a, const Vec3& b) {
+  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
+}
 inline Vec3 cross(const Vec3& a, const Vec3& b) {
   return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
 }

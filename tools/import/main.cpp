@@ -102,8 +102,9 @@ int main(int argc, char** argv) {
 
   orientMesh(mesh, options.up);
   if (!simplifyToBudget(mesh, options.maxTriangles))
-    return inputError(options.input, {0, "cannot be simplified to " + std::to_string(options.maxTriangles) +
-                                             " triangles or fewer"});
+    return inputError(options.input,
+                      {0, "cannot be simplified to " + std::to_string(options.maxTriangles) +
+                              " triangles or fewer"});
   placeMesh(mesh);
   const std::vector<Vec3> normals = vertexNormals(mesh);
 

@@ -54,7 +54,8 @@ bool parseVector(const std::vector<std::string_view>& words, const char* what, V
     return false;
   }
   for (int k = 0; k < 3; ++k)
-    if (!parseCoordinate(words[static_cast<std::size_t>(k) + 1], v[static_cast<std::size_t>(k)], reason))
+    if (!parseCoordinate(words[static_cast<std::size_t>(k) + 1], v[static_cast<std::size_t>(k)],
+                         reason))
       return false;
   return true;
 }

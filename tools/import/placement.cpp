@@ -30,12 +30,18 @@ void applyMap(const AxisMap& map, TriangleMesh& mesh) {
 // each up axis, goes to +z.
 AxisMap upToY(UpAxis up) {
   switch (up) {
-    case UpAxis::x: return {{1, 0, 2}, {-1, 1, 1}};
-    case UpAxis::y: return {{0, 1, 2}, {1, 1, 1}};
-    case UpAxis::z: return {{0, 2, 1}, {1, 1, -1}};
-    case UpAxis::negativeX: return {{1, 0, 2}, {1, -1, 1}};
-    case UpAxis::negativeY: return {{0, 1, 2}, {1, -1, -1}};
-    case UpAxis::negativeZ: return {{0, 2, 1}, {1, -1, 1}};
+    case UpAxis::x:
+      return {{1, 0, 2}, {-1, 1, 1}};
+    case UpAxis::y:
+      return {{0, 1, 2}, {1, 1, 1}};
+    case UpAxis::z:
+      return {{0, 2, 1}, {1, 1, -1}};
+    case UpAxis::negativeX:
+      return {{1, 0, 2}, {1, -1, 1}};
+    case UpAxis::negativeY:
+      return {{0, 1, 2}, {1, -1, -1}};
+    case UpAxis::negativeZ:
+      return {{0, 2, 1}, {1, -1, 1}};
   }
   return {{0, 1, 2}, {1, 1, 1}};
 }
@@ -188,7 +194,8 @@ void orientMesh(TriangleMesh& mesh, UpAxis up) {
     top[2] = -side;  // lying flat already: what faced the viewer's feet goes to -z
   else
     top[1] = 1;
-  const AxisVector right = crossAxes(front, top);  // with front to -y and top to +z, this goes to -x
+  const AxisVector right =
+      crossAxes(front, top);  // with front to -y and top to +z, this goes to -x
   AxisMap lay{};
   setRow(lay, 0, right, -1);
   setRow(lay, 1, front, -1);

@@ -1,4 +1,4 @@
-// Lays the mesh out as the demo shows its face: flat in x-z, front to -y, centred, sized to the view.
+// Lays the mesh out as the demo shows its face: flat in x-z, front to -y, centred, in view.
 #pragma once
 
 #include <string_view>

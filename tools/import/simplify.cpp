@@ -58,7 +58,8 @@ TriangleMesh cluster(const TriangleMesh& mesh, std::int64_t grid) {
     const Vec3& p = mesh.positions[v];
     std::int64_t cell = 0;
     for (std::size_t k = 0; k < 3; ++k) cell = cell * grid + cellOf(p[k], low[k], cellSize, grid);
-    const auto [it, fresh] = cellCluster.try_emplace(cell, static_cast<std::int32_t>(out.positions.size()));
+    const auto [it, fresh] =
+        cellCluster.try_emplace(cell, static_cast<std::int32_t>(out.positions.size()));
     if (fresh) {
       out.positions.push_back({0.0, 0.0, 0.0});
       out.fileNormals.push_back({0.0, 0.0, 0.0});
@@ -77,7 +78,8 @@ TriangleMesh cluster(const TriangleMesh& mesh, std::int64_t grid) {
 
   std::unordered_set<TriangleKey, TriangleKeyHash> seen;
   for (const Triangle& t : mesh.triangles) {
-    const Triangle m{clusterOf[static_cast<std::size_t>(t[0])], clusterOf[static_cast<std::size_t>(t[1])],
+    const Triangle m{clusterOf[static_cast<std::size_t>(t[0])],
+                     clusterOf[static_cast<std::size_t>(t[1])],
                      clusterOf[static_cast<std::size_t>(t[2])]};
     if (m[0] == m[1] || m[1] == m[2] || m[0] == m[2]) continue;
     std::array<std::int32_t, 3> sorted = m;

@@ -1,5 +1,4 @@
-// Ear clipping in the polygon's own plane, so concave faces come out without
-// triangles outside their outline; very large or flat-degenerate polygons fall back to a fan.
+// Ear clipping in the polygon's plane (no triangle outside a concave outline); a fan as fallback.
 #include "triangulate.h"
 
 #include <cmath>
@@ -24,7 +23,8 @@ bool insideOrOn(const Point2& p, const Point2& a, const Point2& b, const Point2&
 }
 
 void fan(const std::vector<std::int32_t>& corners, std::vector<Triangle>& out) {
-  for (std::size_t i = 1; i + 1 < corners.size(); ++i) out.push_back({corners[0], corners[i], corners[i + 1]});
+  for (std::size_t i = 1; i + 1 < corners.size(); ++i)
+    out.push_back({corners[0], corners[i], corners[i + 1]});
 }
 
 }  // namespace
