@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <iterator>
 #include <limits>
+#include <string>
 #include <string_view>
 
 namespace {
@@ -112,10 +113,16 @@ class ObjectReader {
     if (p < text_.size() && (text_[p] == '-' || text_[p] == '+')) ++p;
     const std::size_t mantissaStart = p;
     std::size_t digits = 0;
-    while (p < text_.size() && isDigit(text_[p])) ++p, ++digits;
+    auto takeDigits = [&] {
+      while (p < text_.size() && isDigit(text_[p])) {
+        ++p;
+        ++digits;
+      }
+    };
+    takeDigits();
     if (p < text_.size() && text_[p] == '.') {
       ++p;
-      while (p < text_.size() && isDigit(text_[p])) ++p, ++digits;
+      takeDigits();
     }
     if (digits == 0) {
       fail();
