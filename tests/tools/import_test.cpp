@@ -1,0 +1,397 @@
+// quorvane-import run for real: OBJ models read back through the demo's loader; bad input refused.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "geometry/mesh_loader.h"
+#include "support/run_program.h"
+
+namespace {
+
+const std::string usageLine =
+    "usage: quorvane-import [--up x|y|z|-x|-y|-z] [--max-triangles N] INPUT.obj OUTPUT\n";
+
+RunResult runImport(const TemporaryFolder& folder, std::vector<std::string> args) {
+  args.insert(args.begin(), QUORVANE_IMPORT_EXE);
+  return runProgram(args, folder.path().string());
+}
+
+std::string readFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream text;
+  text << in.rdbuf();
+  return text.str();
+}
+
+std::vector<std::string> folderEntries(const TemporaryFolder& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+// Imports obj (with the options given) and reads the result back through the demo's loader.
+Mesh importAndLoad(const std::string& obj, std::vector<std::string> options = {}) {
+  TemporaryFolder folder;
+  folder.write("model.obj", obj);
+  options.push_back("model.obj");
+  options.push_back("face.x");
+  const RunResult run = runImport(folder, options);
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "");
+  Mesh mesh;
+  const std::string path = (folder.path() / "face.x").string();
+  EXPECT_EQ(readMeshFile(mesh, path.c_str()), MeshLoadError::none) << readFile(path);
+  return mesh;
+}
+
+struct Box {
+  double low[3], high[3];
+};
+
+Box boundingBox(const Mesh& mesh) {
+  Box box{{1e9, 1e9, 1e9}, {-1e9, -1e9, -1e9}};
+  for (const MeshVertex& v : mesh.modelVertices) {
+    const double p[3] = {v.x, v.y, v.z};
+    for (int k = 0; k < 3; ++k) {
+      box.low[k] = std::min(box.low[k], p[k]);
+      box.high[k] = std::max(box.high[k], p[k]);
+    }
+  }
+  return box;
+}
+
+double largestRadiusInXZ(const Mesh& mesh) {
+  double radius = 0.0;
+  for (const MeshVertex& v : mesh.modelVertices)
+    radius = std::max(radius, std::sqrt(double(v.x) * v.x + double(v.z) * v.z));
+  return radius;
+}
+
+// (p1 - p0) x (p2 - p0): twice the area, towards the side the corners run counter-clockwise around.
+void areaNormal(const Mesh& mesh, const MeshFace& face, double n[3]) {
+  const MeshVertex& a = mesh.modelVertices[face.vertexIndex[0]];
+  const MeshVertex& b = mesh.modelVertices[face.vertexIndex[1]];
+  const MeshVertex& c = mesh.modelVertices[face.vertexIndex[2]];
+  const double e[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
+  const double f[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
+  n[0] = e[1] * f[2] - e[2] * f[1];
+  n[1] = e[2] * f[0] - e[0] * f[2];
+  n[2] = e[0] * f[1] - e[1] * f[0];
+}
+
+// Where the demo's default camera shows a point: (0, -2, -2.5), roll 0.1, pitch 0.65, yaw 0.
+bool onScreenAtDefaultCamera(double x, double y, double z) {
+  const double sa = std::sin(0.1), ca = std::cos(0.1), sb = std::sin(0.65), cb = std::cos(0.65);
+  const double dx = x, dy = y + 2.0, dz = z + 2.5;
+  const double cx = ca * dx + sa * cb * dy - sa * sb * dz;
+  const double cy = -sa * dx + ca * cb * dy - ca * sb * dz;
+  const double cz = sb * dy + cb * dz;
+  const double sx = cx / cz * 600.0 + 160.0, sy = cy / cz * 480.0 + 100.0;
+  return cz > 0.0 && sx >= 1.0 && sx <= 319.0 && sy >= 1.0 && sy <= 199.0;
+}
+
+// A square in the x-y plane, far from the origin, facing +z.
+const char* quadObj = R"(# a quad
+v 3 5 3
+v 7 5 3
+v 7 9 3
+v 3 9 3
+f 1 2 3 4
+)";
+
+// A closed cube whose file normals are those of its sides.
+const char* cubeObj = R"(v -1 -1 -1
+v 1 -1 -1
+v 1 1 -1
+v -1 1 -1
+v -1 -1 1
+v 1 -1 1
+v 1 1 1
+v -1 1 1
+vn 0 0 -1
+vn 0 0 1
+vn 0 -1 0
+vn 0 1 0
+vn -1 0 0
+vn 1 0 0
+g cube
+usemtl grey
+s off
+f 1//1 4//1 3//1 2//1
+f 5//2 6//2 7//2 8//2
+f 1//3 2//3 6//3 5//3
+f 4//4 8//4 7//4 3//4
+f 1//5 5//5 8//5 4//5
+f 2//6 3//6 7//6 6//6
+)";
+
+// Two quads side by side, named by negative indices in every corner form.
+const char* negativeIndicesObj =
+    "v 0 0 0\r\nv 1 0 0\r\nv 1 1 0\r\nv 0 1 0\r\n"
+    "vt 0 0\r\nvt 1 0\r\nvt 1 1\r\nvt 0 1\r\nvn 0 0 1\r\n"
+    "f -4/-4/-1 -3/-3/-1 -2/-2/-1 -1/-1/-1\r\n"
+    "v 2 0 0\r\nv 2 1 0\r\n"
+    "f 2/2 -2/-3 -1/-2 3//1   # mixed forms\r\n";
+
+// A concave seven-sided outline (two notches in its top): a fan from its
+// first corner would put a triangle outside it.
+const char* heptagonObj = R"(v 0 0 0
+v 4 0 0
+v 4 3 0
+v 3 1 0
+v 2 3 0
+v 1 1 0
+v 0 3 0
+f 1 2 3 4 5 6 7
+)";
+
+// A low house-shaped tent, y up: its roof point at the top (+y), its middle
+// raised towards the viewer (+z). The same model z up, as exporters of that
+// convention write it: (x, y, z) there is (x, -z, y) here.
+std::string tentObj(bool zUp) {
+  const double points[6][3] = {{-2, -2, 0}, {2, -2, 0}, {2, 1, 0},
+                               {0, 3, 0},   {-2, 1, 0}, {0, 0, 1}};
+  std::string text = "o tent\n";
+  for (const auto& p : points) {
+    char line[64];
+    if (zUp)
+      std::snprintf(line, sizeof line, "v %g %g %g\n", p[0], -p[2], p[1]);
+    else
+      std::snprintf(line, sizeof line, "v %g %g %g\n", p[0], p[1], p[2]);
+    text += line;
+  }
+  return text + "f 1 2 6\nf 2 3 6\nf 3 4 6\nf 4 5 6\nf 5 1 6\n";
+}
+
+struct ImportCase {
+  const char* name;
+  std::string obj;
+  std::vector<std::string> options;
+  int vertexCount, faceCount;
+  bool flat;  // no thickness: lies in the x-z plane at full radius
+  bool open;  // a surface with a front, which must face the camera
+};
+
+TEST(Import, ModelsLoadBackPlacedForTheDefaultCamera) {
+  const ImportCase cases[] = {
+      {"quad", quadObj, {}, 4, 2, true, true},
+      {"cube with normals", cubeObj, {}, 8, 12, false, false},
+      {"negative indices", negativeIndicesObj, {}, 6, 4, true, true},
+      {"seven-sided polygon", heptagonObj, {}, 7, 5, true, true},
+      {"y-up tent", tentObj(false), {}, 6, 5, false, true},
+      {"z-up tent", tentObj(true), {"--up", "z"}, 6, 5, false, true},
+  };
+  for (const ImportCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const Mesh mesh = importAndLoad(c.obj, c.options);
+    ASSERT_EQ(mesh.vertexCount, c.vertexCount);
+    ASSERT_EQ(mesh.faceCount, c.faceCount);
+
+    const Box box = boundingBox(mesh);
+    for (int k = 0; k < 3; ++k) EXPECT_NEAR(box.low[k] + box.high[k], 0.0, 2e-6) << "axis " << k;
+    const double radius = largestRadiusInXZ(mesh);
+    EXPECT_LE(radius, 0.6 + 1e-6);
+    if (c.flat) {
+      EXPECT_NEAR(radius, 0.6, 1e-5);
+      EXPECT_NEAR(box.high[1], 0.0, 1e-6);
+    } else {
+      EXPECT_GT(radius, 0.3);
+    }
+
+    for (const MeshVertex& v : mesh.modelVertices)
+      for (int step = 0; step < 36; ++step) {
+        const double angle = step * (3.14159265358979 / 18.0);
+        const double x = v.x * std::cos(angle) + v.z * std::sin(angle);
+        const double z = -v.x * std::sin(angle) + v.z * std::cos(angle);
+        ASSERT_TRUE(onScreenAtDefaultCamera(x, v.y, z))
+            << "vertex " << v.x << " " << v.y << " " << v.z;
+      }
+
+    if (c.open) {
+      for (const MeshFace& face : mesh.faces) {
+        double n[3];
+        areaNormal(mesh, face, n);
+        EXPECT_LT(n[1], 0.0) << "a face turned away from -y";
+      }
+      for (const MeshVertex& v : mesh.modelVertices) EXPECT_LT(v.ny, -0.5f);
+    }
+  }
+}
+
+TEST(Import, CubeNormalsPointOutOfItsCornersLikeItsPositions) {
+  const Mesh mesh = importAndLoad(cubeObj);
+  ASSERT_EQ(mesh.vertexCount, 8);
+  for (const MeshVertex& v : mesh.modelVertices) {
+    const float p[3] = {v.x, v.y, v.z}, n[3] = {v.nx, v.ny, v.nz};
+    for (int k = 0; k < 3; ++k) {
+      EXPECT_NEAR(std::fabs(n[k]), 0.57735, 1e-5);
+      EXPECT_EQ(n[k] > 0, p[k] > 0) << "axis " << k;
+    }
+  }
+}
+
+// A big triangle facing one way and a small one folded off its edge: the
+// normals on the shared edge lean towards the big one by the ratio of areas.
+TEST(Import, ComputedNormalsAreWeightedByArea) {
+  const Mesh mesh = importAndLoad("v 0 0 0\nv 2 0 0\nv 0 6 0\nv 1 0 -1\nf 1 2 3\nf 2 1 4\n");
+  ASSERT_EQ(mesh.vertexCount, 4);
+  // Area 6 facing +z and area 1 facing -y in the file; lying down, those are -y and -z.
+  for (int shared : {0, 1}) {
+    const MeshVertex& v = mesh.modelVertices[shared];
+    EXPECT_NEAR(v.nx, 0.0f, 1e-6);
+    EXPECT_NEAR(v.ny / v.nz, 6.0, 1e-4);
+  }
+  EXPECT_NEAR(mesh.modelVertices[2].ny, -1.0f, 1e-6);
+  EXPECT_NEAR(mesh.modelVertices[3].nz, -1.0f, 1e-6);
+}
+
+TEST(Import, ConcavePolygonIsCoveredExactlyOnce) {
+  const Mesh mesh = importAndLoad(heptagonObj);
+  ASSERT_EQ(mesh.faceCount, 5);
+  double outline = 0.0;  // shoelace over the corners in file order, in x-z
+  for (int i = 0; i < 7; ++i) {
+    const MeshVertex& a = mesh.modelVertices[i];
+    const MeshVertex& b = mesh.modelVertices[(i + 1) % 7];
+    outline += double(a.x) * b.z - double(b.x) * a.z;
+  }
+  double covered = 0.0;
+  for (const MeshFace& face : mesh.faces) {
+    double n[3];
+    areaNormal(mesh, face, n);
+    covered += std::fabs(n[1]);
+  }
+  EXPECT_NEAR(covered, std::fabs(outline), 1e-5);
+}
+
+TEST(Import, UpAxisGivesTheSameMeshWithItsTopTowardsPlusZ) {
+  const Mesh yUp = importAndLoad(tentObj(false));
+  const Mesh zUp = importAndLoad(tentObj(true), {"--up", "z"});
+  ASSERT_EQ(yUp.vertexCount, 6);
+  ASSERT_EQ(zUp.vertexCount, 6);
+  ASSERT_EQ(yUp.faceCount, zUp.faceCount);
+  EXPECT_EQ(std::memcmp(yUp.modelVertices.data(), zUp.modelVertices.data(), 6 * sizeof(MeshVertex)),
+            0);
+  EXPECT_EQ(std::memcmp(yUp.faces.data(), zUp.faces.data(), yUp.faces.size() * sizeof(MeshFace)),
+            0);
+
+  const Box box = boundingBox(yUp);
+  EXPECT_EQ(yUp.modelVertices[3].z, box.high[2]) << "the roof point is the model's top";
+  EXPECT_EQ(yUp.modelVertices[5].y, box.low[1]) << "the raised middle is nearest the camera";
+  EXPECT_GT(yUp.modelVertices[1].x, 0.0f)
+      << "the model's right must stay screen right, not mirrored";
+}
+
+// A wavy grid of 40 x 40 quads, 3,200 triangles.
+std::string gridObj() {
+  std::string text;
+  const int n = 40;
+  for (int j = 0; j <= n; ++j)
+    for (int i = 0; i <= n; ++i) {
+      char line[80];
+      std::snprintf(line, sizeof line, "v %d %d %.4f\n", i, j,
+                    0.8 * std::sin(i * 0.4) * std::cos(j * 0.3));
+      text += line;
+    }
+  for (int j = 0; j < n; ++j)
+    for (int i = 0; i < n; ++i) {
+      const int a = j * (n + 1) + i + 1;
+      text += "f " + std::to_string(a) + " " + std::to_string(a + 1) + " " +
+              std::to_string(a + n + 2) + " " + std::to_string(a + n + 1) + "\n";
+    }
+  return text;
+}
+
+TEST(Import, MeshAboveTheBudgetIsSimplifiedToFit) {
+  for (int budget : {500, 2000}) {
+    SCOPED_TRACE(budget);
+    const Mesh mesh = importAndLoad(gridObj(), {"--max-triangles", std::to_string(budget)});
+    EXPECT_LE(mesh.faceCount, budget);
+    EXPECT_GE(mesh.faceCount, budget / 3) << "simplified far more than needed";
+    EXPECT_NEAR(largestRadiusInXZ(mesh), 0.6, 1e-5);
+    for (const MeshFace& face : mesh.faces)
+      for (int k = 0; k < 3; ++k) ASSERT_LT(face.vertexIndex[k], mesh.vertexCount);
+  }
+  EXPECT_EQ(importAndLoad(gridObj(), {"--max-triangles", "3200"}).faceCount, 3200);
+}
+
+struct BadInputCase {
+  const char* name;
+  const char* obj;  // nullptr: no input file at all
+  std::string err;
+};
+
+TEST(Import, BadInputIsNamedByFileAndLineAndLeavesTheOutputAlone) {
+  const BadInputCase cases[] = {
+      {"missing file", nullptr, "in.obj: cannot open: No such file or directory\n"},
+      {"no faces", "# points only\nv 0 0 0\nv 1 0 0\n", "in.obj:3: no faces\n"},
+      {"index past the end", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n",
+       "in.obj:4: vertex index 4 out of range (3 defined)\n"},
+      {"negative index before the start", "v 0 0 0\nv 1 0 0\nv 0 1 0\n\nf -1 -2 -4\n",
+       "in.obj:5: vertex index -4 out of range (3 defined)\n"},
+      {"index zero", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 0 1 2\n",
+       "in.obj:4: vertex index 0 out of range (3 defined)\n"},
+      {"normal that was never given", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//1 2//1 3//1\n",
+       "in.obj:4: normal index 1 out of range (0 defined)\n"},
+      {"not a number", "v 0 0 0\nv 1 zero 0\n", "in.obj:2: not a number: zero\n"},
+      {"nan", "v 0 0 0\nvn 0 nan 1\n", "in.obj:2: not a finite number: nan\n"},
+      {"beyond the float range", "v 1e39 0 0\n", "in.obj:1: number out of range: 1e39\n"},
+      {"two-corner face", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 1 2\n",
+       "in.obj:5: face has 2 vertices; a face needs at least 3\n"},
+  };
+  for (const BadInputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder;
+    if (c.obj) folder.write("in.obj", c.obj);
+    folder.write("out.x", "the previous face\n");
+    const auto entriesBefore = folderEntries(folder);
+    const RunResult run = runImport(folder, {"in.obj", "out.x"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(readFile(folder.path() / "out.x"), "the previous face\n");
+    EXPECT_EQ(folderEntries(folder), entriesBefore);
+  }
+}
+
+TEST(Import, OutputThatCannotBeWrittenFailsWithItsName) {
+  TemporaryFolder folder;
+  folder.write("in.obj", quadObj);
+  const RunResult run = runImport(folder, {"in.obj", "missing/face.x"});
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "missing/face.x: cannot write: No such file or directory\n");
+  EXPECT_EQ(folderEntries(folder), std::vector<std::string>{"in.obj"});
+}
+
+TEST(Import, UsageErrorsGiveTheUsageLineAndStatus2) {
+  const std::vector<std::vector<std::string>> cases = {
+      {},
+      {"in.obj"},
+      {"in.obj", "out.x", "more.x"},
+      {"--up", "w", "in.obj", "out.x"},
+      {"--max-triangles", "0", "in.obj", "out.x"},
+      {"--max-triangles", "many", "in.obj", "out.x"},
+      {"in.obj", "out.x", "--max-triangles"},
+      {"--scale", "2", "in.obj", "out.x"},
+  };
+  for (const auto& args : cases) {
+    SCOPED_TRACE(::testing::PrintToString(args));
+    TemporaryFolder folder;
+    folder.write("in.obj", quadObj);
+    const RunResult run = runImport(folder, args);
+    EXPECT_EQ(run.status, 2);
+    ASSERT_GE(run.err.size(), usageLine.size());
+    EXPECT_EQ(run.err.substr(run.err.size() - usageLine.size()), usageLine);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+    EXPECT_FALSE(std::filesystem::exists(folder.path() / "out.x"));
+  }
+}
+
+}  // namespace

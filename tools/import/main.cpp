@@ -1,0 +1,121 @@
+// quorvane-import: turns a Wavefront OBJ model into an object file the demo can fly around.
+#include <cstdint>
+#include <cstdio>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "normals.h"
+#include "obj_reader.h"
+#include "object_file_writer.h"
+#include "placement.h"
+#include "simplify.h"
+#include "triangle_mesh.h"
+
+namespace {
+
+constexpr std::int64_t defaultMaxTriangles = 10000;
+constexpr const char* usageLine =
+    "usage: quorvane-import [--up x|y|z|-x|-y|-z] [--max-triangles N] INPUT.obj OUTPUT\n";
+
+struct Options {
+  UpAxis up = UpAxis::y;
+  std::int64_t maxTriangles = defaultMaxTriangles;
+  std::string input, output;
+};
+
+int usageError(const std::string& reason) {
+  std::fprintf(stderr, "quorvane-import: %s\n%s", reason.c_str(), usageLine);
+  return 2;
+}
+
+bool parseCount(std::string_view text, std::int64_t& value) {
+  if (text.empty() || text.size() > 10) return false;
+  value = 0;
+  for (char c : text) {
+    if (c < '0' || c > '9') return false;
+    value = value * 10 + (c - '0');
+  }
+  return value >= 1 && value <= INT32_MAX;
+}
+
+// Returns 0 when the options are good, else the exit status already reported.
+int parseOptions(int argc, char** argv, Options& options, bool& help) {
+  std::vector<std::string> files;
+  bool optionsEnded = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string_view arg = argv[i];
+    if (optionsEnded || arg.empty() || arg[0] != '-' || arg == "-") {
+      files.emplace_back(arg);
+    } else if (arg == "--") {
+      optionsEnded = true;
+    } else if (arg == "--help" || arg == "-h") {
+      help = true;
+      return 0;
+    } else if (arg == "--up" || arg == "--max-triangles") {
+      if (i + 1 == argc) return usageError(std::string(arg) + " needs a value");
+      const std::string_view value = argv[++i];
+      if (arg == "--up" && !parseUpAxis(value, options.up))
+        return usageError("--up takes x, y, z, -x, -y or -z, not '" + std::string(value) + "'");
+      if (arg == "--max-triangles" && !parseCount(value, options.maxTriangles))
+        return usageError("--max-triangles takes a whole number from 1 to 2147483647, not '" +
+                          std::string(value) + "'");
+    } else {
+      return usageError("unknown option " + std::string(arg));
+    }
+  }
+  if (files.size() != 2) return usageError("needs an input file and an output file");
+  options.input = files[0];
+  options.output = files[1];
+  return 0;
+}
+
+int inputError(const std::string& file, const ImportError& error) {
+  if (error.line > 0)
+    std::fprintf(stderr, "%s:%ld: %s\n", file.c_str(), error.line, error.reason.c_str());
+  else
+    std::fprintf(stderr, "%s: %s\n", file.c_str(), error.reason.c_str());
+  return 1;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  bool help = false;
+  if (const int status = parseOptions(argc, argv, options, help); status != 0) return status;
+  if (help) {
+    std::fputs(usageLine, stdout);
+    return 0;
+  }
+
+  ObjModel model;
+  ImportError error;
+  if (!readObjFile(options.input, model, error)) return inputError(options.input, error);
+  const long endLine = model.lastLine > 0 ? model.lastLine : 1;
+  if (model.polygons.empty()) return inputError(options.input, {endLine, "no faces"});
+
+  TriangleMesh mesh = buildTriangleMesh(model);
+  if (mesh.triangles.empty())
+    return inputError(options.input, {endLine, "no face with three different vertices"});
+  const std::size_t readTriangles = mesh.triangles.size();
+
+  orientMesh(mesh, options.up);
+  if (!simplifyToBudget(mesh, options.maxTriangles))
+    return inputError(options.input,
+                      {0, "cannot be simplified to " + std::to_string(options.maxTriangles) +
+                              " triangles or fewer"});
+  placeMesh(mesh);
+  const std::vector<Vec3> normals = vertexNormals(mesh);
+
+  std::string reason;
+  if (!writeFileAtomically(options.output, formatObjectFile(mesh, normals), reason)) {
+    std::fprintf(stderr, "%s: cannot write: %s\n", options.output.c_str(), reason.c_str());
+    return 1;
+  }
+  std::printf("%s: %zu vertices, %zu triangles", options.output.c_str(), mesh.positions.size(),
+              mesh.triangles.size());
+  if (mesh.triangles.size() != readTriangles) std::printf(" (simplified from %zu)", readTriangles);
+  std::printf("\n");
+  return 0;
+}

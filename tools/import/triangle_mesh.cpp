@@ -1,0 +1,59 @@
+// Builds the indexed triangle mesh: one vertex per OBJ position, the file's normals summed on it.
+#include "triangle_mesh.h"
+
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "triangulate.h"
+
+namespace {
+
+bool repeatsVertex(const Triangle& t) { return t[0] == t[1] || t[1] == t[2] || t[0] == t[2]; }
+
+}  // namespace
+
+void dropUnusedVertices(TriangleMesh& mesh) {
+  std::vector<std::int32_t> renumber(mesh.positions.size(), -1);
+  for (const Triangle& t : mesh.triangles)
+    for (std::int32_t v : t) renumber[static_cast<std::size_t>(v)] = 0;
+  std::int32_t next = 0;
+  for (std::size_t v = 0; v < renumber.size(); ++v) {
+    if (renumber[v] < 0) continue;
+    renumber[v] = next;
+    mesh.positions[static_cast<std::size_t>(next)] = mesh.positions[v];
+    mesh.fileNormals[static_cast<std::size_t>(next)] = mesh.fileNormals[v];
+    ++next;
+  }
+  mesh.positions.resize(static_cast<std::size_t>(next));
+  mesh.fileNormals.resize(static_cast<std::size_t>(next));
+  for (Triangle& t : mesh.triangles)
+    for (std::int32_t& v : t) v = renumber[static_cast<std::size_t>(v)];
+}
+
+TriangleMesh buildTriangleMesh(const ObjModel& model) {
+  TriangleMesh mesh;
+  mesh.positions = model.positions;
+  mesh.fileNormals.assign(model.positions.size(), Vec3{0.0, 0.0, 0.0});
+  std::vector<Triangle> triangles;
+  std::vector<std::int32_t> corners;
+  for (const ObjPolygon& polygon : model.polygons) {
+    corners.clear();
+    for (const ObjCorner& corner : polygon.corners) {
+      corners.push_back(corner.position);
+      if (corner.normal < 0) continue;
+      const Vec3& n = model.normals[static_cast<std::size_t>(corner.normal)];
+      const double length = std::sqrt(dot(n, n));
+      if (!(length > 0.0) || !std::isfinite(length)) continue;  // a zero normal says nothing
+      Vec3& sum = mesh.fileNormals[static_cast<std::size_t>(corner.position)];
+      for (std::size_t k = 0; k < 3; ++k) sum[k] += n[k] / length;
+    }
+    triangles.clear();
+    triangulatePolygon(mesh.positions, corners, triangles);
+    for (const Triangle& t : triangles)
+      if (!repeatsVertex(t)) mesh.triangles.push_back(t);
+  }
+  dropUnusedVertices(mesh);
+  return mesh;
+}
