@@ -73,3 +73,28 @@ ScreenPolygon polygonOf(std::initializer_list<MeshVertex> corners) {
   for (const MeshVertex& c : corners) polygon.vertex[polygon.count++] = c;
   return polygon;
 }
+
+Mesh projectedMesh(std::initializer_list<MeshVertex> screenCorners,
+                   std::initializer_list<std::array<std::int32_t, 3>> faces) {
+  Mesh mesh;
+  for (const MeshVertex& c : screenCorners) {
+    MeshVertex view{};
+    view.z = 1.0f;
+    view.screenX = c.x;
+    view.screenY = c.y;
+    view.u = c.u;
+    view.v = c.v;
+    mesh.viewVertices.push_back(view);
+  }
+  mesh.modelVertices = mesh.viewVertices;
+  for (const std::array<std::int32_t, 3>& f : faces) {
+    MeshFace face{};
+    face.vertexIndex[0] = f[0];
+    face.vertexIndex[1] = f[1];
+    face.vertexIndex[2] = f[2];
+    mesh.faces.push_back(face);
+  }
+  mesh.vertexCount = static_cast<std::int32_t>(mesh.viewVertices.size());
+  mesh.faceCount = static_cast<std::int32_t>(mesh.faces.size());
+  return mesh;
+}

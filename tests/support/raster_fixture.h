@@ -1,11 +1,13 @@
 // Test fixture: a guarded page and a texture installed as backBuffer and lightTexture.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <vector>
 
 #include "display/back_buffer.h"
+#include "geometry/mesh.h"
 #include "raster/screen_polygon.h"
 
 // What one drawing did to the page, found by running it twice: once with a
@@ -30,3 +32,8 @@ Rendering render(const std::function<void()>& draw);
 MeshVertex corner(float x, float y, float u = 0.0f, float v = 0.0f);
 // A polygon of the given corners.
 ScreenPolygon polygonOf(std::initializer_list<MeshVertex> corners);
+
+// A mesh whose view vertices already hold their screen positions: each
+// corner's x, y become screenX, screenY, and its u, v are kept.
+Mesh projectedMesh(std::initializer_list<MeshVertex> screenCorners,
+                   std::initializer_list<std::array<std::int32_t, 3>> faces);
