@@ -84,6 +84,16 @@ void clipStage(const ScreenPolygon& input, ScreenPolygon& output) {
   }
 }
 
+// All three corners beyond the same margin: that margin's stage would leave
+// no corners, so the clipped polygon would be empty and draw nothing.
+bool whollyBeyondOneMargin(const ScreenPolygon& face) {
+  const MeshVertex &a = face.vertex[0], &b = face.vertex[1], &c = face.vertex[2];
+  return (a.x < leftMargin && b.x < leftMargin && c.x < leftMargin) ||
+         (a.x > rightMargin && b.x > rightMargin && c.x > rightMargin) ||
+         (a.y < topMargin && b.y < topMargin && c.y < topMargin) ||
+         (a.y > bottomMargin && b.y > bottomMargin && c.y > bottomMargin);
+}
+
 bool isOffscreen(const MeshVertex& corner) {
   return corner.x <= leftMargin || corner.x >= rightMargin || corner.y <= topMargin ||
          corner.y >= bottomMargin;
@@ -136,7 +146,7 @@ void drawFaces(const std::int32_t* order, std::int32_t count) {
 
     if (countOffscreenVertices(face) == 0) {
       drawTexturedPolygon(face);
-    } else {
+    } else if (!whollyBeyondOneMargin(face)) {
       clipPolygonToScreen(face, clipped);
       drawTexturedPolygon(clipped);
     }

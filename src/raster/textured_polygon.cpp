@@ -32,19 +32,22 @@ struct Corner {
 
 // The 16.16 range that a float can be truncated into without overflow:
 // -2^31 is a float, and 2^31 is the first float beyond the range.
-inline bool fitsFixed(float scaled) { return scaled >= -2147483648.0f && scaled < 2147483648.0f; }
+// (Non-short-circuit & keeps the checks free of branches; NaN fails them all.)
+inline bool fitsFixed(float scaled) { return (scaled >= -2147483648.0f) & (scaled < 2147483648.0f); }
 
 // Forms the scratch words of every corner. False, with nothing written, when
 // a corner is off the page or its texture coordinates do not fit 16.16.
 bool prepareCorners(ScreenPolygon& polygon, Corner* corner) {
   const std::int32_t count = polygon.count;
+  bool usable = true;
   for (std::int32_t i = 0; i < count; ++i) {
     const MeshVertex& p = polygon.vertex[i];
-    const bool onPage = p.x >= 0.0f && p.x <= 320.0f && p.y >= 0.0f && p.y <= 200.0f;
+    const bool onPage = (p.x >= 0.0f) & (p.x <= 320.0f) & (p.y >= 0.0f) & (p.y <= 200.0f);
     // Scaling by 65536 is exact in float (a power of two), so the float product
     // equals the exact x·65536 that is then truncated.
-    if (!onPage || !fitsFixed(p.u * 65536.0f) || !fitsFixed(p.v * 65536.0f)) return false;
+    usable &= onPage & fitsFixed(p.u * 65536.0f) & fitsFixed(p.v * 65536.0f);
   }
+  if (!usable) return false;
   for (std::int32_t i = 0; i < count; ++i) {
     MeshVertex& p = polygon.vertex[i];
     Corner& c = corner[i];
@@ -118,17 +121,18 @@ void drawTexturedPolygon(ScreenPolygon& polygon) {
   std::int32_t forwardRows = corner[forwardEnd].y - t.y;
   std::int32_t backwardRows = corner[backwardEnd].y - t.y;
   EdgeSteps forward = edgeSteps(t, corner[forwardEnd], forwardRows);
-  const EdgeSteps firstBackward = edgeSteps(t, corner[backwardEnd], backwardRows);
-  Fixed backwardDx = firstBackward.dx;
+  Fixed backwardDx = backwardRows != 0 ? divide(corner[backwardEnd].x - t.x, backwardRows) : 0;
   Fixed forwardX = t.x, u = t.u, v = t.v;
   Fixed backwardX = t.x;
 
   // Per-pixel texture steps, measured across the row where the shorter first
   // edge ends, from its end corner R to the other edge; whole pixels wide.
+  // The first backward edge's u and v steps serve only here.
   const bool forwardShorter = forwardRows < backwardRows;
   const Corner& r = forwardShorter ? corner[forwardEnd] : corner[backwardEnd];
   const std::int32_t k = forwardShorter ? forwardRows : backwardRows;
-  const EdgeSteps& other = forwardShorter ? firstBackward : forward;
+  const EdgeSteps other =
+      forwardShorter ? edgeSteps(t, corner[backwardEnd], backwardRows) : forward;
   Fixed width = divide(wrapSub(wrapAdd(t.x, wrapMul(k, other.dx)), r.x), 65536);
   if (width == 0) width = 1;
   const Fixed gu = divide(wrapSub(wrapAdd(t.u, wrapMul(k, other.du)), r.u), width);
