@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <functional>
 #include <limits>
 #include <numeric>
 #include <random>
@@ -50,24 +52,39 @@ TEST(DepthOrder, RadixOrderIsTheStableOrderOfTheComparison) {
   // A small pool gives many ties; the wide range spans every exponent.
   const float pool[] = {0.0f, -0.0f, nan, -nan, inf, -inf, 2.5f, 2.5000002f, -7.0f, tiny, -tiny};
   std::uniform_int_distribution<int> pick(0, std::size(pool) - 1);
-  std::uniform_real_distribution<float> wide(-1e6f, 1e6f), near(2.0f, 4.0f);
+  std::uniform_real_distribution<float> wide(-1e6f, 1e6f), frame(2.0f, 4.0f);
+  std::uniform_int_distribution<int> ulps(0, 3000);
+  // Depth sets whose keys span 32 bits, about 23 (a frame in front of the
+  // camera), under 12 (a few thousand ulps) and none (all equal).
+  struct Case {
+    const char* what;
+    std::function<float()> depth;
+  };
+  const Case cases[] = {
+      {"mixed", [&] {
+         const int kind = pick(random) % 3;
+         return kind == 0 ? pool[pick(random)] : kind == 1 ? wide(random) : frame(random);
+       }},
+      {"frame", [&] { return frame(random); }},
+      {"few ulps", [&] { return std::nextafter(3.0f, 4.0f) + ulps(random) * 2.4e-7f; }},
+      {"all equal", [] { return -0.0f; }},
+  };
   FaceSortScratch scratch;
-  for (int size : {0, 1, 2, 7, 300, 6000, 40}) {  // the last one reuses the grown scratch
-    std::vector<float> depths(static_cast<std::size_t>(size));
-    for (float& d : depths) {
-      const int kind = pick(random) % 3;
-      d = kind == 0 ? pool[pick(random)] : kind == 1 ? wide(random) : near(random);
+  for (const Case& c : cases) {
+    for (int size : {0, 1, 2, 7, 300, 6000, 40}) {  // the last one reuses the grown scratch
+      std::vector<float> depths(static_cast<std::size_t>(size));
+      for (float& d : depths) d = c.depth();
+      Mesh mesh = meshWithDepths(depths);
+      CurrentMesh current(mesh);
+      std::vector<std::int32_t> expected(depths.size());
+      std::iota(expected.begin(), expected.end(), 0);
+      std::stable_sort(expected.begin(), expected.end(), [](std::int32_t a, std::int32_t b) {
+        return compareFaceDepth(&a, &b) < 0;
+      });
+      std::vector<std::int32_t> order(depths.size(), -1);
+      sortFacesByDepth(mesh.faces.data(), size, order.data(), scratch);
+      ASSERT_EQ(order, expected) << c.what << " " << size;
     }
-    Mesh mesh = meshWithDepths(depths);
-    CurrentMesh current(mesh);
-    std::vector<std::int32_t> expected(depths.size());
-    std::iota(expected.begin(), expected.end(), 0);
-    std::stable_sort(expected.begin(), expected.end(), [](std::int32_t a, std::int32_t b) {
-      return compareFaceDepth(&a, &b) < 0;
-    });
-    std::vector<std::int32_t> order(depths.size(), -1);
-    sortFacesByDepth(mesh.faces.data(), size, order.data(), scratch);
-    ASSERT_EQ(order, expected) << size;
   }
 }
 
