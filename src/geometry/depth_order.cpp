@@ -1,10 +1,40 @@
-// Depth order of the faces (to be written).
+// The depth order of the face mesh and the call that draws it.
 #include "geometry/depth_order.h"
 
-void drawMesh() {}
+#include <cmath>
+#include <cstdint>
+
+#include "app/scene.h"
+#include "geometry/face_sort.h"
+#include "raster/face_clipper.h"
+
+namespace {
+// Kept across frames so that ordering allocates only when the face count grows.
+FaceSortScratch sortScratch;
+}  // namespace
+
+void drawMesh() {
+  const Mesh& mesh = *currentMesh;
+  std::int32_t count = mesh.faceCount;
+  if (count < 0) count = 0;
+  if (static_cast<std::size_t>(count) > mesh.faces.size())
+    count = static_cast<std::int32_t>(mesh.faces.size());
+  if (faceOrder.size() < static_cast<std::size_t>(count))
+    faceOrder.resize(static_cast<std::size_t>(count));
+  sortFacesByDepth(mesh.faces.data(), count, faceOrder.data(), sortScratch);
+  drawFaces(faceOrder.data(), count);
+}
 
 int compareFaceDepth(const void* first, const void* second) {
-  (void)first;
-  (void)second;
-  return 0;
+  const std::int32_t i1 = *static_cast<const std::int32_t*>(first);
+  const std::int32_t i2 = *static_cast<const std::int32_t*>(second);
+  const float k1 = currentMesh->faces[static_cast<std::size_t>(i1)].depth;
+  const float k2 = currentMesh->faces[static_cast<std::size_t>(i2)].depth;
+  if (k1 > k2) return -1;
+  if (k1 == k2) return 0;
+  // Only NaN is left unordered: it sorts after every number.
+  const bool nan1 = std::isnan(k1), nan2 = std::isnan(k2);
+  if (nan1 && nan2) return 0;
+  if (nan2) return -1;
+  return 1;
 }

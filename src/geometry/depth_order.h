@@ -1,9 +1,12 @@
 // drawMesh and compareFaceDepth: faces of currentMesh drawn far to near.
 #pragma once
 
-// Orders the faces of currentMesh into faceOrder, farthest first, and draws them.
+// Orders the faces of currentMesh into faceOrder, farthest first (equal depths
+// in increasing face index), and draws them in that order.
 void drawMesh();
 
 // Ordering of two faceOrder entries by the depth of their faces in currentMesh:
-// -1 when the first is deeper, 0 when equal, +1 otherwise.
+// -1 when the first is deeper, 0 when equal, +1 otherwise. A NaN depth counts as
+// shallower than every number and equal to another NaN. drawMesh's order is the
+// stable order of this comparison.
 int compareFaceDepth(const void* first, const void* second);

@@ -1,14 +1,154 @@
-// Face clipping and drawing (to be written).
+// Face gathering, the four-stage margin clipper and the per-face draw.
 #include "raster/face_clipper.h"
+
+#include <cmath>
+
+#include "app/scene.h"
+#include "raster/textured_polygon.h"
 
 ScreenPolygon clipScratch;
 
-void drawFaces(const std::int32_t* order, std::int32_t count) {
-  (void)order;
-  (void)count;
+namespace {
+enum class Margin { left, right, top, bottom };
+
+template <Margin margin>
+constexpr bool clipsX = margin == Margin::left || margin == Margin::right;
+
+template <Margin margin>
+constexpr float marginValue = margin == Margin::left    ? leftMargin
+                              : margin == Margin::right ? rightMargin
+                              : margin == Margin::top   ? topMargin
+                                                        : bottomMargin;
+
+template <Margin margin>
+float clippedCoordinate(const MeshVertex& corner) {
+  return clipsX<margin> ? corner.x : corner.y;
 }
 
+// Inside compares the stored float with the exact margin; a corner on the margin is inside.
+template <Margin margin>
+bool inside(const MeshVertex& corner) {
+  const float q = clippedCoordinate<margin>(corner);
+  if constexpr (margin == Margin::left || margin == Margin::top) {
+    return q >= marginValue<margin>;
+  } else {
+    return q <= marginValue<margin>;
+  }
+}
+
+// a + (b - a) * t in double, stored as float.
+float interpolate(float a, float b, float t) {
+  return static_cast<float>(static_cast<double>(a) +
+                            (static_cast<double>(b) - static_cast<double>(a)) * t);
+}
+
+// The point where edge a -> b meets the margin (a and b on opposite sides, so
+// their coordinates differ). It lies on the margin exactly; the other screen
+// coordinate and u, v are interpolated, and its remaining words are zero.
+template <Margin margin>
+MeshVertex crossing(const MeshVertex& a, const MeshVertex& b) {
+  constexpr float m = marginValue<margin>;
+  const double aq = clippedCoordinate<margin>(a);
+  const double bq = clippedCoordinate<margin>(b);
+  const float t = static_cast<float>((m - aq) / (bq - aq));
+  MeshVertex point{};
+  if constexpr (clipsX<margin>) {
+    point.x = m;
+    point.y = interpolate(a.y, b.y, t);
+  } else {
+    point.x = interpolate(a.x, b.x, t);
+    point.y = m;
+  }
+  point.u = interpolate(a.u, b.u, t);
+  point.v = interpolate(a.v, b.v, t);
+  return point;
+}
+
+// Appends a corner unless the polygon is full (a clipped triangle has at most 7).
+void append(ScreenPolygon& polygon, const MeshVertex& corner) {
+  if (polygon.count < screenPolygonCapacity) polygon.vertex[polygon.count++] = corner;
+}
+
+// One Sutherland-Hodgman stage: walks every edge A -> B, the last closing back to corner 0.
+template <Margin margin>
+void clipStage(const ScreenPolygon& input, ScreenPolygon& output) {
+  output.count = 0;
+  const std::int32_t count = input.count;
+  for (std::int32_t i = 0; i < count; ++i) {
+    const MeshVertex& a = input.vertex[i];
+    const MeshVertex& b = input.vertex[i + 1 == count ? 0 : i + 1];
+    const bool aInside = inside<margin>(a);
+    const bool bInside = inside<margin>(b);
+    if (aInside != bInside) append(output, crossing<margin>(a, b));
+    if (bInside) append(output, b);
+  }
+}
+
+// All three corners beyond the same margin: that margin's stage would leave
+// no corners, so the clipped polygon would be empty and draw nothing.
+bool whollyBeyondOneMargin(const ScreenPolygon& face) {
+  const MeshVertex &a = face.vertex[0], &b = face.vertex[1], &c = face.vertex[2];
+  return (a.x < leftMargin && b.x < leftMargin && c.x < leftMargin) ||
+         (a.x > rightMargin && b.x > rightMargin && c.x > rightMargin) ||
+         (a.y < topMargin && b.y < topMargin && c.y < topMargin) ||
+         (a.y > bottomMargin && b.y > bottomMargin && c.y > bottomMargin);
+}
+
+bool isOffscreen(const MeshVertex& corner) {
+  return corner.x <= leftMargin || corner.x >= rightMargin || corner.y <= topMargin ||
+         corner.y >= bottomMargin;
+}
+}  // namespace
+
 std::int32_t countOffscreenVertices(const ScreenPolygon& polygon) {
-  (void)polygon;
-  return 0;
+  return static_cast<std::int32_t>(isOffscreen(polygon.vertex[0])) +
+         static_cast<std::int32_t>(isOffscreen(polygon.vertex[1])) +
+         static_cast<std::int32_t>(isOffscreen(polygon.vertex[2]));
+}
+
+void clipPolygonToScreen(const ScreenPolygon& polygon, ScreenPolygon& result) {
+  clipStage<Margin::left>(polygon, clipScratch);
+  clipStage<Margin::right>(clipScratch, result);
+  clipStage<Margin::top>(result, clipScratch);
+  clipStage<Margin::bottom>(clipScratch, result);
+}
+
+void drawFaces(const std::int32_t* order, std::int32_t count) {
+  const Mesh& mesh = *currentMesh;
+  const std::size_t faceCount = mesh.faces.size();
+  const std::size_t vertexCount = mesh.viewVertices.size();
+  ScreenPolygon face{};
+  face.count = 3;
+  ScreenPolygon clipped{};
+
+  for (std::int32_t i = 0; i < count; ++i) {
+    const std::size_t faceIndex = static_cast<std::uint32_t>(order[i]);
+    if (faceIndex >= faceCount) continue;
+    const std::int32_t* corners = mesh.faces[faceIndex].vertexIndex;
+    bool drawable = true;
+    for (int k = 0; k < 3; ++k) {
+      const std::size_t index = static_cast<std::uint32_t>(corners[k]);
+      if (index >= vertexCount) {
+        drawable = false;
+        break;
+      }
+      const MeshVertex& view = mesh.viewVertices[index];
+      MeshVertex& corner = face.vertex[k];
+      corner.x = view.screenX;
+      corner.y = view.screenY;
+      corner.u = view.u;
+      corner.v = view.v;
+      // Infinite or NaN corners (from z = 0, or overflow) would reach the
+      // clipper's arithmetic meaningless: the face is left out.
+      drawable = drawable && std::isfinite(corner.x) && std::isfinite(corner.y);
+    }
+    if (!drawable) continue;
+
+    if (countOffscreenVertices(face) == 0) {
+      drawTexturedPolygon(face);
+    } else if (!whollyBeyondOneMargin(face)) {
+      clipPolygonToScreen(face, clipped);
+      drawTexturedPolygon(clipped);
+    }
+  }
 }
