@@ -1,0 +1,336 @@
+// The window screen: an SDL2 window showing the picture at 4:3, sharp-scaled, on its own
+// thread, which owns every SDL call but the events pushed to wake it.
+#include <SDL.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <mutex>
+#include <thread>
+
+#include "platform/png_file.h"
+#include "platform/video_screen.h"
+#include "platform/window_keys.h"
+
+namespace {
+// The window's size at start where the desktop has room for it.
+constexpr int startWidth = 960, startHeight = 720;
+
+// The largest 4:3 rectangle inside width x height, centred.
+SDL_Rect letterbox(int width, int height) {
+  SDL_Rect r{0, 0, width, width * 3 / 4};
+  if (r.h > height) {
+    r.h = height;
+    r.w = height * 4 / 3;
+  }
+  r.x = (width - r.w) / 2;
+  r.y = (height - r.h) / 2;
+  return r;
+}
+
+// Writes the picture as quorvane-NNNN.png in the current folder, never over an existing file.
+void writeScreenshot(const Picture& picture, int& next) {
+  for (int attempt = 0; attempt < 100000; ++attempt, ++next) {
+    char name[32];
+    std::snprintf(name, sizeof name, "quorvane-%04d.png", next);
+    const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
+      return;
+    }
+    ++next;
+    if (std::FILE* file = fdopen(fd, "wb")) {
+      std::string why;
+      writePng(file, picture, PngOptions{6, true}, why);
+      std::fclose(file);
+    } else {
+      ::close(fd);
+    }
+    return;
+  }
+}
+
+class WindowScreen final : public VideoScreen {
+ public:
+  explicit WindowScreen(std::string injectedKeys) : injectedText_(std::move(injectedKeys)) {}
+  ~WindowScreen() override { close(); }
+
+  bool open(int width, int height, std::string& why) override {
+    (void)width;  // the pictures carry their size
+    (void)height;
+    if (thread_.joinable()) return true;
+    std::string error;
+    const auto injected = parseInjectedKeys(injectedText_, error);
+    if (!injected) {
+      std::fprintf(stderr, "quorvane: %s\n", error.c_str());
+      std::exit(1);
+    }
+    injected_ = *injected;
+    nextInjected_ = 0;
+    picturesShown_ = 0;
+    started_ = Started::pending;
+    quit_ = false;
+    thread_ = std::thread([this] { run(); });
+    std::unique_lock lock(mutex_);
+    ready_.wait(lock, [this] { return started_ != Started::pending; });
+    if (started_ == Started::ok) return true;
+    why = startError_;
+    lock.unlock();
+    thread_.join();
+    return false;
+  }
+
+  void close() override {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      quit_ = true;
+      wake();
+    }
+    thread_.join();
+  }
+
+  void show(const Picture& picture) override {
+    if (!thread_.joinable()) return;
+    {
+      std::lock_guard lock(mutex_);
+      mailbox_.width = picture.width;
+      mailbox_.height = picture.height;
+      mailbox_.pixels.assign(picture.pixels.begin(), picture.pixels.end());
+      newPicture_ = true;
+      wake();
+    }
+    ++picturesShown_;
+    while (nextInjected_ < injected_.size() &&
+           static_cast<std::uint64_t>(injected_[nextInjected_].afterPictures) <= picturesShown_) {
+      for (SDL_Event& event : injectedKeyEvents(injected_[nextInjected_].name)) SDL_PushEvent(&event);
+      ++nextInjected_;
+    }
+  }
+
+  void setTitle(const std::string& title) override {
+    std::lock_guard lock(mutex_);
+    title_ = title;
+    titleChanged_ = true;
+    if (thread_.joinable()) wake();
+  }
+
+  bool pacesRetraces() const override { return true; }
+  bool wantsPictures() const override { return true; }
+  KeyQueue* keyboard() override { return &keys_; }
+
+ private:
+  enum class Started { pending, ok, failed };
+
+  // Called with mutex_ held, once the thread has started SDL.
+  void wake() {
+    if (started_ != Started::ok) return;
+    SDL_Event event;
+    SDL_zero(event);
+    event.type = wakeEvent_;
+    SDL_PushEvent(&event);
+  }
+
+  void reportStart(Started how, std::string error = {}) {
+    std::lock_guard lock(mutex_);
+    started_ = how;
+    startError_ = std::move(error);
+    ready_.notify_all();
+  }
+
+  // The presenter thread.
+  void run() {
+    SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+      reportStart(Started::failed, std::string("SDL: ") + SDL_GetError());
+      SDL_Quit();
+      return;
+    }
+    if (!createWindow()) {
+      reportStart(Started::failed, std::string("SDL: ") + SDL_GetError());
+      destroyWindow();
+      return;
+    }
+    wakeEvent_ = SDL_RegisterEvents(1);
+    reportStart(Started::ok);
+    bool redraw = true;
+    for (;;) {
+      SDL_Event event;
+      if (SDL_WaitEventTimeout(&event, 100) != 0) {
+        redraw = handle(event) || redraw;
+        while (SDL_PollEvent(&event) != 0) redraw = handle(event) || redraw;
+      }
+      {
+        std::lock_guard lock(mutex_);
+        if (quit_) break;
+        if (newPicture_) {
+          std::swap(mailbox_, shown_);
+          newPicture_ = false;
+          redraw = true;
+        }
+        if (titleChanged_) {
+          SDL_SetWindowTitle(window_, title_.c_str());
+          titleChanged_ = false;
+        }
+      }
+      if (redraw) present();
+      redraw = false;
+    }
+    destroyWindow();
+  }
+
+  bool createWindow() {
+    int width = startWidth, height = startHeight;
+    SDL_Rect desktop;
+    if (SDL_GetDisplayUsableBounds(0, &desktop) == 0 && (desktop.w < width || desktop.h < height)) {
+      const int k = std::max(1, std::min(desktop.w / 320, desktop.h / 240));
+      width = 320 * k;
+      height = 240 * k;
+    }
+    std::string title;
+    {
+      std::lock_guard lock(mutex_);
+      title = title_;
+      titleChanged_ = false;
+    }
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                               SDL_WINDOW_RESIZABLE);
+    if (window_ == nullptr) return false;
+    SDL_SetWindowMinimumSize(window_, 320, 240);
+    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
+    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    return renderer_ != nullptr;
+  }
+
+  void destroyWindow() {
+    if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+    if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    if (window_ != nullptr) SDL_DestroyWindow(window_);
+    scaled_ = picture_ = nullptr;
+    renderer_ = nullptr;
+    window_ = nullptr;
+    SDL_Quit();
+  }
+
+  // Returns whether the window needs drawing again.
+  bool handle(const SDL_Event& event) {
+    switch (event.type) {
+      case SDL_QUIT:
+        keys_.push("\x1b");  // closing the window acts as Escape
+        return false;
+      case SDL_WINDOWEVENT: return true;
+      case SDL_KEYDOWN: {
+        const SDL_Keysym& key = event.key.keysym;
+        if (key.scancode == SDL_SCANCODE_F12) {
+          if (!shown_.pixels.empty()) writeScreenshot(shown_, nextScreenshot_);
+          return false;
+        }
+        if (key.scancode == SDL_SCANCODE_RETURN && (key.mod & KMOD_ALT) != 0) {
+          const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
+          SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+          swallowText_ = true;
+          return true;
+        }
+        const WindowKeyCodes codes = keyDownCodes(key.scancode, key.mod);
+        keys_.push(codes.codes);
+        swallowText_ = codes.swallowsText;
+        return false;
+      }
+      case SDL_TEXTINPUT:
+        if (!swallowText_) keys_.push(textInputCodes(event.text.text));
+        swallowText_ = false;
+        return false;
+      default: return false;
+    }
+  }
+
+  // Two steps keep pixels sharp: nearest-neighbour to the largest whole multiple that
+  // fits, then a linear stretch of that to the 4:3 rectangle, blending at most one
+  // source pixel's edge.
+  void present() {
+    if (shown_.pixels.empty()) {
+      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+      SDL_RenderClear(renderer_);
+      SDL_RenderPresent(renderer_);
+      return;
+    }
+    const int w = shown_.width, h = shown_.height;
+    if (picture_ == nullptr || pictureWidth_ != w || pictureHeight_ != h) {
+      if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+      picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
+      if (picture_ == nullptr) return;
+      SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
+      pictureWidth_ = w;
+      pictureHeight_ = h;
+      scale_ = 0;
+    }
+    void* pixels = nullptr;
+    int pitch = 0;
+    if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return;
+    for (int y = 0; y < h; ++y) {
+      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
+      const std::uint32_t* from = shown_.pixels.data() + static_cast<std::ptrdiff_t>(y) * w;
+      for (int x = 0; x < w; ++x) row[x] = 0xFF000000u | from[x];
+    }
+    SDL_UnlockTexture(picture_);
+
+    int outputWidth = 0, outputHeight = 0;
+    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
+    const SDL_Rect target = letterbox(outputWidth, outputHeight);
+    const int k = std::max(1, std::min(target.w / w, target.h / h));
+    if (k != scale_) {
+      if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
+      scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, k * w, k * h);
+      if (scaled_ != nullptr) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
+      scale_ = k;
+    }
+    SDL_Texture* source = picture_;
+    if (scaled_ != nullptr && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
+      SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
+      SDL_SetRenderTarget(renderer_, nullptr);
+      source = scaled_;
+    }
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    SDL_RenderClear(renderer_);
+    SDL_RenderCopy(renderer_, source, nullptr, &target);
+    SDL_RenderPresent(renderer_);
+  }
+
+  std::string injectedText_;
+  std::vector<InjectedKey> injected_;
+  std::size_t nextInjected_ = 0;
+  std::uint64_t picturesShown_ = 0;  // the program's thread only
+
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  Started started_ = Started::pending;
+  std::string startError_;
+  Uint32 wakeEvent_ = 0;
+  bool quit_ = false;
+  Picture mailbox_;
+  bool newPicture_ = false;
+  std::string title_ = "quorvane";
+  bool titleChanged_ = false;
+  std::thread thread_;
+  KeyQueue keys_;
+
+  // The presenter thread only.
+  SDL_Window* window_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  SDL_Texture* picture_ = nullptr;
+  SDL_Texture* scaled_ = nullptr;
+  int pictureWidth_ = 0, pictureHeight_ = 0, scale_ = 0;
+  Picture shown_;
+  bool swallowText_ = false;
+  int nextScreenshot_ = 0;
+};
+}  // namespace
+
+std::unique_ptr<VideoScreen> makeWindowScreen(const std::string& injectedKeys) {
+  return std::make_unique<WindowScreen>(injectedKeys);
+}
