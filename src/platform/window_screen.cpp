@@ -13,6 +13,7 @@
 #include <thread>
 
 #include "platform/png_file.h"
+#include "platform/sharp_scaler.h"
 #include "platform/video_screen.h"
 #include "platform/window_keys.h"
 
@@ -30,6 +31,23 @@ SDL_Rect letterbox(int width, int height) {
   r.x = (width - r.w) / 2;
   r.y = (height - r.h) / 2;
   return r;
+}
+
+// Whether the renderer's GPU is a software rasterizer, which would only add work.
+bool drawsWithTheCpu(SDL_Renderer* renderer) {
+  SDL_RendererInfo info;
+  if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
+  const std::string name = info.name;
+  if (name != "opengl" && name != "opengles2") return name == "software";
+  using GetString = const unsigned char* (*)(unsigned);
+  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
+  const unsigned char* renderer_name = getString != nullptr ? getString(0x1F01) : nullptr;  // GL_RENDERER
+  if (renderer_name == nullptr) return false;
+  const std::string gpu = reinterpret_cast<const char*>(renderer_name);
+  for (const char* software : {"llvmpipe", "softpipe", "Software", "SwiftShader"}) {
+    if (gpu.find(software) != std::string::npos) return true;
+  }
+  return false;
 }
 
 // Writes the picture as quorvane-NNNN.png in the current folder, never over an existing file.
@@ -202,16 +220,23 @@ class WindowScreen final : public VideoScreen {
     if (window_ == nullptr) return false;
     SDL_SetWindowMinimumSize(window_, 320, 240);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (renderer_ == nullptr) renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    if (renderer_ != nullptr && drawsWithTheCpu(renderer_)) {
+      SDL_DestroyRenderer(renderer_);
+      renderer_ = nullptr;
+    }
+    if (renderer_ == nullptr) {
+      // Straight to the window system's own buffer: no emulated GPU in between.
+      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
+      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
+    }
     return renderer_ != nullptr;
   }
 
   void destroyWindow() {
-    if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-    if (picture_ != nullptr) SDL_DestroyTexture(picture_);
+    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
     if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    scaled_ = picture_ = nullptr;
+    texture_ = nullptr;
     renderer_ = nullptr;
     window_ = nullptr;
     SDL_Quit();
@@ -249,55 +274,41 @@ class WindowScreen final : public VideoScreen {
     }
   }
 
-  // Two steps keep pixels sharp: nearest-neighbour to the largest whole multiple that
-  // fits, then a linear stretch of that to the 4:3 rectangle, blending at most one
-  // source pixel's edge.
+  // The picture goes into a streaming texture the size of the 4:3 rectangle, scaled
+  // sharp here, so the renderer only copies it and the bars are filled black.
   void present() {
-    if (shown_.pixels.empty()) {
-      SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    int outputWidth = 0, outputHeight = 0;
+    if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0 || outputWidth <= 0 || outputHeight <= 0) {
+      return;
+    }
+    const SDL_Rect target = letterbox(outputWidth, outputHeight);
+    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
+    if (shown_.pixels.empty() || target.w <= 0 || target.h <= 0) {
       SDL_RenderClear(renderer_);
       SDL_RenderPresent(renderer_);
       return;
     }
-    const int w = shown_.width, h = shown_.height;
-    if (picture_ == nullptr || pictureWidth_ != w || pictureHeight_ != h) {
-      if (picture_ != nullptr) SDL_DestroyTexture(picture_);
-      picture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, w, h);
-      if (picture_ == nullptr) return;
-      SDL_SetTextureScaleMode(picture_, SDL_ScaleModeNearest);
-      pictureWidth_ = w;
-      pictureHeight_ = h;
-      scale_ = 0;
+    if (texture_ == nullptr || textureWidth_ != target.w || textureHeight_ != target.h) {
+      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
+      // 32-bit pixels laid out as 0x00RRGGBB, the layout scanOut gives, without alpha.
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, target.w, target.h);
+      if (texture_ == nullptr) return;
+      SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
+      textureWidth_ = target.w;
+      textureHeight_ = target.h;
     }
     void* pixels = nullptr;
     int pitch = 0;
-    if (SDL_LockTexture(picture_, nullptr, &pixels, &pitch) != 0) return;
-    for (int y = 0; y < h; ++y) {
-      auto* row = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(pixels) + static_cast<std::ptrdiff_t>(y) * pitch);
-      const std::uint32_t* from = shown_.pixels.data() + static_cast<std::ptrdiff_t>(y) * w;
-      for (int x = 0; x < w; ++x) row[x] = 0xFF000000u | from[x];
-    }
-    SDL_UnlockTexture(picture_);
-
-    int outputWidth = 0, outputHeight = 0;
-    SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight);
-    const SDL_Rect target = letterbox(outputWidth, outputHeight);
-    const int k = std::max(1, std::min(target.w / w, target.h / h));
-    if (k != scale_) {
-      if (scaled_ != nullptr) SDL_DestroyTexture(scaled_);
-      scaled_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, k * w, k * h);
-      if (scaled_ != nullptr) SDL_SetTextureScaleMode(scaled_, SDL_ScaleModeLinear);
-      scale_ = k;
-    }
-    SDL_Texture* source = picture_;
-    if (scaled_ != nullptr && SDL_SetRenderTarget(renderer_, scaled_) == 0) {
-      SDL_RenderCopy(renderer_, picture_, nullptr, nullptr);
-      SDL_SetRenderTarget(renderer_, nullptr);
-      source = scaled_;
-    }
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    SDL_RenderClear(renderer_);
-    SDL_RenderCopy(renderer_, source, nullptr, &target);
+    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
+    scaler_.scale(shown_, target.w, target.h, static_cast<std::uint32_t*>(pixels), pitch / 4);
+    SDL_UnlockTexture(texture_);
+    // The bars beside or above and below the picture.
+    const SDL_Rect bars[2] = {
+        target.x > 0 ? SDL_Rect{0, 0, target.x, outputHeight} : SDL_Rect{0, 0, outputWidth, target.y},
+        target.x > 0 ? SDL_Rect{target.x + target.w, 0, outputWidth - target.x - target.w, outputHeight}
+                     : SDL_Rect{0, target.y + target.h, outputWidth, outputHeight - target.y - target.h}};
+    SDL_RenderFillRects(renderer_, bars, 2);
+    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);
   }
 
@@ -322,9 +333,9 @@ class WindowScreen final : public VideoScreen {
   // The presenter thread only.
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* picture_ = nullptr;
-  SDL_Texture* scaled_ = nullptr;
-  int pictureWidth_ = 0, pictureHeight_ = 0, scale_ = 0;
+  SDL_Texture* texture_ = nullptr;
+  int textureWidth_ = 0, textureHeight_ = 0;
+  SharpScaler scaler_;
   Picture shown_;
   bool swallowText_ = false;
   int nextScreenshot_ = 0;

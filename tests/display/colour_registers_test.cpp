@@ -6,7 +6,7 @@
 #include <array>
 
 #include "display/vesa.h"
-#include "display_fixture.h"
+#include "support/display_fixture.h"
 #include "platform/emulated_machine.h"
 
 namespace {

@@ -6,7 +6,7 @@
 #include "display/dos_memory.h"
 #include "display/vbe_calls.h"
 #include "display/vesa.h"
-#include "display_fixture.h"
+#include "support/display_fixture.h"
 #include "platform/dpmi_host.h"
 #include "platform/emulated_machine.h"
 #include "support/child_process.h"
