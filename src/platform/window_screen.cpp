@@ -163,8 +163,23 @@ class WindowScreen final : public VideoScreen {
   // The presenter thread.
   void run() {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
+    // The window system the environment names, and no other: SDL would otherwise go
+    // on to try the rest (printing their complaints) and end on an invisible window.
+    const bool chosenByUser = std::getenv("SDL_VIDEODRIVER") != nullptr;
+    if (!chosenByUser) {
+      const char* wayland = std::getenv("WAYLAND_DISPLAY");
+      const char* x11 = std::getenv("DISPLAY");
+      const bool onlyWayland = wayland != nullptr && *wayland != '\0' && (x11 == nullptr || *x11 == '\0');
+      SDL_SetHint(SDL_HINT_VIDEODRIVER, onlyWayland ? "wayland" : "x11");
+    }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
       reportStart(Started::failed, std::string("SDL: ") + SDL_GetError());
+      SDL_Quit();
+      return;
+    }
+    const std::string driver = SDL_GetCurrentVideoDriver();
+    if (!chosenByUser && (driver == "offscreen" || driver == "dummy")) {
+      reportStart(Started::failed, "SDL: no display, only its " + driver + " video driver");
       SDL_Quit();
       return;
     }

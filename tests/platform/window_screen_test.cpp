@@ -1,6 +1,7 @@
 // The window screen: key translation, and a real window on a virtual X display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -108,5 +109,27 @@ TEST(WindowScreen, ShowsFramesTakesKeysAndWritesScreenshots) {
   }
   EXPECT_TRUE(same) << "the screenshot holds the page on screen";
   std::filesystem::remove_all(folder);
+}
+}  // namespace
+
+namespace {
+// No X server behind DISPLAY: one line says why, and the run goes on without a screen
+// (standard output is a pipe here, not a terminal).
+TEST(WindowScreen, FallsBackWithOneLineWhenNoWindowOpens) {
+  const ChildOutcome run = runForked([] {
+    setenv("DISPLAY", ":31999", 1);
+    MachineSettings settings = headlessSettings();
+    settings.screen = ScreenChoice::window;
+    freshDisplay(settings);
+    setMode320x200x64k();
+    for (int i = 0; i < 3; ++i) flipPage200();
+    std::printf("%d", machine().adapter.clock.paced() ? 1 : 0);
+  });
+  EXPECT_EQ(run.status, 0);
+  EXPECT_EQ(run.out, "0") << "no screen, so retraces do not wait";
+  const std::string line = "quorvane: no window (SDL: ";
+  ASSERT_NE(run.err.find(line), std::string::npos) << run.err;
+  EXPECT_EQ(run.err.substr(run.err.size() - std::string("), using no screen\n").size()), "), using no screen\n");
+  EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
 }
 }  // namespace
