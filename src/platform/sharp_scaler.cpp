@@ -4,6 +4,12 @@
 #include <algorithm>
 #include <cstring>
 
+namespace {
+void blendRow(const std::uint32_t* a, const std::uint32_t* b, std::uint32_t weight, std::uint32_t* out, int count) {
+  for (int x = 0; x < count; ++x) out[x] = blendPixels(a[x], b[x], weight);
+}
+}  // namespace
+
 void SharpScaler::taps(int sourceSize, int outputSize, std::vector<Tap>& into) {
   const int k = std::max(1, outputSize / sourceSize);
   const std::int64_t middle = static_cast<std::int64_t>(k) * sourceSize;  // the whole-multiple size
@@ -66,6 +72,6 @@ void SharpScaler::scale(const Picture& picture, int width, int height, std::uint
       scaleRow(sourceRow(t.second), lower_.data());
       lowerRow_ = t.second;
     }
-    for (int x = 0; x < width_; ++x) row[x] = blendPixels(upper_[static_cast<std::size_t>(x)], lower_[static_cast<std::size_t>(x)], t.weight);
+    blendRow(upper_.data(), lower_.data(), t.weight, row, width_);
   }
 }
