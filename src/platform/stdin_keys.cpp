@@ -51,6 +51,7 @@ std::uint8_t csiKey(int parameter, char final) {
 void fill(bool block) {
   if (endOfInput) return;
   const bool terminal = isatty(STDIN_FILENO) == 1;
+  if (terminal && !terminalIsOurs(STDIN_FILENO)) return;  // in the background: no keys
   if (terminal) enterRawInput();
   pollfd in{STDIN_FILENO, POLLIN, 0};
   const int ready = poll(&in, 1, block ? -1 : 0);

@@ -36,9 +36,10 @@ void appendColour(std::string& out, const char* ground, std::uint32_t rgb) {
 
 class TerminalScreen final : public VideoScreen {
  public:
+  // The alternate screen is taken at the first picture, so messages written between
+  // the mode set and the first flip stay on the console.
   bool open(int, int, std::string&) override {
     enterRawInput();
-    enterPictureScreen();
     lastUpdate_.reset();
     columns_ = rows_ = -1;
     return true;
@@ -50,6 +51,7 @@ class TerminalScreen final : public VideoScreen {
     const Clock::time_point now = Clock::now();
     if (lastUpdate_ && now - *lastUpdate_ < updateInterval) return;
     lastUpdate_ = now;
+    enterPictureScreen();
     draw(picture);
   }
 

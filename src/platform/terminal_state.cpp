@@ -12,6 +12,7 @@
 
 namespace {
 termios savedInput;
+termios rawInput;
 volatile sig_atomic_t rawInputOn = 0;
 volatile sig_atomic_t pictureScreenOn = 0;
 
@@ -45,6 +46,21 @@ void onFatalSignal(int signal) {
   raise(signal);
 }
 
+// Ctrl+Z: the shell gets its terminal back while the program is stopped, and the
+// program takes it again when it continues.
+void onStop(int) {
+  const bool raw = rawInputOn, picture = pictureScreenOn;
+  restoreNow();
+  signal(SIGTSTP, SIG_DFL);
+  raise(SIGTSTP);  // stops here until continued
+  signal(SIGTSTP, onStop);
+  if (raw && tcsetattr(STDIN_FILENO, TCSANOW, &rawInput) == 0) rawInputOn = 1;
+  if (picture) {
+    pictureScreenOn = 1;
+    writeAll(STDOUT_FILENO, enterPicture, sizeof enterPicture - 1);
+  }
+}
+
 void installHandlers() {
   static bool installed = false;
   if (installed) return;
@@ -61,14 +77,20 @@ void installHandlers() {
     if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
     sigaction(signal, &action, nullptr);
   }
+  struct sigaction previous;
+  if (sigaction(SIGTSTP, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) signal(SIGTSTP, onStop);
 }
 }  // namespace
 
+bool terminalIsOurs(int fd) { return isatty(fd) == 1 && tcgetpgrp(fd) == getpgrp(); }
+
 void enterRawInput() {
-  if (rawInputOn || isatty(STDIN_FILENO) != 1) return;
+  // A program in the background leaves the terminal alone (touching it would stop it).
+  if (rawInputOn || !terminalIsOurs(STDIN_FILENO)) return;
   if (tcgetattr(STDIN_FILENO, &savedInput) != 0) return;
   installHandlers();
-  termios raw = savedInput;
+  termios& raw = rawInput;
+  raw = savedInput;
   raw.c_iflag &= ~static_cast<tcflag_t>(ICRNL | INLCR | IGNCR | IXON);
   raw.c_lflag &= ~static_cast<tcflag_t>(ICANON | ECHO | ECHONL | IEXTEN);
   raw.c_cc[VMIN] = 1;

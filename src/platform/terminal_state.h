@@ -8,5 +8,7 @@ void enterRawInput();
 // The alternate screen with the cursor hidden, for drawing the picture.
 void enterPictureScreen();
 void leavePictureScreen();
+// Whether fd is a terminal and this program is in its foreground.
+bool terminalIsOurs(int fd);
 // Puts back everything changed (also run at exit and on fatal signals).
 void restoreTerminal();

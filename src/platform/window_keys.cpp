@@ -87,7 +87,7 @@ std::optional<std::vector<InjectedKey>> parseInjectedKeys(const std::string& tex
       std::size_t nameEnd = group.find(',', nameStart);
       if (nameEnd == std::string::npos) nameEnd = group.size();
       const std::string name = group.substr(nameStart, nameEnd - nameStart);
-      if (name.size() != 1 && SDL_GetScancodeFromName(name.c_str()) == SDL_SCANCODE_UNKNOWN) {
+      if (name.size() != 1 && name != "Close" && SDL_GetScancodeFromName(name.c_str()) == SDL_SCANCODE_UNKNOWN) {
         error = "QUORVANE_INJECT_KEYS: no key is named \"" + name + "\"";
         return std::nullopt;
       }
@@ -102,6 +102,10 @@ std::optional<std::vector<InjectedKey>> parseInjectedKeys(const std::string& tex
 std::vector<SDL_Event> injectedKeyEvents(const std::string& name) {
   SDL_Event event;
   std::memset(&event, 0, sizeof event);
+  if (name == "Close") {
+    event.type = SDL_QUIT;
+    return {event};
+  }
   if (name.size() == 1) {
     event.type = SDL_TEXTINPUT;
     event.text.text[0] = name[0];

@@ -21,7 +21,7 @@ WindowKeyCodes keyDownCodes(SDL_Scancode scancode, Uint16 modifiers);
 std::string textInputCodes(const char* utf8);
 
 // One injected key: after this many pictures, the key named (an SDL key name such as
-// Escape or F12) or the one character typed.
+// Escape or F12), the one character typed, or Close: the window's close button.
 struct InjectedKey {
   int afterPictures;
   std::string name;

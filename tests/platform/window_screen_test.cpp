@@ -63,7 +63,7 @@ TEST(WindowKeys, InjectedKeysParseIntoGroups) {
 RGB565 patternPixel(int x, int y) { return static_cast<RGB565>(((x * 7) ^ (y * 131)) & 0xFFFF); }
 
 // A window opens on the virtual display; keys typed into it (injected as SDL events)
-// reach getch, F12 writes a screenshot, Escape arrives as 1Bh.
+// reach getch, F12 writes a screenshot, Escape and closing the window arrive as 1Bh.
 TEST(WindowScreen, ShowsFramesTakesKeysAndWritesScreenshots) {
   const VirtualDisplay display;
   if (!display.available()) GTEST_SKIP() << display.why();
@@ -75,7 +75,7 @@ TEST(WindowScreen, ShowsFramesTakesKeysAndWritesScreenshots) {
     if (chdir(folder.c_str()) != 0) std::exit(20);
     MachineSettings settings = headlessSettings();
     settings.screen = ScreenChoice::window;
-    settings.injectedKeys = "2:d;4:F12;8:Escape";
+    settings.injectedKeys = "2:d;4:F12;6:Escape;8:Close";
     freshDisplay(settings);
     setMode320x200x64k();
     for (int page = 0; page < 3; ++page) {
@@ -85,7 +85,7 @@ TEST(WindowScreen, ShowsFramesTakesKeysAndWritesScreenshots) {
       }
     }
     std::string keys;
-    for (int frame = 0; frame < 2000 && keys.find('\x1b') == std::string::npos; ++frame) {
+    for (int frame = 0; frame < 2000 && std::count(keys.begin(), keys.end(), '\x1b') < 2; ++frame) {
       flipPage200();
       while (kbhit()) keys += static_cast<char>(getch());
     }
@@ -95,7 +95,7 @@ TEST(WindowScreen, ShowsFramesTakesKeysAndWritesScreenshots) {
 
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "DOS MEM: 9f00:0000\n") << "the window opened without falling back";
-  EXPECT_EQ(run.out, "d\x1b") << "F12 is the screenshot key, not a key for the program";
+  EXPECT_EQ(run.out, "d\x1b\x1b") << "F12 is the screenshot key, not a key for the program; closing is Escape";
   const auto shot = readPng((folder / "quorvane-0000.png").string());
   ASSERT_TRUE(shot);
   EXPECT_EQ(shot->width, 320);
