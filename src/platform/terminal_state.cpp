@@ -52,7 +52,11 @@ void onStop(int) {
   const bool raw = rawInputOn, picture = pictureScreenOn;
   restoreNow();
   signal(SIGTSTP, SIG_DFL);
-  raise(SIGTSTP);  // stops here until continued
+  sigset_t stop;
+  sigemptyset(&stop);
+  sigaddset(&stop, SIGTSTP);
+  sigprocmask(SIG_UNBLOCK, &stop, nullptr);  // blocked while its handler runs
+  raise(SIGTSTP);                            // stops here until continued
   signal(SIGTSTP, onStop);
   if (raw && tcsetattr(STDIN_FILENO, TCSANOW, &rawInput) == 0) rawInputOn = 1;
   if (picture) {
