@@ -1,4 +1,6 @@
-// Screen title (placeholder until the screens exist).
+// The screen title, shown by the window.
 #include "platform/screen.h"
 
-void setScreenTitle(const char* title) { (void)title; }
+#include "platform/emulated_machine.h"
+
+void setScreenTitle(const char* title) { machine().monitor.setTitle(title); }

@@ -1,54 +1,58 @@
-// PNG files for golden-image tests, through libpng's simplified API.
+// A libpng reader for tests.
 #include "support/png_image.h"
 
 #include <png.h>
 
-#include <cstring>
+#include <csetjmp>
+#include <cstdio>
 
-RgbImage rgbFromRgb565(const std::uint16_t* pixels, int width, int height) {
-  RgbImage image{width, height, std::vector<std::uint8_t>(std::size_t(width) * height * 3)};
-  for (int i = 0; i < width * height; ++i) {
-    const unsigned p = pixels[i];
-    const unsigned r = p >> 11, g = (p >> 5) & 63, b = p & 31;
-    image.rgb[3 * i + 0] = std::uint8_t((r << 3) | (r >> 2));
-    image.rgb[3 * i + 1] = std::uint8_t((g << 2) | (g >> 4));
-    image.rgb[3 * i + 2] = std::uint8_t((b << 3) | (b >> 2));
+namespace {
+// No object with a destructor lives in this frame, so libpng's longjmp is safe.
+bool decode(std::FILE* file, PngImage& image, std::vector<png_byte>& row) {
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  if (png == nullptr) return false;
+  png_infop info = png_create_info_struct(png);
+  if (info == nullptr || setjmp(png_jmpbuf(png))) {
+    png_destroy_read_struct(&png, &info, nullptr);
+    return false;
   }
+  png_init_io(png, file);
+  png_read_info(png, info);
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_strip_alpha(png);
+  png_set_gray_to_rgb(png);
+  png_read_update_info(png, info);
+  image.width = static_cast<int>(png_get_image_width(png, info));
+  image.height = static_cast<int>(png_get_image_height(png, info));
+  png_uint_32 x = 0, y = 0;
+  int unit = 0;
+  image.hasPhys = png_get_pHYs(png, info, &x, &y, &unit) != 0;
+  image.physX = x;
+  image.physY = y;
+  row.resize(png_get_rowbytes(png, info));
+  image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+  for (int r = 0; r < image.height; ++r) {
+    png_read_row(png, row.data(), nullptr);
+    for (int c = 0; c < image.width; ++c) {
+      image.pixels[static_cast<std::size_t>(r) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(c)] =
+          static_cast<std::uint32_t>(row[3 * c]) << 16 | static_cast<std::uint32_t>(row[3 * c + 1]) << 8 |
+          row[3 * c + 2];
+    }
+  }
+  png_read_end(png, nullptr);
+  png_destroy_read_struct(&png, &info, nullptr);
+  return true;
+}
+}  // namespace
+
+std::optional<PngImage> readPng(const std::string& path) {
+  std::FILE* file = std::fopen(path.c_str(), "rb");
+  if (file == nullptr) return std::nullopt;
+  PngImage image;
+  std::vector<png_byte> row;
+  const bool ok = decode(file, image, row);
+  std::fclose(file);
+  if (!ok) return std::nullopt;
   return image;
-}
-
-bool writePng(const std::filesystem::path& path, const RgbImage& image) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  png.width = static_cast<png_uint_32>(image.width);
-  png.height = static_cast<png_uint_32>(image.height);
-  png.format = PNG_FORMAT_RGB;
-  const bool ok = png_image_write_to_file(&png, path.c_str(), 0, image.rgb.data(), 0, nullptr) != 0;
-  png_image_free(&png);
-  return ok;
-}
-
-std::optional<RgbImage> readPng(const std::filesystem::path& path) {
-  png_image png;
-  std::memset(&png, 0, sizeof png);
-  png.version = PNG_IMAGE_VERSION;
-  if (!png_image_begin_read_from_file(&png, path.c_str())) return std::nullopt;
-  png.format = PNG_FORMAT_RGB;
-  RgbImage image{int(png.width), int(png.height), std::vector<std::uint8_t>(PNG_IMAGE_SIZE(png))};
-  if (!png_image_finish_read(&png, nullptr, image.rgb.data(), 0, nullptr)) {
-    png_image_free(&png);
-    return std::nullopt;
-  }
-  return image;
-}
-
-RgbImage diffImage(const RgbImage& expected, const RgbImage& actual) {
-  RgbImage diff{actual.width, actual.height, std::vector<std::uint8_t>(actual.rgb.size(), 0)};
-  const bool sameSize = expected.rgb.size() == actual.rgb.size();
-  for (std::size_t i = 0; i + 2 < actual.rgb.size(); i += 3) {
-    const bool same = sameSize && std::memcmp(&expected.rgb[i], &actual.rgb[i], 3) == 0;
-    if (!same) diff.rgb[i] = std::uint8_t(128 + actual.rgb[i] / 2);
-  }
-  return diff;
 }

@@ -1,22 +1,18 @@
-// Reading and writing 320x200 RGB565 frames as PNG files, for golden-image tests.
+// Reading PNG files back in tests: 8-bit RGB pixels and the pHYs chunk.
 #pragma once
 
 #include <cstdint>
-#include <filesystem>
 #include <optional>
+#include <string>
 #include <vector>
 
-struct RgbImage {
+struct PngImage {
   int width = 0;
   int height = 0;
-  std::vector<std::uint8_t> rgb;  // 3 bytes a pixel, rows top to bottom
+  std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, row by row
+  bool hasPhys = false;
+  unsigned physX = 0, physY = 0;      // pixels per unit
 };
 
-// Expands RGB565 to 8-bit channels by bit replication.
-RgbImage rgbFromRgb565(const std::uint16_t* pixels, int width, int height);
-// Writes an 8-bit RGB PNG; false when the file cannot be written.
-bool writePng(const std::filesystem::path& path, const RgbImage& image);
-// Reads an 8-bit RGB PNG; nothing when the file is missing or not such a PNG.
-std::optional<RgbImage> readPng(const std::filesystem::path& path);
-// Black where the images agree, the actual pixel in red where they differ.
-RgbImage diffImage(const RgbImage& expected, const RgbImage& actual);
+// The image in path, converted to 8-bit RGB; nothing when it does not decode.
+std::optional<PngImage> readPng(const std::string& path);

@@ -1,0 +1,16 @@
+// Console keys from standard input: a terminal in raw mode, or a pipe or file read byte by byte.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// Whether a key is waiting; never blocks. At the end of the input no key ever waits.
+bool stdinKeyWaiting();
+// The next key code, waiting for one; 0 at the end of the input.
+int stdinReadKey();
+
+// The key codes of what a terminal sends in one burst: characters as their codes,
+// cursor and function keys (escape sequences) and Alt+letter (escape, letter) as 0 and
+// the PC scan code, the terminal's backspace (7Fh) as 08h; a lone escape is Escape.
+std::string translateTerminalInput(std::string_view bytes);
