@@ -70,7 +70,7 @@ bool EffectsFixture::guardsIntact() const {
          std::all_of(pageWithGuards.end() - guardPixels, pageWithGuards.end(), isGuard);
 }
 
-void EffectsFixture::ensureBlendTables() {
+void ensureBlendTables() {
   static const bool built = [] {
     buildBlendTables();
     return true;

@@ -9,6 +9,9 @@
 #include "display/back_buffer.h"
 #include "effects/bump_maps.h"
 
+// Builds the BlendTables once for the whole test binary (they are never changed after).
+void ensureBlendTables();
+
 class EffectsFixture : public ::testing::Test {
  protected:
   // Rows of sentinel pixels above and below the page: a stray write lands there.
@@ -24,8 +27,6 @@ class EffectsFixture : public ::testing::Test {
   void flatten(std::uint8_t height);
   // Whether every guard pixel around the page still holds guardValue.
   bool guardsIntact() const;
-  // Builds the BlendTables once for the whole test binary.
-  static void ensureBlendTables();
 
   std::vector<RGB565> texture;
   std::vector<std::uint8_t> working, base, frames[3];
