@@ -43,6 +43,16 @@ constexpr LightSpot clampedSpot(std::int32_t x, std::int32_t y) {
   return {clampLightCoordinate(x), clampLightCoordinate(y)};
 }
 
+// Lights within +-32,512 entries in both coordinates: then x + (j - 1) and
+// y + (i - 1) fit 16 bits, and a 16-bit saturating add of any int16 slope is
+// exact wherever the true sum lies in 0..255 and stays outside 0..255 wherever
+// it does not, so the vector paths may sample in 16-bit lanes.
+constexpr std::int32_t narrowLightLimit = 32767 - 255;
+constexpr bool isNarrow(LightSpot spot) {
+  return spot.x >= -narrowLightLimit && spot.x <= narrowLightLimit &&
+         spot.y >= -narrowLightLimit && spot.y <= narrowLightLimit;
+}
+
 // Whether some texel could sample the light for some int16 slopes; a light that
 // fails this leaves every adding composer a no-op.
 constexpr bool mayBeSampled(LightSpot spot) {
@@ -54,6 +64,21 @@ constexpr bool mayBeSampled(LightSpot spot) {
 // Interior texels: rows and columns 1..254.
 constexpr int firstInterior = 1;
 constexpr int lastInterior = mapSize - 2;
+
+// One row's lookups, staged between the vector passes: for each light and each
+// texel of the row (position j - 1), the light-map entry V * 256 + U (any entry
+// where the light is not sampled), 0xFFFF where it is sampled, 0 where it is
+// not, and the intensity read.
+constexpr int maxLights = 3;
+struct RowSamples {
+  alignas(32) std::uint16_t entries[maxLights][mapSize];
+  alignas(32) std::uint16_t sampled[maxLights][mapSize];
+  alignas(32) std::uint8_t intensities[maxLights][mapSize];
+};
+
+// intensities[l][p] = lightMap[entries[l][p]] for the first lightCount lights,
+// at least where sampled[l][p] is set: plain loads, one per texel and light.
+void lookUpIntensities(RowSamples& row, int lightCount);
 
 const LightComposers& scalarComposers();
 const LightComposers& sse2Composers();

@@ -95,6 +95,21 @@ TEST_P(LightTexture, SlopesDisplaceTheSample) {
   }
 }
 
+TEST_P(LightTexture, ExtremeSlopesBringFarLightsBack) {
+  // With every slope s, a light at (-s, -s) samples entry (i - 1, j - 1) at
+  // texel (i, j), as a light at (0, 0) does on a flat map.
+  for (const int s : {-32768, -32600, -32512, -20000, -129, 128, 20000, 32513, 32767}) {
+    std::fill(slopesX.begin(), slopesX.end(), static_cast<std::int16_t>(s));
+    std::fill(slopesY.begin(), slopesY.end(), static_cast<std::int16_t>(s));
+    run().setBlueLight(-s, -s);
+    for (int i = 1; i <= 254; ++i) {
+      for (int j = 1; j <= 254; ++j) {
+        ASSERT_EQ(texel(i, j), lightMap[(i - 1) * mapSize + (j - 1)] >> 3) << s << " at " << i << "," << j;
+      }
+    }
+  }
+}
+
 TEST_P(LightTexture, SamplesExactlyTheEntriesInside) {
   // A light map of all 255 makes every sampled texel visible.
   std::fill_n(lightMap, mapEntries, std::uint8_t{255});
@@ -145,44 +160,65 @@ TEST_P(LightTexture, LightsOffTheTextureAreNeverSampled) {
   }
 }
 
-// Every path against the scalar reference on random maps and lights, many of
-// them partly off the texture. A random light map makes every bound visible.
+// Every path against the scalar reference on random maps and lights. A random
+// light map makes every bound visible. The kinds cover lights partly off the
+// texture, lights anywhere in int32, and slopes over the whole int16 range
+// (beyond what derived slopes reach, but the composers stay exact there too),
+// with lights near enough for 16-bit sampling sums and lights that need wider ones.
 TEST_P(LightTexture, AgreesWithTheScalarReference) {
+  struct Kind {
+    int slopeLow, slopeHigh;
+    std::int32_t low, high;  // the light coordinates
+    std::int32_t farX;       // if not 0: the second light's x
+  } const kinds[] = {
+      {-128, 127, -420, 420, 0},
+      {-128, 127, INT32_MIN, INT32_MAX, 0},
+      {-128, 127, -420, 420, 40000},  // one light far off, the others sampled
+      {-32768, 32767, -400, 400, 0},
+      {-32768, -32400, 32300, 32512, 0},   // the largest 16-bit sums
+      {-32768, -32400, 32513, 33023, 0},   // far lights brought back by extreme slopes
+      {32400, 32767, -33020, -32513, 0},
+  };
+  if (GetParam() == SimdPath::scalar) GTEST_SKIP() << "the reference itself";
   std::mt19937 random(20240611u + static_cast<unsigned>(GetParam()));
-  std::uniform_int_distribution<int> slope(-128, 127), position(-420, 420), byte(0, 255);
-  std::uniform_int_distribution<std::int32_t> anywhere(INT32_MIN, INT32_MAX);
+  std::uniform_int_distribution<int> byte(0, 255);
   for (int t = 0; t < mapEntries; ++t) lightMap[t] = static_cast<std::uint8_t>(byte(random));
   std::vector<RGB565> before(mapEntries), expected;
   const LightComposers& reference = lightComposers(SimdPath::scalar);
 
-  for (int round = 0; round < 12; ++round) {
-    for (int t = 0; t < mapEntries; ++t) {
-      slopeX[t] = static_cast<std::int16_t>(slope(random));
-      slopeY[t] = static_cast<std::int16_t>(slope(random));
-      before[t] = static_cast<RGB565>(random());
-    }
-    std::int32_t p[6];
-    for (auto& c : p) c = round % 4 == 3 ? anywhere(random) : position(random);
-    if (round == 5) p[0] = INT32_MIN, p[1] = INT32_MAX;
-
-    for (int op = 0; op < 5; ++op) {
-      const auto compose = [&](const LightComposers& with) {
-        std::copy(before.begin(), before.end(), texture.begin());
-        switch (op) {
-          case 0: with.composeLightTexture3(p[0], p[1], p[2], p[3], p[4], p[5]); break;
-          case 1: with.composeLightTexture2(p[0], p[1], p[2], p[3]); break;
-          case 2: with.setBlueLight(p[0], p[1]); break;
-          case 3: with.addGreenLight(p[0], p[1]); break;
-          case 4: with.addRedLight(p[0], p[1]); break;
-        }
-      };
-      compose(reference);
-      expected = texture;
-      compose(run());
+  for (const Kind& kind : kinds) {
+    std::uniform_int_distribution<int> slope(kind.slopeLow, kind.slopeHigh);
+    std::uniform_int_distribution<std::int32_t> position(kind.low, kind.high);
+    for (int round = 0; round < 3; ++round) {
       for (int t = 0; t < mapEntries; ++t) {
-        ASSERT_EQ(texture[t], expected[t]) << "round " << round << " op " << op << " texel " << t;
-        if (isRing(t / mapSize, t % mapSize)) {
-          ASSERT_EQ(texture[t], before[t]) << t;
+        slopeX[t] = static_cast<std::int16_t>(slope(random));
+        slopeY[t] = static_cast<std::int16_t>(slope(random));
+        before[t] = static_cast<RGB565>(random());
+      }
+      std::int32_t p[6];
+      for (auto& c : p) c = position(random);
+      if (kind.farX != 0) p[2] = kind.farX;
+
+      for (int op = 0; op < 5; ++op) {
+        const auto compose = [&](const LightComposers& with) {
+          std::copy(before.begin(), before.end(), texture.begin());
+          switch (op) {
+            case 0: with.composeLightTexture3(p[0], p[1], p[2], p[3], p[4], p[5]); break;
+            case 1: with.composeLightTexture2(p[0], p[1], p[2], p[3]); break;
+            case 2: with.setBlueLight(p[0], p[1]); break;
+            case 3: with.addGreenLight(p[0], p[1]); break;
+            case 4: with.addRedLight(p[0], p[1]); break;
+          }
+        };
+        compose(reference);
+        expected = texture;
+        compose(run());
+        for (int t = 0; t < mapEntries; ++t) {
+          ASSERT_EQ(texture[t], expected[t])
+              << "kind " << (&kind - kinds) << " round " << round << " op " << op << " texel " << t;
+          if (isRing(t / mapSize, t % mapSize)) {
+            ASSERT_EQ(texture[t], before[t]) << t;
+          }
         }
       }
     }
