@@ -1,11 +1,15 @@
 // Lighting effects speed: composers per SIMD path, flares, blend tables, bump step, against memcpy.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <new>
+#include <string>
 #include <vector>
 
 #include "display/back_buffer.h"
@@ -19,9 +23,23 @@ namespace {
 
 constexpr int interiorTexels = 254 * 254;
 
-// The effects' globals over synthetic maps: a rolling relief with a little grain
-// (slopes mostly within +-16), a radial sprite, a page of mixed colours. Built
-// once for the whole binary.
+// Reads a whole data file of exactly the size given; false if it is missing or short.
+bool readData(const std::string& path, void* into, std::size_t size) {
+  std::ifstream file(path, std::ios::binary);
+  file.read(static_cast<char*>(into), static_cast<std::streamsize>(size));
+  return file.gcount() == static_cast<std::streamsize>(size);
+}
+
+// Where the shipped data files are: QUORVANE_DATA_DIR, else data/ of the source tree.
+std::string dataFolder() {
+  const char* folder = std::getenv("QUORVANE_DATA_DIR");
+  return folder != nullptr ? folder : QUORVANE_SOURCE_DIR "/data";
+}
+
+// The effects' globals over the shipped height maps and flare when they are
+// there, else over synthetic ones: a rolling relief with a little grain (slopes
+// mostly within +-16) and a radial sprite. The page shows the lit texture, as a
+// frame shows the face. Built once for the whole binary.
 struct Scene {
   std::vector<RGB565> texture = std::vector<RGB565>(mapEntries);
   std::vector<std::uint8_t> working = std::vector<std::uint8_t>(mapEntries);
@@ -33,29 +51,17 @@ struct Scene {
   std::vector<RGB565> page = std::vector<RGB565>(screenPixels);
 
   Scene() {
-    unsigned state = 1;
-    const auto next = [&state] {
-      state = state * 1103515245u + 12345u;
-      return state >> 16;
-    };
-    for (int t = 0; t < mapEntries; ++t) {
-      const double wave = std::sin((t >> 8) * 0.11) * std::cos((t & 255) * 0.07);
-      base[t] = static_cast<std::uint8_t>(96 + static_cast<int>(80 * wave) + (next() & 7));
-    }
+    for (auto& frame : frames) frame.resize(mapEntries);
+    const std::string folder = dataFolder();
+    bool shipped = readData(folder + "/bumpmap.raw", base.data(), mapEntries) &&
+                   readData(folder + "/flare.raw", sprite.data(), flareEntries);
     for (int f = 0; f < 3; ++f) {
-      frames[f].resize(mapEntries);
-      for (int t = 0; t < mapEntries; ++t) {
-        const double ripple = std::sin(((t >> 8) + (t & 255)) * 0.2 + f);
-        frames[f][t] = static_cast<std::uint8_t>(20 + static_cast<int>(18 * ripple));
-      }
+      const std::string name = folder + "/bump" + std::to_string(f + 1) + ".raw";
+      shipped = shipped && readData(name, frames[f].data(), mapEntries);
     }
-    for (int i = 0; i < flareSize; ++i) {
-      for (int j = 0; j < flareSize; ++j) {
-        const int d2 = (i - 32) * (i - 32) + (j - 32) * (j - 32);
-        sprite[i * flareSize + j] = static_cast<std::uint8_t>(d2 >= 1024 ? 0 : 255 - d2 / 4);
-      }
-    }
-    for (auto& p : page) p = static_cast<RGB565>(next());
+    if (!shipped) synthesize();
+    benchmark::AddCustomContext("effects_data", shipped ? folder : "synthetic");
+
     lightTexture = texture.data();
     workingHeightMap = working.data();
     baseHeightMap = base.data();
@@ -68,6 +74,36 @@ struct Scene {
     buildStartupSlopeMaps();
     advanceBumpFrame();
     buildBlendTables();
+    composeLightTexture3(60, -40, -30, 70, 100, 100);
+    for (int y = 0; y < screenHeight; ++y) {
+      for (int x = 0; x < screenWidth; ++x) {
+        page[y * screenWidth + x] = texture[(y * 256 / screenHeight) * mapSize + x * 256 / screenWidth];
+      }
+    }
+  }
+
+  void synthesize() {
+    unsigned state = 1;
+    const auto next = [&state] {
+      state = state * 1103515245u + 12345u;
+      return state >> 16;
+    };
+    for (int t = 0; t < mapEntries; ++t) {
+      const double wave = std::sin((t >> 8) * 0.11) * std::cos((t & 255) * 0.07);
+      base[t] = static_cast<std::uint8_t>(96 + static_cast<int>(80 * wave) + (next() & 7));
+    }
+    for (int f = 0; f < 3; ++f) {
+      for (int t = 0; t < mapEntries; ++t) {
+        const double ripple = std::sin(((t >> 8) + (t & 255)) * 0.2 + f);
+        frames[f][t] = static_cast<std::uint8_t>(20 + static_cast<int>(18 * ripple));
+      }
+    }
+    for (int i = 0; i < flareSize; ++i) {
+      for (int j = 0; j < flareSize; ++j) {
+        const int d2 = (i - 32) * (i - 32) + (j - 32) * (j - 32);
+        sprite[i * flareSize + j] = static_cast<std::uint8_t>(d2 >= 1024 ? 0 : 255 - d2 / 4);
+      }
+    }
   }
 };
 
@@ -117,6 +153,34 @@ void measure(benchmark::State& state, std::size_t bytesTouched, Step step) {
   state.counters["memcpy_bytes"] = static_cast<double>(bytesTouched / 2);
 }
 
+// The same for a step whose input must be restored before each run: only the
+// step itself is timed (the benchmark runs on manual time).
+template <typename Reset, typename Step>
+void measureWithReset(benchmark::State& state, std::size_t bytesTouched, Reset reset, Step step) {
+  using Clock = std::chrono::steady_clock;
+  Floor floor(bytesTouched);
+  floor.run();
+  double stepTime = 0, floorTime = 0;
+  for (auto _ : state) {
+    reset();
+    const auto start = Clock::now();
+    step();
+    benchmark::ClobberMemory();
+    const auto end = Clock::now();
+    floor.run();
+    const auto floorEnd = Clock::now();
+    const double elapsed = std::chrono::duration<double>(end - start).count();
+    stepTime += elapsed;
+    floorTime += std::chrono::duration<double>(floorEnd - end).count();
+    state.SetIterationTime(elapsed);
+  }
+  state.counters["x_memcpy"] = stepTime / floorTime;
+  state.counters["memcpy_bytes"] = static_cast<double>(bytesTouched / 2);
+}
+
+// The fastest of the repetitions: on a shared machine the others carry the noise.
+double fastest(const std::vector<double>& v) { return *std::min_element(v.begin(), v.end()); }
+
 bool choosePath(benchmark::State& state, SimdPath& path) {
   path = static_cast<SimdPath>(state.range(0));
   state.SetLabel(simdPathName(path));
@@ -138,7 +202,7 @@ void composeThreeLights(benchmark::State& state) {
           [&] { composers.composeLightTexture3(60, -40, -30, 70, 100, 100); });
   state.SetItemsProcessed(state.iterations() * interiorTexels);
 }
-BENCHMARK(composeThreeLights)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(composeThreeLights)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
 
 
 
@@ -154,35 +218,52 @@ void setBlueAddRed(benchmark::State& state) {
   });
   state.SetItemsProcessed(state.iterations() * interiorTexels);
 }
-BENCHMARK(setBlueAddRed)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
+BENCHMARK(setBlueAddRed)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
 
 void drawThreeFlares(benchmark::State& state) {
   ensureScene();
+  static const std::vector<RGB565> pristine(backBuffer, backBuffer + screenPixels);
   // Per flare: the sprite, the covered pixels read and written, one table entry each.
   constexpr std::size_t perFlare = flareEntries * (1 + 3 * sizeof(RGB565));
-  measure(state, 3 * perFlare, [] {
-    drawFlare(40, 30, greenBlend);
-    drawFlare(150, 90, redBlend);
-    drawFlare(200, 60, blueBlend);
-  });
+  measureWithReset(
+      state, 3 * perFlare,
+      [] { std::copy(pristine.begin(), pristine.end(), backBuffer); },
+      [] {
+        drawFlare(40, 30, greenBlend);
+        drawFlare(150, 90, redBlend);
+        drawFlare(200, 60, blueBlend);
+      });
   state.SetItemsProcessed(state.iterations() * 3 * flareEntries);
 }
-BENCHMARK(drawThreeFlares)->Unit(benchmark::kMicrosecond);
+BENCHMARK(drawThreeFlares)->UseManualTime()->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
 
 void buildTheBlendTables(benchmark::State& state) {
   ensureScene();
-  measure(state, 2 * 3 * sizeof(redBlend), [] { buildBlendTables(); });
+  SimdPath path;
+  if (!choosePath(state, path)) return;
+  measure(state, 2 * 3 * sizeof(redBlend), [path] { buildBlendTablesWith(path); });
   state.SetItemsProcessed(state.iterations() * 3 * blendTableEntries);
 }
-BENCHMARK(buildTheBlendTables)->Unit(benchmark::kMillisecond);
+BENCHMARK(buildTheBlendTables)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 void advanceTheBumpFrame(benchmark::State& state) {
   ensureScene();
+  SimdPath path;
+  if (!choosePath(state, path)) return;
   // Base and frame read, the working map written and read again, both slope maps written.
-  measure(state, 4 * mapEntries + slopeBytes, [] { advanceBumpFrame(); });
+  measure(state, 4 * mapEntries + slopeBytes, [path] { advanceBumpFrameWith(path); });
   state.SetItemsProcessed(state.iterations() * mapEntries);
 }
-BENCHMARK(advanceTheBumpFrame)->Unit(benchmark::kMicrosecond);
+BENCHMARK(advanceTheBumpFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+
+void buildTheLightMap(benchmark::State& state) {
+  for (auto _ : state) {
+    buildLightMap();
+    benchmark::ClobberMemory();
+  }
+  state.SetItemsProcessed(state.iterations() * mapEntries);
+}
+BENCHMARK(buildTheLightMap)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
 
 // The write-only floor of the blend tables: 12 MiB of memset.
 void memsetTwelveMiB(benchmark::State& state) {
@@ -194,6 +275,6 @@ void memsetTwelveMiB(benchmark::State& state) {
   }
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(block.size()));
 }
-BENCHMARK(memsetTwelveMiB)->Unit(benchmark::kMillisecond);
+BENCHMARK(memsetTwelveMiB)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
 
 }  // namespace

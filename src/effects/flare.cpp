@@ -15,9 +15,13 @@ void drawFlare(std::int32_t x, std::int32_t y, const RGB565* table) {
     const std::uint8_t* sprite = flareSprite + i * flareSize;
     RGB565* pixels = backBuffer + (y + i) * screenWidth + x;
     for (int j = colStart; j < colEnd; ++j) {
+      // Entry d * 32 + 0 of every built BlendTable is d, so intensity 0 (sprite
+      // bytes 0..7, about half of a glow) leaves the pixel as it is: skip the read.
+      const unsigned k = sprite[j] >> 3;
+      if (k == 0) continue;
       // The pixel taken as unsigned 16 bits indexes its row of 32 intensities.
       const unsigned d = pixels[j];
-      pixels[j] = table[d * 32 + (sprite[j] >> 3)];
+      pixels[j] = table[d * 32 + k];
     }
   }
 }

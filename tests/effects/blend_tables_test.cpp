@@ -5,6 +5,8 @@
 
 #include <algorithm>
 
+#include "effects/simd_path.h"
+
 #include "support/effects_fixture.h"
 
 namespace {
@@ -44,8 +46,12 @@ TEST_F(BlendTables, WhiteStaysWhiteAndZeroIntensityKeepsThePixel) {
   }
 }
 
-// Every entry of the three tables, from the channel values.
-TEST_F(BlendTables, EveryEntrySaturatesOneChannel) {
+// Every entry of the three tables, from the channel values, as each path builds them.
+class BlendTablePaths : public ::testing::TestWithParam<SimdPath> {};
+
+TEST_P(BlendTablePaths, EveryEntrySaturatesOneChannel) {
+  if (!simdPathAvailable(GetParam())) GTEST_SKIP() << simdPathName(GetParam()) << " not here";
+  buildBlendTablesWith(GetParam());  // the same tables on every path: nothing to restore
   for (unsigned p = 0; p < 65536; ++p) {
     const unsigned r = p >> 11, g = (p >> 5) & 63, b = p & 31;
     for (unsigned k = 0; k < 32; ++k) {
@@ -57,5 +63,9 @@ TEST_F(BlendTables, EveryEntrySaturatesOneChannel) {
     }
   }
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, BlendTablePaths,
+                         ::testing::Values(SimdPath::scalar, SimdPath::sse2, SimdPath::avx2),
+                         [](const auto& info) { return std::string(simdPathName(info.param)); });
 
 }  // namespace

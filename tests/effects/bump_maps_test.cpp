@@ -4,6 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <random>
+
+#include "effects/simd_path.h"
 
 #include "support/effects_fixture.h"
 
@@ -12,6 +16,38 @@ namespace {
 using BumpMaps = EffectsFixture;
 
 std::uint8_t light(int row, int column) { return lightMap[row * mapSize + column]; }
+
+// Slope derivation and the bump step on one instruction-set path.
+class BumpPaths : public EffectsFixture, public ::testing::WithParamInterface<SimdPath> {
+ protected:
+  void SetUp() override {
+    if (!simdPathAvailable(GetParam())) GTEST_SKIP() << simdPathName(GetParam()) << " not here";
+    EffectsFixture::SetUp();
+  }
+  void derive(const std::uint8_t* heights) { deriveSlopeMapsWith(GetParam(), heights); }
+  void advance() { advanceBumpFrameWith(GetParam()); }
+};
+
+// Both slope maps against their definition, the ring left at 0.
+void expectSlopesOf(const std::vector<std::uint8_t>& heights) {
+  for (int i = 0; i < mapSize; ++i) {
+    for (int j = 0; j < mapSize; ++j) {
+      const int t = i * mapSize + j;
+      const bool interior = i >= 1 && i <= 254 && j >= 1 && j <= 254;
+      const int expectX = interior ? (heights[t - 1] - heights[t + 1]) >> 1 : 0;
+      const int expectY = interior ? (heights[t - mapSize] - heights[t + mapSize]) >> 1 : 0;
+      ASSERT_EQ(slopeX[t], expectX) << i << "," << j;
+      ASSERT_EQ(slopeY[t], expectY) << i << "," << j;
+    }
+  }
+}
+
+std::vector<std::uint8_t> randomHeights(unsigned seed) {
+  std::mt19937 random(seed);
+  std::vector<std::uint8_t> heights(mapEntries);
+  for (auto& h : heights) h = static_cast<std::uint8_t>(random());
+  return heights;
+}
 
 TEST_F(BumpMaps, LightMapIsAConeWithACentreOf255) {
   struct Case {
@@ -33,6 +69,18 @@ TEST_F(BumpMaps, LightMapIsAConeWithACentreOf255) {
   }
 }
 
+TEST_F(BumpMaps, LightMapMatchesTheEntryByEntryDefinition) {
+  for (int i = 0; i < mapSize; ++i) {
+    for (int j = 0; j < mapSize; ++j) {
+      const double v = 256.0 - std::sqrt(static_cast<double>((2 * i - 256) * (2 * i - 256) +
+                                                             (2 * j - 256) * (2 * j - 256)));
+      const int n = static_cast<int>(v);
+      const int expected = i == 128 && j == 128 ? 255 : (n >= 0 && n <= 255 ? n : 0);
+      ASSERT_EQ(light(i, j), expected) << i << "," << j;
+    }
+  }
+}
+
 TEST_F(BumpMaps, LightMapIsSymmetric) {
   for (int i = 0; i < mapSize; ++i) {
     for (int j = 0; j < mapSize; ++j) {
@@ -47,7 +95,7 @@ TEST_F(BumpMaps, LightMapIsSymmetric) {
   }
 }
 
-TEST_F(BumpMaps, SlopesAreHalfDifferencesRoundedDown) {
+TEST_P(BumpPaths, SlopesAreHalfDifferencesRoundedDown) {
   // Left/up neighbour, right/down neighbour, expected slope.
   struct Case {
     std::uint8_t before, after;
@@ -60,30 +108,16 @@ TEST_F(BumpMaps, SlopesAreHalfDifferencesRoundedDown) {
     heights[100 * mapSize + 51] = c.after;   // right of (100, 50)
     heights[49 * mapSize + 80] = c.before;   // above (50, 80)
     heights[51 * mapSize + 80] = c.after;    // below (50, 80)
-    deriveSlopeMaps(heights.data());
+    derive(heights.data());
     EXPECT_EQ(slopeX[100 * mapSize + 50], c.slope) << int{c.before} << " " << int{c.after};
     EXPECT_EQ(slopeY[50 * mapSize + 80], c.slope) << int{c.before} << " " << int{c.after};
   }
 }
 
-TEST_F(BumpMaps, SlopesMatchTheirDefinitionAndSkipTheRing) {
-  std::vector<std::uint8_t> heights(mapEntries);
-  unsigned state = 12345;
-  for (auto& h : heights) {
-    state = state * 1103515245u + 12345u;
-    h = static_cast<std::uint8_t>(state >> 24);
-  }
-  deriveSlopeMaps(heights.data());
-  for (int i = 0; i < mapSize; ++i) {
-    for (int j = 0; j < mapSize; ++j) {
-      const int t = i * mapSize + j;
-      const bool interior = i >= 1 && i <= 254 && j >= 1 && j <= 254;
-      const int expectX = interior ? (heights[t - 1] - heights[t + 1]) >> 1 : 0;
-      const int expectY = interior ? (heights[t - mapSize] - heights[t + mapSize]) >> 1 : 0;
-      ASSERT_EQ(slopeX[t], expectX) << i << "," << j;
-      ASSERT_EQ(slopeY[t], expectY) << i << "," << j;
-    }
-  }
+TEST_P(BumpPaths, SlopesMatchTheirDefinitionAndSkipTheRing) {
+  const std::vector<std::uint8_t> heights = randomHeights(12345);
+  derive(heights.data());
+  expectSlopesOf(heights);
 }
 
 TEST_F(BumpMaps, StartupSlopesAreThoseOfTheBase) {
@@ -96,7 +130,7 @@ TEST_F(BumpMaps, StartupSlopesAreThoseOfTheBase) {
   EXPECT_EQ(slopeY[10 * mapSize + 20], -5);
 }
 
-TEST_F(BumpMaps, FramesAddSaturatingOnTheBaseInTurn) {
+TEST_P(BumpPaths, FramesAddSaturatingOnTheBaseInTurn) {
   // Entry 0: base 200 + frame 100 saturates; entry 1: 0 + 0; entry 2 tells the frames apart.
   base[0] = 200;
   base[1] = 0;
@@ -110,7 +144,7 @@ TEST_F(BumpMaps, FramesAddSaturatingOnTheBaseInTurn) {
   const int expectedFrame[4] = {0, 1, 2, 0};
   const int expectedIndex[4] = {1, 2, 0, 1};
   for (int call = 0; call < 4; ++call) {
-    advanceBumpFrame();
+    advance();
     EXPECT_EQ(working[0], 255) << call;
     EXPECT_EQ(working[1], 0) << call;
     EXPECT_EQ(working[2], 5 + frameMark[expectedFrame[call]]) << call;  // never accumulates
@@ -119,13 +153,19 @@ TEST_F(BumpMaps, FramesAddSaturatingOnTheBaseInTurn) {
   EXPECT_EQ(base[0], 200);  // the base is never changed
 }
 
-TEST_F(BumpMaps, AdvanceDerivesTheSlopesOfTheSum) {
-  base[60 * mapSize + 69] = 250;  // left of (60, 70)
-  frames[0][60 * mapSize + 69] = 250;
-  frames[0][60 * mapSize + 71] = 3;  // right of (60, 70)
-  advanceBumpFrame();
-  EXPECT_EQ(slopeX[60 * mapSize + 70], (255 - 3) >> 1);
-  EXPECT_EQ(slopeY[60 * mapSize + 70], 0);
+TEST_P(BumpPaths, AdvanceSaturatesEveryEntryAndDerivesItsSlopes) {
+  const std::vector<std::uint8_t> relief = randomHeights(1), frame = randomHeights(2);
+  std::copy(relief.begin(), relief.end(), base.begin());  // the fixture's maps stay in place
+  std::copy(frame.begin(), frame.end(), frames[0].begin());
+  advance();
+  for (int t = 0; t < mapEntries; ++t) {
+    ASSERT_EQ(working[t], std::min(base[t] + frames[0][t], 255)) << t;
+  }
+  expectSlopesOf(working);
 }
+
+INSTANTIATE_TEST_SUITE_P(Paths, BumpPaths,
+                         ::testing::Values(SimdPath::scalar, SimdPath::sse2, SimdPath::avx2),
+                         [](const auto& info) { return std::string(simdPathName(info.param)); });
 
 }  // namespace
