@@ -43,10 +43,11 @@ constexpr LightSpot clampedSpot(std::int32_t x, std::int32_t y) {
   return {clampLightCoordinate(x), clampLightCoordinate(y)};
 }
 
-// Lights within +-32,512 entries in both coordinates: then x + (j - 1) and
-// y + (i - 1) fit 16 bits, and a 16-bit saturating add of any int16 slope is
-// exact wherever the true sum lies in 0..255 and stays outside 0..255 wherever
-// it does not, so the vector paths may sample in 16-bit lanes.
+// Lights within +-32,512 entries in both coordinates: then x plus a row
+// position (0..255) and y + (i - 1) fit 16 bits, and a 16-bit saturating add of
+// any int16 slope is exact wherever the true sum lies in 0..255 and stays
+// outside 0..255 wherever it does not, so the vector paths may sample in 16-bit
+// lanes.
 constexpr std::int32_t narrowLightLimit = 32767 - 255;
 constexpr bool isNarrow(LightSpot spot) {
   return spot.x >= -narrowLightLimit && spot.x <= narrowLightLimit &&
@@ -65,6 +66,11 @@ constexpr bool mayBeSampled(LightSpot spot) {
 constexpr int firstInterior = 1;
 constexpr int lastInterior = mapSize - 2;
 
+// The vector paths count a light that is not sampled as L = 0. That is exact
+// for all five composers: a writing composer gives 0 in that light's field
+// either way (setBlueLight's "texel 0" is its blue field 0 with red and green
+// 0), and an adding composer adds 0, leaving the texel as it was.
+//
 // One row's lookups, staged between the vector passes: for each light and each
 // texel of the row (position j - 1), the light-map entry V * 256 + U (any entry
 // where the light is not sampled), 0xFFFF where it is sampled, 0 where it is

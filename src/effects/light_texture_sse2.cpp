@@ -106,8 +106,7 @@ void placeRow(const RowSamples& row, int i) {
   for (int p = 0;; p += laneCount) {
     const bool last = p > lastInterior - laneCount;
     if (last) p = lastInterior - laneCount;
-    // A texel not sampled counts as L = 0, which is exact: a writing composer
-    // gives 0 in that light's field either way, and an adding one adds 0.
+    // A light not sampled counts as L = 0 (exact, see compose_lights.h).
     __m128i placed = zero;
     int l = 0;
     ((placed = _mm_or_si128(placed, [&] {

@@ -12,7 +12,8 @@ bool simdPathAvailable(SimdPath path) {
     case SimdPath::sse2:
       return true;  // part of the x86-64 baseline
     case SimdPath::avx2:
-      return __builtin_cpu_supports("avx2");
+      __builtin_cpu_init();  // harmless when done already; needed before static constructors ran
+      return __builtin_cpu_supports("avx2");  // also checks that the OS saves the AVX state
 #else
     case SimdPath::sse2:
     case SimdPath::avx2:
