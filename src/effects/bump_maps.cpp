@@ -162,10 +162,11 @@ void deriveSlopeMapsWith(SimdPath path, const std::uint8_t* heights) {
 
 void deriveSlopeMaps(const std::uint8_t* heights) { deriveSlopeMapsWith(activeSimdPath(), heights); }
 
-void advanceBumpFrameWith(SimdPath path) {
-  // The copy of the base and the saturating add of the frame in one pass: each
-  // entry becomes min(base + frame, 255), exactly what copying and then adding gives.
-  const std::uint8_t* frame = bumpFrames[bumpFrameIndex];
+namespace {
+// The copy of the base and the saturating add of the frame in one pass: each
+// entry becomes min(base + frame, 255), exactly what copying and then adding
+// gives; then the slopes of the sum.
+void addFrameAndDerive(SimdPath path, const std::uint8_t* frame) {
   switch (usable(path)) {
 #if defined(__x86_64__)
     case SimdPath::avx2:
@@ -180,6 +181,16 @@ void advanceBumpFrameWith(SimdPath path) {
       break;
   }
   deriveSlopeMapsWith(path, workingHeightMap);
+}
+}  // namespace
+
+void advanceBumpFrameWith(SimdPath path) {
+  const std::uint8_t* frame = bumpFrames[bumpFrameIndex];
+  // Outside the scene's lifetime (before initScene, after shutdownScene) there
+  // are no maps to animate: only the frame sequence moves on.
+  const bool mapsExist = frame != nullptr && baseHeightMap != nullptr &&
+                         workingHeightMap != nullptr && slopeX != nullptr && slopeY != nullptr;
+  if (mapsExist) addFrameAndDerive(path, frame);
   bumpFrameIndex = bumpFrameIndex + 1 == bumpFrameCount ? 0 : bumpFrameIndex + 1;
 }
 

@@ -153,6 +153,15 @@ TEST_P(BumpPaths, FramesAddSaturatingOnTheBaseInTurn) {
   EXPECT_EQ(base[0], 200);  // the base is never changed
 }
 
+TEST_P(BumpPaths, WithoutMapsOnlyTheFrameSequenceMoves) {
+  // As before initScene or after shutdownScene: the path may still reach a bump window.
+  workingHeightMap = baseHeightMap = nullptr;
+  slopeX = slopeY = nullptr;
+  advance();
+  advance();
+  EXPECT_EQ(bumpFrameIndex, 2);
+}
+
 TEST_P(BumpPaths, AdvanceSaturatesEveryEntryAndDerivesItsSlopes) {
   const std::vector<std::uint8_t> relief = randomHeights(1), frame = randomHeights(2);
   std::copy(relief.begin(), relief.end(), base.begin());  // the fixture's maps stay in place
