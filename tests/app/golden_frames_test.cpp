@@ -1,0 +1,163 @@
+// Golden frames: play and record frames of the shipped data, pixel for pixel.
+//
+// Every frame's checksum is committed, and a few whole frames as PNG files; a
+// mismatch writes the actual frame and a diff image into golden-failures/.
+// QUORVANE_UPDATE_GOLDEN=1 prints the current checksums and rewrites the PNGs
+// (only after the change of picture has been explained).
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <vector>
+
+#include "app/camera_path.h"
+#include "app/frame_loop.h"
+#include "app/scene.h"
+#include "app/spline_reader.h"
+#include "display/back_buffer.h"
+#include "display/vesa.h"
+#include "effects/bump_maps.h"
+#include "support/golden_image.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+std::uint64_t frameChecksum(const RGB565* page) {
+  std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a over the pixels, low byte first
+  for (int i = 0; i < screenPixels; ++i) {
+    for (unsigned byte : {page[i] & 0xFFu, unsigned(page[i]) >> 8}) {
+      hash = (hash ^ byte) * 0x100000001b3u;
+    }
+  }
+  return hash;
+}
+
+bool updating() {
+  const char* update = std::getenv("QUORVANE_UPDATE_GOLDEN");
+  return update != nullptr && std::string(update) == "1";
+}
+
+// Compares one frame with its committed PNG; writes actual and diff on a mismatch.
+void expectFrameMatchesImage(const RGB565* page, const std::string& name) {
+  const fs::path golden = fs::path(QUORVANE_SOURCE_DIR) / "tests/golden" / (name + ".png");
+  const RgbImage actual = rgbFromRgb565(page, screenWidth, screenHeight);
+  if (updating()) {
+    ASSERT_TRUE(writeRgbPng(golden, actual)) << golden;
+    return;
+  }
+  const std::optional<RgbImage> expected = readRgbPng(golden);
+  ASSERT_TRUE(expected.has_value()) << "missing golden image " << golden;
+  if (expected->rgb == actual.rgb) return;
+  const fs::path failures = fs::current_path() / "golden-failures";
+  fs::create_directories(failures);
+  writeRgbPng(failures / (name + "-actual.png"), actual);
+  writeRgbPng(failures / (name + "-diff.png"), diffImage(*expected, actual));
+  ADD_FAILURE() << name << " differs from " << golden << "; see " << failures;
+}
+
+// The scene built from the shipped data with the headless screen.
+class GoldenScene : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(::setenv("QUORVANE_DISPLAY", "none", 1), 0);
+    ::unsetenv("QUORVANE_CAPTURE");
+    fs::current_path(QUORVANE_SOURCE_DIR);
+    initScene();
+  }
+  void TearDown() override { shutdownScene(); }
+};
+
+struct GoldenFrame {
+  int frame;
+  std::uint64_t checksum;
+};
+
+// Play mode exactly as its loop runs it, without the keyboard.
+TEST_F(GoldenScene, PlayModeOnTheShippedPath) {
+  std::ifstream spline("data/quorvane.spl");
+  ASSERT_TRUE(parseCameraPath(spline, cameraPath).ok);
+
+  const std::vector<GoldenFrame> golden = {
+      {0, 0xb6a6526fb1e7a024u},
+      {1, 0x03a39f665768d77cu},
+      {2, 0xef139e0e5b94e599u},
+      {25, 0xea04423eb94e527cu},
+      {100, 0x073bbafc6a64bacbu},
+      {275, 0xa788a1d2630bbc64u},
+      {276, 0xc909acc78b113e80u},
+      {277, 0x553fc2b2680f003eu},
+      {574, 0x0e194a93988fcdfbu},
+      {575, 0x81263d456aa101b4u},
+      {900, 0x3f792d43a553d6abu},
+      {1200, 0xa8703d9a5b623908u},
+      {1500, 0x2a240e294e9ff8e5u},
+      {1724, 0xa280e9f98c2bbcedu},
+  };
+  const std::map<int, std::string> images = {
+      {0, "play-00000"}, {276, "play-00276"}, {900, "play-00900"}};
+
+  std::vector<std::uint64_t> checksums;
+  float t = 1.0f;
+  advanceBumpFrame();
+  while (!pathHasEnded(t)) {
+    setCameraFromPath(t);
+    t = advancePathParameter(t);
+    drawPlayFrame();
+    checksums.push_back(frameChecksum(backBuffer));
+    const int frame = int(checksums.size()) - 1;
+    if (auto image = images.find(frame); image != images.end()) {
+      expectFrameMatchesImage(backBuffer, image->second);
+    }
+    flipPage200();
+  }
+
+  if (updating()) {
+    std::printf("frames: %zu\n", checksums.size());
+    for (int frame : {0, 1, 2, 25, 100, 275, 276, 277, 574, 575, 900, 1200, 1500}) {
+      if (frame < int(checksums.size())) {
+        std::printf("      {%d, 0x%016llxu},\n", frame, (unsigned long long)checksums[frame]);
+      }
+    }
+    std::printf("      {%zu, 0x%016llxu},\n", checksums.size() - 1,
+                (unsigned long long)checksums.back());
+    return;
+  }
+  ASSERT_FALSE(golden.empty());
+  for (const GoldenFrame& expected : golden) {
+    ASSERT_LT(expected.frame, int(checksums.size()));
+    EXPECT_EQ(checksums[expected.frame], expected.checksum) << "play frame " << expected.frame;
+  }
+  EXPECT_EQ(int(checksums.size()), golden.back().frame + 1);
+}
+
+// Record mode's frames at the default camera show the start-up slopes of the base relief.
+TEST_F(GoldenScene, RecordModeAtTheDefaultCamera) {
+  const std::vector<GoldenFrame> golden = {
+      {0, 0xe8cafeb50496631bu},
+      {1, 0x7f12f6b5ed49a632u},
+      {2, 0x0ee3d56ba95deb5fu},
+  };
+  std::vector<std::uint64_t> checksums;
+  for (int frame = 0; frame < 3; ++frame) {
+    drawRecordFrame();
+    checksums.push_back(frameChecksum(backBuffer));
+    if (frame == 0) expectFrameMatchesImage(backBuffer, "record-00000");
+    flipPage200();
+  }
+  if (updating()) {
+    for (std::size_t frame = 0; frame < checksums.size(); ++frame) {
+      std::printf("      {%zu, 0x%016llxu},\n", frame, (unsigned long long)checksums[frame]);
+    }
+    return;
+  }
+  ASSERT_EQ(golden.size(), checksums.size());
+  for (const GoldenFrame& expected : golden) {
+    EXPECT_EQ(checksums[expected.frame], expected.checksum) << "record frame " << expected.frame;
+  }
+}
+}  // namespace
