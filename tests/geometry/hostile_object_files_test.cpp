@@ -65,6 +65,12 @@ TEST(HostileObjectFiles, MessageAndStatusOfTheProgram) {
        faceText(tinyWith([](ObjectFile& o) { o.header[3] = std::string("a\0\0b", 4); })), "", 0},
       {"coordinates at the ends of the float range play", brokenFace("extreme_coordinates.x"), "",
        0},
+      {"a face with no vertices and no faces plays",
+       faceText(tinyWith([](ObjectFile& o) {
+         o.vertices.clear();
+         o.faces.clear();
+       })),
+       "", 0},
       {"a folder", [](const TemporaryFolder& f) {
          fs::remove(f.path() / "data/quorvane.x");
          fs::create_directory(f.path() / "data/quorvane.x");
