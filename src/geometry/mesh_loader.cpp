@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
-#include <iterator>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -20,6 +19,10 @@ constexpr std::size_t longestSkippedLine = 78;
 // "3;0;0;0;;" for a face (every number one digit, no whitespace).
 constexpr std::int64_t shortestVertexEntry = 7;
 constexpr std::int64_t shortestFaceEntry = 9;
+// Longer input is refused as an invalid object once this much is read: it
+// bounds the memory a file can claim, an endless device or a file that keeps
+// growing included (the demo's own face is well under a megabyte).
+constexpr std::size_t largestObjectFile = std::size_t{64} << 20;
 
 bool isSpace(char c) {
   return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
@@ -307,11 +310,16 @@ MeshLoadError parseWhole(Mesh& mesh, std::string text) {
 }  // namespace
 
 MeshLoadError parseMesh(Mesh& mesh, std::istream& in) {
-  if (!in) {
-    clearMesh(mesh);
-    return MeshLoadError::unableToOpen;
+  clearMesh(mesh);
+  if (!in) return MeshLoadError::unableToOpen;
+  std::string text;
+  char chunk[65536];
+  for (;;) {
+    const std::streamsize n = in.rdbuf()->sgetn(chunk, sizeof chunk);
+    if (n <= 0) break;
+    text.append(chunk, static_cast<std::size_t>(n));
+    if (text.size() > largestObjectFile) return MeshLoadError::invalidObject;
   }
-  std::string text{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
   return parseWhole(mesh, std::move(text));
 }
 
@@ -322,14 +330,20 @@ MeshLoadError readMeshFile(Mesh& mesh, const char* path) {
   if (file == nullptr) return MeshLoadError::unableToOpen;
   std::string text;
   char chunk[65536];
+  bool tooLong = false;
   for (;;) {
     const std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
     text.append(chunk, n);
+    if (text.size() > largestObjectFile) {
+      tooLong = true;
+      break;
+    }
     if (n < sizeof chunk) break;
   }
   const bool readFailed = std::ferror(file) != 0;
   std::fclose(file);
   if (readFailed) return MeshLoadError::unableToOpen;
+  if (tooLong) return MeshLoadError::invalidObject;
   return parseWhole(mesh, std::move(text));
 }
 

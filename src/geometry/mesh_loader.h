@@ -9,7 +9,8 @@
 enum class MeshLoadError { none, unableToOpen, invalidObject, onlyTriangles };
 
 // Parses object-file text into the mesh without ending the process; on an
-// error the mesh is left empty.
+// error the mesh is left empty. The whole input is read first; more than
+// 64 MiB of it is an invalid object.
 MeshLoadError parseMesh(Mesh& mesh, std::istream& in);
 // Opens the file at path (as text) and parses it.
 MeshLoadError readMeshFile(Mesh& mesh, const char* path);

@@ -1,0 +1,74 @@
+// Hostile spline files on the real executable: the reader's message and status, or a path that plays.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "support/small_scene.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+using Placement = std::function<void(const TemporaryFolder&)>;
+
+Placement brokenSpline(const char* name) {
+  return [name](const TemporaryFolder& folder) {
+    fs::copy_file(brokenDataPath(name), folder.path() / "data/quorvane.spl",
+                  fs::copy_options::overwrite_existing);
+  };
+}
+
+Placement splineText(std::string text) {
+  return [text](const TemporaryFolder& folder) { folder.write("data/quorvane.spl", text); };
+}
+
+std::string readError(int count, int index) {
+  return "error reading spline \nant " + std::to_string(count) + " a: " + std::to_string(index) +
+         "\n";
+}
+
+const std::string key = "0,-2,-2.5\n0.1,0.65,0\n";
+
+TEST(HostileSplineFiles, MessageAndStatusOfTheProgram) {
+  const struct {
+    const char* name;
+    Placement place;
+    std::string out;
+    int status;
+  } cases[] = {
+      {"nan as a value", brokenSpline("nan_value.spl"), readError(1, 0), 1},
+      {"inf as a value", brokenSpline("inf_value.spl"), readError(2, 1), 1},
+      {"NUL bytes where a key should be", brokenSpline("nul_bytes.spl"), readError(2, 1), 1},
+      {"a count, then binary garbage", brokenSpline("count_then_garbage.spl"), readError(3, 0), 1},
+      {"binary garbage: no count, no frame", brokenSpline("binary_garbage.spl"), "", 0},
+      {"the largest count reads 200 keys at most", brokenSpline("count_far_above_capacity.spl"),
+       readError(200, 5), 1},
+      {"a count beyond 32 bits is unreadable", brokenSpline("count_beyond_32_bits.spl"), "", 0},
+      {"the most negative count plays nothing", brokenSpline("count_most_negative.spl"), "", 0},
+      {"values at the ends of the float range play", brokenSpline("extreme_values.spl"), "", 0},
+      {"a 100,000-digit number", splineText("1\n1" + std::string(100000, '0') + ",2,3\n4,5,6\n"),
+       readError(1, 0), 1},
+      {"100,000 blanks between keys play",
+       splineText("5\n" + key + std::string(100000, ' ') + "\n" + key + key + key + key), "", 0},
+      {"a folder is never opened: no path, no message", [](const TemporaryFolder& f) {
+         fs::remove(f.path() / "data/quorvane.spl");
+         fs::create_directory(f.path() / "data/quorvane.spl");
+       },
+       "", 0},
+      {"an endless device reads as an unreadable count", [](const TemporaryFolder& f) {
+         fs::remove(f.path() / "data/quorvane.spl");
+         fs::create_symlink("/dev/zero", f.path() / "data/quorvane.spl");
+       },
+       "", 0},
+  };
+  for (const auto& c : cases) {
+    TemporaryFolder folder;
+    writeSmallScene(folder);
+    c.place(folder);
+    const RunResult r = runPlayModeIn(folder);
+    EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.status, c.status) << c.name << "\nstderr: " << r.err;
+  }
+}
+}  // namespace

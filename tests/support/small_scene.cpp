@@ -1,0 +1,31 @@
+// A small complete data folder and runs of the program in it, with no screen.
+#include "support/small_scene.h"
+
+#include <gtest/gtest.h>
+
+#include "support/object_file_fixture.h"
+
+std::string brokenDataPath(const std::string& name) {
+  return std::string(QUORVANE_SOURCE_DIR) + "/tests/data/broken/" + name;
+}
+
+void writeSmallScene(const TemporaryFolder& folder) {
+  folder.write("data/quorvane.x", objectFileText(tinyObject()));
+  folder.write("data/fakeobj.x", objectFileText(tinyObject()));
+  for (const char* raw : {"bumpmap", "bump1", "bump2", "bump3", "flare"}) {
+    folder.write(std::string("data/") + raw + ".raw", std::string(65536, '\x40'));
+  }
+  std::string spline = "5\n";
+  for (int key = 0; key < 5; ++key) spline += "0,-2,-2.5\n0.1,0.65,0\n";
+  folder.write("data/quorvane.spl", spline);
+}
+
+RunResult runPlayModeIn(const TemporaryFolder& folder) {
+  const RunResult result =
+      runProgram({QUORVANE_EXE}, folder.path().string(), "", {{"QUORVANE_DISPLAY", "none"}});
+  for (const char* report : {"Sanitizer", "runtime error:"}) {
+    EXPECT_EQ(result.err.find(report), std::string::npos) << result.err;
+  }
+  EXPECT_FALSE(result.timedOut);
+  return result;
+}

@@ -1,0 +1,17 @@
+// A small complete data folder and runs of the program in it, with no screen, for hostile-input tests.
+#pragma once
+
+#include <string>
+
+#include "support/run_program.h"
+
+// The broken and hostile data files kept for the tests (and the fuzzers' corpora).
+std::string brokenDataPath(const std::string& name);
+
+// data/ with the tiny test object as both meshes, every raw file the scene
+// reads, and a spline of five keys at the default camera (26 frames of play).
+void writeSmallScene(const TemporaryFolder& folder);
+
+// Runs the program in play mode in folder with no screen. A sanitizer report
+// is recorded as a test failure, so an expected exit status cannot hide one.
+RunResult runPlayModeIn(const TemporaryFolder& folder);
