@@ -6,10 +6,10 @@
 #include "display/dos_memory.h"
 #include "display/vbe_calls.h"
 #include "display/vesa.h"
-#include "support/display_fixture.h"
 #include "platform/dpmi_host.h"
 #include "platform/emulated_machine.h"
-#include "support/child_process.h"
+#include "support/display_fixture.h"
+#include "support/run_program.h"
 
 namespace {
 struct ModeCase {
@@ -78,7 +78,7 @@ TEST_P(ModeSetter, ThreeFlipsShowTheRingInOrderAndReturnToPageZero) {
 // One 64 KiB block short of three pages: the byte count under the word Mb, status 1.
 TEST_P(ModeSetter, TooLittleVideoMemoryEndsWithTheByteCount) {
   const ModeCase& c = GetParam();
-  const ChildOutcome run = runForked([&] {
+  const RunResult run = runInChild([&] {
     freshDisplay(headlessSettings(c.smallestTotalMemory - 1));
     c.setMode();
   });
@@ -93,7 +93,7 @@ INSTANTIATE_TEST_SUITE_P(AllModes, ModeSetter, testing::ValuesIn(modeCases),
 TEST(ModeSetterFailure, AFailedMappingReportsItAndTheModeSetFailure) {
   MachineSettings settings = headlessSettings();
   settings.failPhysicalMapping = true;
-  const ChildOutcome run = runForked([&] {
+  const RunResult run = runInChild([&] {
     freshDisplay(settings);
     setMode320x200x64k();
   });
@@ -105,7 +105,7 @@ TEST(ModeSetterFailure, AFailedMappingReportsItAndTheModeSetFailure) {
 TEST(ModeSetterFailure, NoVbeBiosIsAnErrorRetrievingTheInformation) {
   MachineSettings settings = headlessSettings();
   settings.vbePresent = false;
-  const ChildOutcome run = runForked([&] {
+  const RunResult run = runInChild([&] {
     freshDisplay(settings);
     setMode320x200x64k();
   });
@@ -116,7 +116,7 @@ TEST(ModeSetterFailure, NoVbeBiosIsAnErrorRetrievingTheInformation) {
 // The first information call allocates the buffer and says where; later calls reuse
 // it silently; the buffer goes back to the DOS arena at exit.
 TEST(TransferBuffer, AllocatedOnceAndAnnouncedOnlyByTheControllerCall) {
-  const ChildOutcome announced = runForked([] {
+  const RunResult announced = runInChild([] {
     freshDisplay();
     std::uint8_t controller[controllerInfoBytes], mode[modeInfoBytes];
     for (int i = 0; i < 3; ++i) {
@@ -127,7 +127,7 @@ TEST(TransferBuffer, AllocatedOnceAndAnnouncedOnlyByTheControllerCall) {
   EXPECT_EQ(announced.status, 0);
   EXPECT_EQ(announced.err, "DOS MEM: 9f00:0000\n");
 
-  const ChildOutcome quiet = runForked([] {
+  const RunResult quiet = runInChild([] {
     freshDisplay();
     std::uint8_t mode[modeInfoBytes];
     if (!vbeGetModeInfo(0x10E, mode) || dosTransferBuffer.segment != 0x9F00) std::exit(2);
