@@ -90,27 +90,30 @@ TEST_P(ModeSetter, TooLittleVideoMemoryEndsWithTheByteCount) {
 INSTANTIATE_TEST_SUITE_P(AllModes, ModeSetter, testing::ValuesIn(modeCases),
                          [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
-TEST(ModeSetterFailure, AFailedMappingReportsItAndTheModeSetFailure) {
-  MachineSettings settings = headlessSettings();
-  settings.failPhysicalMapping = true;
-  const RunResult run = runInChild([&] {
-    freshDisplay(settings);
-    setMode320x200x64k();
-  });
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "DOS MEM: 9f00:0000\n__dpmi_physical_address_mapping failed!\nError setting vesa info\n");
-}
-
-TEST(ModeSetterFailure, NoVbeBiosIsAnErrorRetrievingTheInformation) {
-  MachineSettings settings = headlessSettings();
-  settings.vbePresent = false;
-  const RunResult run = runInChild([&] {
-    freshDisplay(settings);
-    setMode320x200x64k();
-  });
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "DOS MEM: 9f00:0000\nError retrieving vesa info\n");
+// A BIOS or host that refuses: the failing step's messages on standard error, status 1.
+TEST(ModeSetterFailure, RefusalsEndWithTheirMessages) {
+  struct Case {
+    const char* name;
+    void (*refuse)(MachineSettings&);
+    const char* err;
+  };
+  const Case cases[] = {
+      {"failed mapping", [](MachineSettings& s) { s.failPhysicalMapping = true; },
+       "DOS MEM: 9f00:0000\n__dpmi_physical_address_mapping failed!\nError setting vesa info\n"},
+      {"no VBE BIOS", [](MachineSettings& s) { s.vbePresent = false; },
+       "DOS MEM: 9f00:0000\nError retrieving vesa info\n"},
+  };
+  for (const Case& c : cases) {
+    MachineSettings settings = headlessSettings();
+    c.refuse(settings);
+    const RunResult run = runInChild([&] {
+      freshDisplay(settings);
+      setMode320x200x64k();
+    });
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+  }
 }
 
 // The first information call allocates the buffer and says where; later calls reuse
