@@ -1,6 +1,9 @@
 // The frame loops of play mode and record mode.
 #include "app/frame_loop.h"
 
+#include <bit>
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -32,18 +35,27 @@ void turnMeshes() {
   rotateMesh(meshes[2], 0.0f, 0.0f, 0.1f);
 }
 
-LightPosition light(int k) { return lightPosition(meshes[1].modelVertices[k]); }
+LightPosition light(std::size_t k) { return lightPosition(meshes[1].modelVertices[k]); }
 
 void flare(const MeshVertex& vertex, const RGB565* table) {
   const FlarePosition corner = flarePosition(vertex);
   drawFlare(corner.x, corner.y, table);
 }
 
+// Whether two cameras hold the same bits in every field: a NaN field stays the
+// same, and -0 differs from 0 (the title shows them differently).
+bool sameBits(const Camera& a, const Camera& b) {
+  const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+  return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.z) == bits(b.z) &&
+         bits(a.roll) == bits(b.roll) && bits(a.pitch) == bits(b.pitch) &&
+         bits(a.yaw) == bits(b.yaw);
+}
+
 // The record-mode title, formatted only when the camera or the key count changed.
 void showRecordStatus() {
   static Camera shown{};
   static std::int32_t shownKeys = -1;
-  if (shownKeys == keysRecorded && std::memcmp(&shown, &camera, sizeof camera) == 0) return;
+  if (shownKeys == keysRecorded && sameBits(shown, camera)) return;
   shown = camera;
   shownKeys = keysRecorded;
   char title[192];

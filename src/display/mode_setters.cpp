@@ -35,7 +35,7 @@ std::uint32_t setModeWithPages(const ModeSetup& setup) {
   // The 2 MiB mapping spans all three pages, so the pointer covers them.
   std::uint8_t* base = linearAddressPointer(frameBuffer, bytesNeeded);
   if (base == nullptr) fail("Error setting vesa info\n");
-  for (int k = 0; k < 3; ++k) pageRing.pages[k] = base + k * setup.pageBytes;
+  for (std::uint32_t k = 0; k < 3; ++k) pageRing.pages[k] = base + k * setup.pageBytes;
   pageRing.drawPage = pageRing.pages[0];
   return frameBuffer;
 }

@@ -12,6 +12,8 @@ constexpr int videoInterrupt = 0x10;
 constexpr std::uint32_t vbeOk = 0x004F;
 constexpr std::uint32_t linearFrameBufferBit = 0x4000;
 constexpr std::uint32_t frameBufferMappingBytes = 0x200000;  // 2 MiB
+// The four bytes (no terminator) that ask for the VBE 2.0 form of the controller block.
+constexpr std::uint8_t vbe2Signature[4] = {'V', 'B', 'E', '2'};
 
 bool succeeded(const RealModeCallStructure& call) { return (call.eax & 0xFFFF) == vbeOk; }
 
@@ -37,7 +39,7 @@ std::uint32_t readBlock32(const std::uint8_t* block, int offset) {
 bool vbeGetControllerInfo(std::uint8_t* block) {
   RealModeCallStructure call{};
   if (!ensureDosTransferBuffer(true)) return false;
-  std::memcpy(block, "VBE2", 4);  // asks for the VBE 2.0 form of the block
+  std::memcpy(block, vbe2Signature, sizeof vbe2Signature);
   call.eax = 0x4F00;
   return informationCall(call, block, controllerInfoBytes);
 }

@@ -264,7 +264,7 @@ MeshLoadError parseText(Mesh& mesh, std::string_view text) {
     in.readSeparator();
     for (std::int32_t& index : face.vertexIndex) {
       index = in.readInteger();
-      last = in.readSeparator();
+      in.readSeparator();
     }
     last = in.readSeparator();
     if (in.failed()) return MeshLoadError::invalidObject;

@@ -9,6 +9,8 @@ constexpr char oemString[] = "quorvane emulated display adapter";
 constexpr char vendorName[] = "quorvane";
 constexpr char productName[] = "emulated VBE 2.0 adapter";
 constexpr char productRevision[] = "1.0";
+// The controller block's first four bytes, without a terminator.
+constexpr std::uint8_t vesaSignature[4] = {'V', 'E', 'S', 'A'};
 
 // Offsets of the ROM's contents from C000:0000.
 constexpr std::uint16_t romModeList = 0x0100;
@@ -59,7 +61,7 @@ void installVideoRom(ConventionalMemory& memory) {
 void writeControllerInfo(std::uint8_t* block, bool vbe2, std::uint16_t segment, std::uint16_t offset,
                          const VideoAdapter& adapter) {
   std::memset(block, 0, vbe2 ? 512 : 256);
-  std::memcpy(block, "VESA", 4);
+  std::memcpy(block, vesaSignature, sizeof vesaSignature);
   put16(block + 4, 0x0200);
   std::uint32_t strings[4];
   std::uint32_t modeList;

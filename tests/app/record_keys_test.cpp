@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <filesystem>
 #include <cstdint>
 #include <sstream>
 #include <string>
@@ -14,9 +15,11 @@
 #include "app/spline_stream.h"
 #include "effects/bump_maps.h"
 #include "platform/console.h"
-#include "scratch_folder.h"
+#include "support/run_program.h"
 
 namespace {
+namespace fs = std::filesystem;
+
 constexpr Camera defaultCamera{0.0f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f};
 const std::string defaultKey = "0,-2,-2.5\n0.1,0.65,0\n";
 
@@ -70,7 +73,7 @@ class RecordKeys : public ::testing::Test {
     return results;
   }
 
-  ScratchWorkingFolder folder_;
+  TemporaryWorkingFolder folder_;
   std::vector<std::uint8_t> frames_[3], base_, working_;
   std::vector<std::int16_t> slopesX_, slopesY_;
 };
@@ -135,7 +138,7 @@ TEST_F(RecordKeys, EscapeEndsAndExtendedKeysTakeTwoCalls) {
 }
 
 TEST_F(RecordKeys, SpaceAtTheDefaultCameraKeepsItsKey) {
-  writeWholeFile(splineFilePath, "7\nold path");
+  folder_.write(splineFilePath, "7\nold path");
   press(" ");
   EXPECT_EQ(keysRecorded, 1);
   EXPECT_EQ(readWholeFile(recordSideFilePath), "  1\n" + defaultKey);
@@ -148,7 +151,7 @@ TEST_F(RecordKeys, SpaceAtTheDefaultCameraKeepsItsKey) {
 }
 
 TEST_F(RecordKeys, RecordedFilePlaysBackAndLeavesNoTail) {
-  writeWholeFile(splineFilePath, "2\n" + std::string(5000, '9'));
+  folder_.write(splineFilePath, "2\n" + std::string(5000, '9'));
   const std::vector<Camera> expected = {
       {-0.5f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f},
       {-0.5f, -2.0f, -1.5f, 0.0f, 0.7f, 0.0f},
@@ -173,7 +176,7 @@ TEST_F(RecordKeys, RecordedFilePlaysBackAndLeavesNoTail) {
 
 TEST_F(RecordKeys, EscapeAloneLeavesTheOldFileByteForByte) {
   const std::string old("5\n1,2,3\n\0\xff tail", 15);
-  writeWholeFile(splineFilePath, old);
+  folder_.write(splineFilePath, old);
   EXPECT_EQ(press("dw\x1b"), (std::vector<int>{1, 1, 0}));
   finishRecording();
   EXPECT_EQ(readWholeFile(splineFilePath), old);

@@ -1,57 +1,14 @@
 // Play mode on the real executable: what an unreadable or malformed spline file prints and returns.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include <filesystem>
 #include <string>
 
-#include "scratch_folder.h"
+#include "support/run_program.h"
+#include "support/shipped_data.h"
 
 namespace {
-struct Outcome {
-  int status = -1;  // exit status, or -1 when the program did not exit normally
-  std::string out, err;
-};
-
-// Runs the executable without arguments in folder, stdin from /dev/null.
-Outcome runQuorvaneIn(const fs::path& folder) {
-  const fs::path outPath = folder / "stdout.txt", errPath = folder / "stderr.txt";
-  const pid_t child = fork();
-  if (child == 0) {
-    const int in = open("/dev/null", O_RDONLY);
-    const int out = open(outPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    const int err = open(errPath.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    if (in < 0 || out < 0 || err < 0 || chdir(folder.c_str()) != 0) _exit(127);
-    dup2(in, 0);
-    dup2(out, 1);
-    dup2(err, 2);
-    execl(QUORVANE_EXE, QUORVANE_EXE, static_cast<char*>(nullptr));
-    _exit(127);
-  }
-  Outcome outcome;
-  int status = 0;
-  if (child > 0 && waitpid(child, &status, 0) == child && WIFEXITED(status)) {
-    outcome.status = WEXITSTATUS(status);
-  }
-  outcome.out = readWholeFile(outPath);
-  outcome.err = readWholeFile(errPath);
-  return outcome;
-}
-
-// A working folder for the executable: the shipped data files, and the
-// given spline file (none when spline is null).
-bool prepareFolder(const fs::path& folder, const char* spline) {
-  const fs::path shipped = QUORVANE_DATA_DIR;
-  if (!fs::exists(shipped / "quorvane.x") || !fs::exists(shipped / "fakeobj.x")) return false;
-  fs::create_directory(folder / "data");
-  for (const auto& entry : fs::directory_iterator(shipped)) {
-    if (!entry.is_regular_file() || entry.path().filename() == "quorvane.spl") continue;
-    fs::copy_file(entry.path(), folder / "data" / entry.path().filename());
-  }
-  if (spline != nullptr) writeWholeFile(folder / "data/quorvane.spl", spline);
-  return true;
-}
+namespace fs = std::filesystem;
 
 TEST(SplineErrors, PlayModeMessagesAndStatus) {
   struct Case {
@@ -73,11 +30,13 @@ TEST(SplineErrors, PlayModeMessagesAndStatus) {
       {"below the smallest normal float", "1\n1,2,3\n4,1e-50,6\n", "error reading spline \nant 1 a: 0\n", 1},
   };
   for (const Case& c : cases) {
-    ScratchFolder folder;
-    if (!prepareFolder(folder.path(), c.spline)) {
+    const TemporaryFolder folder;
+    if (!copyShippedDataSet(folder.path())) {
       GTEST_SKIP() << "no shipped data set in " << QUORVANE_DATA_DIR;
     }
-    const Outcome outcome = runQuorvaneIn(folder.path());
+    if (c.spline != nullptr) folder.write("data/quorvane.spl", c.spline);
+    // Standard input at its end: no key ever waits, so play mode reads the whole path.
+    const RunResult outcome = runProgram({QUORVANE_EXE}, folder.path().string());
     EXPECT_EQ(outcome.status, c.status) << c.name << "\n" << outcome.err;
     EXPECT_EQ(outcome.out, c.out) << c.name;
     EXPECT_EQ(outcome.err.find("spline"), std::string::npos) << c.name << "\n" << outcome.err;

@@ -4,15 +4,18 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <filesystem>
 #include <string>
 
 #include "app/camera_path.h"
 #include "app/file_stream_buffer.h"
-#include "scratch_folder.h"
+#include "support/run_program.h"
 
 namespace {
+namespace fs = std::filesystem;
+
 TEST(FileStreamBuffer, CreatesAMissingFileEmptyWithMode0644) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   const fs::path file = folder / "new.spl";
   const mode_t previousMask = umask(0);
   FileStreamBuffer buffer;
@@ -26,9 +29,9 @@ TEST(FileStreamBuffer, CreatesAMissingFileEmptyWithMode0644) {
 }
 
 TEST(FileStreamBuffer, ReadsFromTheFirstByteAndWritesWhereReadingStopped) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   const fs::path file = folder / "old.spl";
-  writeWholeFile(file, "12 abcdef");
+  folder.write("old.spl", "12 abcdef");
   {
     FileStreamBuffer buffer;
     ASSERT_TRUE(buffer.open(file.c_str()));
@@ -46,15 +49,15 @@ TEST(FileStreamBuffer, ReadsFromTheFirstByteAndWritesWhereReadingStopped) {
 }
 
 TEST(FileStreamBuffer, FailedOpenLeavesAFailedStream) {
-  ScratchFolder folder;
+  TemporaryFolder folder;
   FileStreamBuffer buffer;
   EXPECT_FALSE(buffer.open((folder / "missing/quorvane.spl").c_str()));
   EXPECT_FALSE(buffer.isOpen());
 }
 
 TEST(SplineStream, OpensTheSplineFileUnderTheWorkingFolder) {
-  ScratchWorkingFolder folder;
-  writeWholeFile("data/quorvane.spl", "1\n1,2,3\n4,5,6\n");
+  TemporaryWorkingFolder folder;
+  folder.write("data/quorvane.spl", "1\n1,2,3\n4,5,6\n");
   ASSERT_TRUE(openSplineStream());
   EXPECT_EQ(readCameraPath(), 1);
   EXPECT_EQ(cameraPath.yaw[0], 6.0f);

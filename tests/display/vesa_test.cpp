@@ -6,10 +6,10 @@
 #include "display/dos_memory.h"
 #include "display/vbe_calls.h"
 #include "display/vesa.h"
-#include "support/display_fixture.h"
 #include "platform/dpmi_host.h"
 #include "platform/emulated_machine.h"
-#include "support/child_process.h"
+#include "support/display_fixture.h"
+#include "support/run_program.h"
 
 namespace {
 struct ModeCase {
@@ -78,7 +78,7 @@ TEST_P(ModeSetter, ThreeFlipsShowTheRingInOrderAndReturnToPageZero) {
 // One 64 KiB block short of three pages: the byte count under the word Mb, status 1.
 TEST_P(ModeSetter, TooLittleVideoMemoryEndsWithTheByteCount) {
   const ModeCase& c = GetParam();
-  const ChildOutcome run = runForked([&] {
+  const RunResult run = runInChild([&] {
     freshDisplay(headlessSettings(c.smallestTotalMemory - 1));
     c.setMode();
   });
@@ -90,33 +90,36 @@ TEST_P(ModeSetter, TooLittleVideoMemoryEndsWithTheByteCount) {
 INSTANTIATE_TEST_SUITE_P(AllModes, ModeSetter, testing::ValuesIn(modeCases),
                          [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
 
-TEST(ModeSetterFailure, AFailedMappingReportsItAndTheModeSetFailure) {
-  MachineSettings settings = headlessSettings();
-  settings.failPhysicalMapping = true;
-  const ChildOutcome run = runForked([&] {
-    freshDisplay(settings);
-    setMode320x200x64k();
-  });
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.out, "");
-  EXPECT_EQ(run.err, "DOS MEM: 9f00:0000\n__dpmi_physical_address_mapping failed!\nError setting vesa info\n");
-}
-
-TEST(ModeSetterFailure, NoVbeBiosIsAnErrorRetrievingTheInformation) {
-  MachineSettings settings = headlessSettings();
-  settings.vbePresent = false;
-  const ChildOutcome run = runForked([&] {
-    freshDisplay(settings);
-    setMode320x200x64k();
-  });
-  EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err, "DOS MEM: 9f00:0000\nError retrieving vesa info\n");
+// A BIOS or host that refuses: the failing step's messages on standard error, status 1.
+TEST(ModeSetterFailure, RefusalsEndWithTheirMessages) {
+  struct Case {
+    const char* name;
+    void (*refuse)(MachineSettings&);
+    const char* err;
+  };
+  const Case cases[] = {
+      {"failed mapping", [](MachineSettings& s) { s.failPhysicalMapping = true; },
+       "DOS MEM: 9f00:0000\n__dpmi_physical_address_mapping failed!\nError setting vesa info\n"},
+      {"no VBE BIOS", [](MachineSettings& s) { s.vbePresent = false; },
+       "DOS MEM: 9f00:0000\nError retrieving vesa info\n"},
+  };
+  for (const Case& c : cases) {
+    MachineSettings settings = headlessSettings();
+    c.refuse(settings);
+    const RunResult run = runInChild([&] {
+      freshDisplay(settings);
+      setMode320x200x64k();
+    });
+    EXPECT_EQ(run.status, 1) << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+    EXPECT_EQ(run.err, c.err) << c.name;
+  }
 }
 
 // The first information call allocates the buffer and says where; later calls reuse
 // it silently; the buffer goes back to the DOS arena at exit.
 TEST(TransferBuffer, AllocatedOnceAndAnnouncedOnlyByTheControllerCall) {
-  const ChildOutcome announced = runForked([] {
+  const RunResult announced = runInChild([] {
     freshDisplay();
     std::uint8_t controller[controllerInfoBytes], mode[modeInfoBytes];
     for (int i = 0; i < 3; ++i) {
@@ -127,7 +130,7 @@ TEST(TransferBuffer, AllocatedOnceAndAnnouncedOnlyByTheControllerCall) {
   EXPECT_EQ(announced.status, 0);
   EXPECT_EQ(announced.err, "DOS MEM: 9f00:0000\n");
 
-  const ChildOutcome quiet = runForked([] {
+  const RunResult quiet = runInChild([] {
     freshDisplay();
     std::uint8_t mode[modeInfoBytes];
     if (!vbeGetModeInfo(0x10E, mode) || dosTransferBuffer.segment != 0x9F00) std::exit(2);

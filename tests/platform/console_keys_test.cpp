@@ -4,14 +4,14 @@
 
 #include "platform/console.h"
 #include "platform/stdin_keys.h"
-#include "support/child_process.h"
 #include "support/display_fixture.h"
+#include "support/run_program.h"
 
 namespace {
 // Keys piped in are read one at a time, after any queued by a test; the rest of the
 // input stays unread; at the end of the input no key waits and getch gives 0.
 TEST(ConsoleKeys, QueuedKeysFirstThenStandardInputByteByByte) {
-  const ChildOutcome run = runForked(
+  const RunResult run = runInChild(
       [] {
         freshDisplay();
         queueConsoleKeys("z");

@@ -2,29 +2,24 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <algorithm>
 
 #include "display/back_buffer.h"
 #include "platform/console.h"
 #include "platform/scan_out.h"
-#include "support/child_process.h"
 #include "support/display_fixture.h"
 #include "support/png_image.h"
+#include "support/run_program.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-fs::path freshFolder(const char* name) {
-  const fs::path folder = fs::temp_directory_path() / (std::string(name) + "-" + std::to_string(getpid()));
-  fs::remove_all(folder);
-  return folder;
-}
 
 // Distinct on every page, with fields that test the replication of each channel.
 RGB565 pagePixel(int page, int i) { return static_cast<RGB565>((i * 2654435761u >> 16) ^ (page * 0x4A5Bu)); }
 
 TEST(FrameCapture, WritesEachShownPageInOrder) {
-  const fs::path folder = freshFolder("quorvane-capture") / "made" / "on demand";
+  const TemporaryFolder base;
+  const fs::path folder = base / "made" / "on demand";
   MachineSettings settings = headlessSettings();
   settings.captureFolder = folder.string();
   freshDisplay(settings);
@@ -51,17 +46,15 @@ TEST(FrameCapture, WritesEachShownPageInOrder) {
   }
   EXPECT_FALSE(fs::exists(folder / "frame-00004.png"));
   resetEmulatedMachine(headlessSettings());
-  fs::remove_all(folder.parent_path().parent_path());
 }
 
 TEST(FrameCapture, AFolderThatCannotBeMadeEndsTheRunBeforeAnyFrame) {
-  const fs::path base = freshFolder("quorvane-capture-bad");
-  fs::create_directories(base);
-  std::ofstream(base / "plain file") << "not a folder";
+  const TemporaryFolder base;
+  base.write("plain file", "not a folder");
   const fs::path folder = base / "plain file" / "frames";
   MachineSettings settings = headlessSettings();
   settings.captureFolder = folder.string();
-  const ChildOutcome run = runForked([&] {
+  const RunResult run = runInChild([&] {
     freshDisplay(settings);
     setMode320x200x64k();
     flipPage200();
@@ -70,7 +63,6 @@ TEST(FrameCapture, AFolderThatCannotBeMadeEndsTheRunBeforeAnyFrame) {
   EXPECT_EQ(run.err.rfind("DOS MEM: 9f00:0000\nquorvane: cannot write frames to " + folder.string() + ": ", 0), 0u)
       << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2);
-  fs::remove_all(base);
 }
 
 TEST(ScanOut, EachPixelFormatBecomesEightBitRgb) {

@@ -3,10 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
+#include <sstream>
 
-#include "support/child_process.h"
 #include "support/png_image.h"
+#include "support/run_program.h"
+#include "support/shipped_data.h"
 #include "support/virtual_display.h"
 
 namespace {
@@ -17,31 +18,25 @@ namespace fs = std::filesystem;
 class ProgramRun : public testing::Test {
  protected:
   void SetUp() override {
-    if (!fs::exists(fs::path(QUORVANE_DATA_DIR) / "quorvane.x")) GTEST_SKIP() << "no data set in " QUORVANE_DATA_DIR;
-    folder_ = fs::temp_directory_path() / ("quorvane-program-" + std::to_string(getpid()) + "-" +
-                                           testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
-    fs::create_directories(folder_ / "data");
-    for (const auto& entry : fs::directory_iterator(QUORVANE_DATA_DIR)) {
-      if (entry.is_regular_file()) fs::copy_file(entry.path(), folder_ / "data" / entry.path().filename());
+    if (!copyShippedDataSet(folder_.path())) GTEST_SKIP() << "no data set in " QUORVANE_DATA_DIR;
+    std::string spline = "5\n";
+    for (int k = 0; k < 5; ++k) {
+      std::ostringstream key;
+      key << 0.1 * k << ",-2," << -2.5 + 0.1 * k << "\n0.1,0.65," << 0.05 * k << "\n";
+      spline += key.str();
     }
-    std::ofstream spline(folder_ / "data" / "quorvane.spl", std::ios::trunc);
-    spline << "5\n";
-    for (int k = 0; k < 5; ++k) spline << 0.1 * k << ",-2," << -2.5 + 0.1 * k << "\n0.1,0.65," << 0.05 * k << "\n";
-  }
-  void TearDown() override {
-    if (!folder_.empty()) fs::remove_all(folder_);
+    folder_.write("data/quorvane.spl", spline);
   }
 
-  ChildOutcome run(std::vector<std::pair<std::string, std::string>> env, const std::string& keys = "",
-                   bool record = false) {
+  RunResult run(std::vector<std::pair<std::string, std::string>> env, const std::string& keys = "",
+                bool record = false) {
     env.emplace_back("QUORVANE_CAPTURE", (folder_ / "frames").string());
     if (std::none_of(env.begin(), env.end(), [](const auto& e) { return e.first == "QUORVANE_DISPLAY"; })) {
       env.emplace_back("QUORVANE_DISPLAY", "none");
     }
     std::vector<std::string> args{QUORVANE_EXE};
     if (record) args.emplace_back("record");
-    return runExecutable(args, folder_.string(), env, keys);
+    return runProgram(args, folder_.path().string(), keys, env);
   }
 
   int framesWritten() const {
@@ -57,12 +52,12 @@ class ProgramRun : public testing::Test {
     return folder_ / "frames" / name;
   }
 
-  fs::path folder_;
+  TemporaryFolder folder_;
 };
 
 // With standard input at its end no key ever waits, so play mode flies the whole path.
 TEST_F(ProgramRun, CapturedPlayRunWritesEveryFrameOfThePath) {
-  const ChildOutcome result = run({{"QUORVANE_VIDEO_MEMORY", "6"}});
+  const RunResult result = run({{"QUORVANE_VIDEO_MEMORY", "6"}});
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.out, "");
   EXPECT_EQ(result.err, "DOS MEM: 9f00:0000\n");
@@ -76,29 +71,29 @@ TEST_F(ProgramRun, CapturedPlayRunWritesEveryFrameOfThePath) {
 }
 
 TEST_F(ProgramRun, AKeyWaitingAtTheStartEndsPlayBeforeTheFirstFrame) {
-  const ChildOutcome result = run({}, "x");
+  const RunResult result = run({}, "x");
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(framesWritten(), 0);
 }
 
 // Record mode reads one key a frame from the pipe and ends on Escape before drawing.
 TEST_F(ProgramRun, RecordModeDrivenByAPipedKeyScript) {
-  const ChildOutcome result = run({}, "dd w\x1b" "ignored", true);
+  const RunResult result = run({}, "dd w\x1b" "ignored", true);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(framesWritten(), 4);
 }
 
 TEST_F(ProgramRun, TooLittleVideoMemoryNamesTheBytesNeeded) {
-  const ChildOutcome result = run({{"QUORVANE_VIDEO_MEMORY", "5"}});
+  const RunResult result = run({{"QUORVANE_VIDEO_MEMORY", "5"}});
   EXPECT_EQ(result.status, 1);
   EXPECT_EQ(result.out, "need 384000 Mb of video memory!\n");
   EXPECT_EQ(framesWritten(), 0);
 }
 
 TEST_F(ProgramRun, ACaptureFolderThatCannotBeMadeIsNamed) {
-  std::ofstream(folder_ / "frames") << "a file where the folder would go";
-  const ChildOutcome result = run({});
+  folder_.write("frames", "a file where the folder would go");
+  const RunResult result = run({});
   EXPECT_EQ(result.status, 1);
   EXPECT_NE(result.err.find("cannot write frames to " + (folder_ / "frames").string()), std::string::npos) << result.err;
 }
@@ -107,7 +102,7 @@ TEST_F(ProgramRun, ACaptureFolderThatCannotBeMadeIsNamed) {
 TEST_F(ProgramRun, WindowRunEndsOnAnEscapeTypedIntoIt) {
   const VirtualDisplay display;
   if (!display.available()) GTEST_SKIP() << display.why();
-  const ChildOutcome result =
+  const RunResult result =
       run({{"QUORVANE_DISPLAY", "window"}, {"DISPLAY", display.name()}, {"QUORVANE_INJECT_KEYS", "5:Escape"}}, "", true);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "DOS MEM: 9f00:0000\n") << "no fallback from the window";

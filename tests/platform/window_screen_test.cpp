@@ -6,12 +6,12 @@
 #include <filesystem>
 
 #include "display/back_buffer.h"
-#include "support/display_fixture.h"
 #include "platform/console.h"
 #include "platform/scan_out.h"
 #include "platform/window_keys.h"
-#include "support/child_process.h"
+#include "support/display_fixture.h"
 #include "support/png_image.h"
+#include "support/run_program.h"
 #include "support/virtual_display.h"
 
 namespace {
@@ -67,10 +67,10 @@ RGB565 patternPixel(int x, int y) { return static_cast<RGB565>(((x * 7) ^ (y * 1
 TEST(WindowScreen, ShowsFramesTakesKeysAndWritesScreenshots) {
   const VirtualDisplay display;
   if (!display.available()) GTEST_SKIP() << display.why();
-  const std::filesystem::path folder = std::filesystem::temp_directory_path() / ("quorvane-window-" + std::to_string(getpid()));
-  std::filesystem::create_directories(folder);
+  const TemporaryFolder screenshots;
+  const std::filesystem::path& folder = screenshots.path();
 
-  const ChildOutcome run = runForked([&] {
+  const RunResult run = runInChild([&] {
     setenv("DISPLAY", display.name().c_str(), 1);
     if (chdir(folder.c_str()) != 0) std::exit(20);
     MachineSettings settings = headlessSettings();
@@ -108,7 +108,6 @@ TEST(WindowScreen, ShowsFramesTakesKeysAndWritesScreenshots) {
     for (int x = 0; x < 320 && same; ++x) same = shot->pixels[y * 320 + x] == expandRgb565(patternPixel(x, y));
   }
   EXPECT_TRUE(same) << "the screenshot holds the page on screen";
-  std::filesystem::remove_all(folder);
 }
 }  // namespace
 
@@ -116,7 +115,7 @@ namespace {
 // No X server behind DISPLAY: one line says why, and the run goes on without a screen
 // (standard output is a pipe here, not a terminal).
 TEST(WindowScreen, FallsBackWithOneLineWhenNoWindowOpens) {
-  const ChildOutcome run = runForked([] {
+  const RunResult run = runInChild([] {
     setenv("DISPLAY", ":31999", 1);
     MachineSettings settings = headlessSettings();
     settings.screen = ScreenChoice::window;

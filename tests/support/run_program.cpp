@@ -12,7 +12,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
 #include <iostream>
+#include <iterator>
 #include <random>
 #include <stdexcept>
 #include <thread>
@@ -194,35 +196,12 @@ std::vector<char*> pointersTo(std::vector<std::string>& strings) {
 }
 }  // namespace
 
-RunResult runProgram(const std::vector<std::string>& args, const std::string& workingDir,
-                     const std::string& stdinText,
-                     const std::vector<std::pair<std::string, std::string>>& env,
-                     std::chrono::milliseconds timeout) {
-  if (args.empty()) throw std::invalid_argument("runProgram needs a program");
-  // Everything the child needs is built before fork: between fork and exec it
-  // only calls async-signal-safe functions.
-  std::vector<std::string> argStrings = args;
-  std::vector<std::string> envStrings = environmentWith(env);
-  std::vector<char*> argv = pointersTo(argStrings);
-  std::vector<char*> envp = pointersTo(envStrings);
-
-  Pipe in = makePipe(), out = makePipe(), err = makePipe();
-  SigpipeBlock sigpipe;
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid < 0) throw std::runtime_error("fork failed");
-  if (pid == 0) {
-    setpgid(0, 0);
-    sigprocmask(SIG_SETMASK, &sigpipe.previous(), nullptr);
-    attachStandardStreams(in, out, err);
-    if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) childFailure("chdir");
-    execvpe(argv[0], argv.data(), envp.data());
-    childFailure("exec");
-  }
-  return collect(pid, in, out, err, stdinText, timeout);
-}
-
-RunResult runInChild(const std::function<void()>& body, std::chrono::milliseconds timeout) {
+namespace {
+// Forks a child whose standard streams are three pipes, in a process group of
+// its own (a timeout kills everything it started), and runs inChild there,
+// which must end the child; then feeds and drains the pipes as collect does.
+RunResult runChild(const std::function<void()>& inChild, const std::string& stdinText,
+                   std::chrono::milliseconds timeout) {
   Pipe in = makePipe(), out = makePipe(), err = makePipe();
   SigpipeBlock sigpipe;
   // Unflushed output of this process would otherwise be written twice.
@@ -235,12 +214,39 @@ RunResult runInChild(const std::function<void()>& body, std::chrono::millisecond
     setpgid(0, 0);
     sigprocmask(SIG_SETMASK, &sigpipe.previous(), nullptr);
     attachStandardStreams(in, out, err);
-    body();
-    std::cout.flush();
-    std::fflush(nullptr);
+    inChild();
     _exit(0);
   }
-  return collect(pid, in, out, err, "", timeout);
+  return collect(pid, in, out, err, stdinText, timeout);
+}
+}  // namespace
+
+RunResult runProgram(const std::vector<std::string>& args, const std::string& workingDir,
+                     const std::string& stdinText,
+                     const std::vector<std::pair<std::string, std::string>>& env,
+                     std::chrono::milliseconds timeout) {
+  if (args.empty()) throw std::invalid_argument("runProgram needs a program");
+  // Everything the child needs is built before fork: between fork and exec it
+  // only calls async-signal-safe functions.
+  std::vector<std::string> argStrings = args;
+  std::vector<std::string> envStrings = environmentWith(env);
+  std::vector<char*> argv = pointersTo(argStrings);
+  std::vector<char*> envp = pointersTo(envStrings);
+  const auto start = [&] {
+    if (!workingDir.empty() && chdir(workingDir.c_str()) != 0) childFailure("chdir");
+    execvpe(argv[0], argv.data(), envp.data());
+    childFailure("exec");
+  };
+  return runChild(start, stdinText, timeout);
+}
+
+RunResult runInChild(const std::function<void()>& body, const std::string& stdinText,
+                     std::chrono::milliseconds timeout) {
+  const auto run = [&] {
+    body();
+    std::exit(0);
+  };
+  return runChild(run, stdinText, timeout);
 }
 
 TemporaryFolder::TemporaryFolder() {
@@ -272,4 +278,19 @@ std::filesystem::path TemporaryFolder::write(const std::string& relativePath,
   const bool closed = std::fclose(stream) == 0;
   if (n != bytes.size() || !closed) throw std::runtime_error("cannot write " + file.string());
   return file;
+}
+
+TemporaryWorkingFolder::TemporaryWorkingFolder() : previous_(std::filesystem::current_path()) {
+  std::filesystem::create_directory(path() / "data");
+  std::filesystem::current_path(path());
+}
+
+TemporaryWorkingFolder::~TemporaryWorkingFolder() {
+  std::error_code ignored;
+  std::filesystem::current_path(previous_, ignored);
+}
+
+std::string readWholeFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }

@@ -1,4 +1,5 @@
-// Runs a program (or a function in a forked child) with its output captured, for tests.
+// Test harness: a program or a function run in a child with its output captured,
+// temporary folders, and whole-file reads.
 #pragma once
 
 #include <chrono>
@@ -28,10 +29,11 @@ RunResult runProgram(const std::vector<std::string>& args, const std::string& wo
                      const std::vector<std::pair<std::string, std::string>>& env = {},
                      std::chrono::milliseconds timeout = defaultRunTimeout);
 
-// Runs body in a forked child whose standard output and error are captured;
-// the child exits with status 0 when body returns. For functions that end the
-// process themselves.
-RunResult runInChild(const std::function<void()>& body,
+// Runs body in a forked child fed stdinText, with its standard output and
+// error captured. When body returns the child ends through exit(0), so exit
+// handlers run as they do in the program. For functions that end the process
+// themselves, and for code that must not touch this process's state.
+RunResult runInChild(const std::function<void()>& body, const std::string& stdinText = "",
                      std::chrono::milliseconds timeout = defaultRunTimeout);
 
 // A fresh folder under the system's temporary folder, removed with everything
@@ -44,9 +46,26 @@ class TemporaryFolder {
   TemporaryFolder& operator=(const TemporaryFolder&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(const std::string& relativePath) const {
+    return path_ / relativePath;
+  }
   // Writes bytes to relativePath inside the folder, creating parent folders.
   std::filesystem::path write(const std::string& relativePath, const std::string& bytes) const;
 
  private:
   std::filesystem::path path_;
 };
+
+// A TemporaryFolder with an empty data/ in it, made the working folder for the
+// object's lifetime, so the program's fixed relative paths land in it.
+class TemporaryWorkingFolder : public TemporaryFolder {
+ public:
+  TemporaryWorkingFolder();
+  ~TemporaryWorkingFolder();
+
+ private:
+  std::filesystem::path previous_;
+};
+
+// Every byte of the file; empty when it cannot be read.
+std::string readWholeFile(const std::filesystem::path& path);

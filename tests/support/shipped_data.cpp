@@ -3,14 +3,20 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
-
 std::string shippedDataPath(const std::string& name) { return std::string(QUORVANE_DATA_DIR) + "/" + name; }
 
-std::string readFileBytes(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+bool copyShippedDataSet(const std::filesystem::path& folder) {
+  const std::filesystem::path shipped = QUORVANE_DATA_DIR;
+  if (!std::filesystem::exists(shipped / "quorvane.x") ||
+      !std::filesystem::exists(shipped / "fakeobj.x")) {
+    return false;
+  }
+  std::filesystem::create_directories(folder / "data");
+  for (const auto& entry : std::filesystem::directory_iterator(shipped)) {
+    if (!entry.is_regular_file() || entry.path().filename() == "quorvane.spl") continue;
+    std::filesystem::copy_file(entry.path(), folder / "data" / entry.path().filename());
+  }
+  return true;
 }
 
 ObjectFileContents readShippedObject(const std::string& name) {

@@ -1,6 +1,7 @@
 // Access to the committed data set for the tests.
 #pragma once
 
+#include <filesystem>
 #include <string>
 
 #include "support/object_file_reader.h"
@@ -8,8 +9,9 @@
 // The path of a file of the committed data set (data/NAME).
 std::string shippedDataPath(const std::string& name);
 
-// The whole file as bytes; empty when it cannot be read.
-std::string readFileBytes(const std::string& path);
+// Copies every committed data file but the spline file into folder/data, which
+// is made when missing; false when the data set is not there.
+bool copyShippedDataSet(const std::filesystem::path& folder);
 
 // A committed object file read by the loader's rules; records a test failure
 // (and returns what was read) when it does not read.

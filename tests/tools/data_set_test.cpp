@@ -1,12 +1,11 @@
 // The data-set generator: it reproduces the committed files byte for byte.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <string>
+#include <vector>
 
+#include "support/run_program.h"
 #include "support/shipped_data.h"
 
 namespace {
@@ -21,33 +20,29 @@ constexpr ShippedFile shippedFiles[] = {
     {"bump3.raw", 65536},    {"flare.raw", 4096},
 };
 
-int runMakeData(const std::string& arguments) {
-  const std::string command =
-      std::string("'").append(QUORVANE_MAKE_DATA_EXE).append("' ").append(arguments).append(" 2>/dev/null");
-  const int status = std::system(command.c_str());
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+int runMakeData(const std::vector<std::string>& arguments) {
+  std::vector<std::string> args{QUORVANE_MAKE_DATA_EXE};
+  args.insert(args.end(), arguments.begin(), arguments.end());
+  return runProgram(args, "").status;
 }
 
 TEST(DataSet, RegeneratesTheCommittedFilesByteForByte) {
-  const std::filesystem::path dir = std::filesystem::temp_directory_path() /
-                                    std::string("quorvane-make-data-").append(std::to_string(::getpid()));
-  std::filesystem::remove_all(dir);
-  const std::string quotedDir = std::string("'").append(dir.string()).append("'");
-  ASSERT_EQ(runMakeData(quotedDir), 0);
+  const TemporaryFolder folder;
+  const std::filesystem::path dir = folder / "made";
+  ASSERT_EQ(runMakeData({dir.string()}), 0);
   for (const ShippedFile& file : shippedFiles) {
-    const std::string committed = readFileBytes(shippedDataPath(file.name));
-    const std::string made = readFileBytes((dir / file.name).string());
+    const std::string committed = readWholeFile(shippedDataPath(file.name));
+    const std::string made = readWholeFile(dir / file.name);
     ASSERT_FALSE(committed.empty()) << file.name;
     EXPECT_TRUE(made == committed) << file.name << " differs from data/" << file.name;
     if (file.size != 0) {
       EXPECT_EQ(committed.size(), file.size) << file.name;
     }
   }
-  std::filesystem::remove_all(dir);
 }
 
 TEST(DataSet, RefusesToRunWithoutAnOutputFolder) {
-  EXPECT_EQ(runMakeData(""), 2);
-  EXPECT_EQ(runMakeData("a b"), 2);
+  EXPECT_EQ(runMakeData({}), 2);
+  EXPECT_EQ(runMakeData({"a", "b"}), 2);
 }
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <string>
 
+#include "support/run_program.h"
 #include "support/shipped_data.h"
 
 namespace {
@@ -17,10 +18,10 @@ int slopeSize(const std::string& h, int row, int column) {
 }
 
 TEST(HeightMaps, FramesChangeTheSurfaceWithoutSaturatingIt) {
-  const std::string base = readFileBytes(shippedDataPath("bumpmap.raw"));
+  const std::string base = readWholeFile(shippedDataPath("bumpmap.raw"));
   ASSERT_EQ(base.size(), 65536u);
   for (const char* name : {"bump1.raw", "bump2.raw", "bump3.raw"}) {
-    const std::string frame = readFileBytes(shippedDataPath(name));
+    const std::string frame = readWholeFile(shippedDataPath(name));
     ASSERT_EQ(frame.size(), 65536u) << name;
     int saturated = 0, changedSlopes = 0;
     std::string sum(65536, '\0');
@@ -38,7 +39,7 @@ TEST(HeightMaps, FramesChangeTheSurfaceWithoutSaturatingIt) {
 }
 
 TEST(HeightMaps, BaseReliefHasVisibleGrain) {
-  const std::string base = readFileBytes(shippedDataPath("bumpmap.raw"));
+  const std::string base = readWholeFile(shippedDataPath("bumpmap.raw"));
   ASSERT_EQ(base.size(), 65536u);
   long total = 0;
   for (int row = 1; row < 255; ++row)
@@ -49,7 +50,7 @@ TEST(HeightMaps, BaseReliefHasVisibleGrain) {
 }
 
 TEST(FlareSprite, BrightCoreFadingToBlackAtTheBorder) {
-  const std::string flare = readFileBytes(shippedDataPath("flare.raw"));
+  const std::string flare = readWholeFile(shippedDataPath("flare.raw"));
   ASSERT_EQ(flare.size(), 4096u);
   for (int k = 0; k < 64; ++k)
     for (int edge : {k, 63 * 64 + k, k * 64, k * 64 + 63}) EXPECT_LT(at(flare, edge), 8) << edge;

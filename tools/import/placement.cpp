@@ -149,6 +149,20 @@ bool fitsDefaultView(const std::vector<Ring>& rings, double scale) {
   return true;
 }
 
+// The smallest box holding every position; the mesh has at least one.
+struct Box {
+  Vec3 low, high;
+};
+Box boundingBox(const TriangleMesh& mesh) {
+  Vec3 low = mesh.positions[0], high = low;
+  for (const Vec3& p : mesh.positions)
+    for (std::size_t k = 0; k < 3; ++k) {
+      low[k] = std::min(low[k], p[k]);
+      high[k] = std::max(high[k], p[k]);
+    }
+  return {low, high};
+}
+
 }  // namespace
 
 bool parseUpAxis(std::string_view text, UpAxis& up) {
@@ -175,12 +189,7 @@ void orientMesh(TriangleMesh& mesh, UpAxis up) {
   applyMap(upToY(up), mesh);
   if (mesh.positions.empty()) return;
 
-  Vec3 low = mesh.positions[0], high = low;
-  for (const Vec3& p : mesh.positions)
-    for (std::size_t k = 0; k < 3; ++k) {
-      low[k] = std::min(low[k], p[k]);
-      high[k] = std::max(high[k], p[k]);
-    }
+  const auto [low, high] = boundingBox(mesh);
   // Halves, so the extent of any float-range box stays finite.
   std::size_t thin = 2;
   for (std::size_t k : {std::size_t{1}, std::size_t{0}})
@@ -205,12 +214,7 @@ void orientMesh(TriangleMesh& mesh, UpAxis up) {
 
 void placeMesh(TriangleMesh& mesh) {
   if (mesh.positions.empty()) return;
-  Vec3 low = mesh.positions[0], high = low;
-  for (const Vec3& p : mesh.positions)
-    for (std::size_t k = 0; k < 3; ++k) {
-      low[k] = std::min(low[k], p[k]);
-      high[k] = std::max(high[k], p[k]);
-    }
+  const auto [low, high] = boundingBox(mesh);
   Vec3 centre{};
   for (std::size_t k = 0; k < 3; ++k) centre[k] = low[k] * 0.5 + high[k] * 0.5;
   double radius = 0.0;

@@ -33,7 +33,7 @@ ObjectMesh makeCarrierMesh() {
   for (Vec3 p : mesh.positions) centroid = centroid + p * 0.25;
   mesh.triangles = {{0, 1, 2}, {0, 1, 3}, {1, 2, 3}, {2, 0, 3}};
   for (auto& t : mesh.triangles) {  // wind every side outwards
-    const Vec3 a = mesh.positions[t[0]], b = mesh.positions[t[1]], c = mesh.positions[t[2]];
+    const Vec3 a = mesh.corner(t[0]), b = mesh.corner(t[1]), c = mesh.corner(t[2]);
     const Vec3 middle = (a + b + c) * (1.0 / 3.0);
     if (dot(cross(b - a, c - a), middle - centroid) < 0.0) std::swap(t[1], t[2]);
   }

@@ -20,14 +20,14 @@ double rays(double r, double angle) {
 std::string makeFlareSprite() {
   constexpr double middle = (flareSide - 1) / 2.0;
   constexpr double halfSide = flareSide / 2.0;
-  std::string bytes(flareSide * flareSide, '\0');
+  std::string bytes;  // row by row
+  bytes.reserve(flareSide * flareSide);
   for (int row = 0; row < flareSide; ++row) {
     for (int column = 0; column < flareSide; ++column) {
       const double dx = column - middle, dy = row - middle;
       const double r = std::sqrt(dx * dx + dy * dy) / halfSide;
       const double intensity = clamp01(halo(r) + core(r) + rays(r, std::atan2(dy, dx)));
-      bytes[row * flareSide + column] =
-          static_cast<char>(static_cast<unsigned char>(static_cast<int>(intensity * 255.0 + 0.5)));
+      bytes += static_cast<char>(static_cast<unsigned char>(std::lround(intensity * 255.0)));
     }
   }
   return bytes;

@@ -15,15 +15,15 @@ constexpr int side = heightMapSide;
 // Rounds to the nearest byte value, clamped to 0..255.
 char toByte(double v) {
   const double clamped = v < 0.0 ? 0.0 : (v > 255.0 ? 255.0 : v);
-  return static_cast<char>(static_cast<unsigned char>(static_cast<int>(clamped + 0.5)));
+  return static_cast<char>(static_cast<unsigned char>(std::lround(clamped)));
 }
 
 template <typename HeightAt>
 std::string heightMap(HeightAt heightAt) {
-  std::string bytes(side * side, '\0');
+  std::string bytes;  // row by row
+  bytes.reserve(side * side);
   for (int row = 0; row < side; ++row)
-    for (int column = 0; column < side; ++column)
-      bytes[row * side + column] = toByte(heightAt(row, column));
+    for (int column = 0; column < side; ++column) bytes += toByte(heightAt(row, column));
   return bytes;
 }
 

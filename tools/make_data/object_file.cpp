@@ -30,9 +30,12 @@ void appendTriple(std::string& out, Vec3 v, bool last) {
 std::vector<Vec3> areaWeightedVertexNormals(const ObjectMesh& mesh) {
   std::vector<Vec3> sums(mesh.positions.size());
   for (const auto& t : mesh.triangles) {
-    const Vec3 a = mesh.positions[t[0]], b = mesh.positions[t[1]], c = mesh.positions[t[2]];
+    const Vec3 a = mesh.corner(t[0]), b = mesh.corner(t[1]), c = mesh.corner(t[2]);
     const Vec3 n = cross(b - a, c - a);
-    for (int k : t) sums[k] = sums[k] + n;
+    for (int k : t) {
+      Vec3& sum = sums[static_cast<std::size_t>(k)];
+      sum = sum + n;
+    }
   }
   for (Vec3& n : sums) n = normalized(n);
   return sums;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,9 @@ struct ObjectMesh {
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;  // one unit normal per position
   std::vector<std::array<int, 3>> triangles;
+
+  // The position a triangle corner names (corner indices are never negative).
+  const Vec3& corner(int index) const { return positions[static_cast<std::size_t>(index)]; }
 };
 
 // Unit vertex normals: the sum of the cross products of the triangles around
