@@ -28,9 +28,7 @@ EM_JS(int, pageTakeKey, (char* code, int codeSize, char* key, int keySize), {
   return (event.ctrl ? 1 : 0) | (event.alt ? 2 : 0) | (event.shift ? 4 : 0);
 });
 // Asyncify unwinds the program's stack here and rewinds it at the next animation frame.
-EM_ASYNC_JS(void, pageNextAnimationFrame, (), {
-  await new Promise(resolve => requestAnimationFrame(resolve));
-});
+EM_ASYNC_JS(void, pageNextAnimationFrame, (), { await Module.quorvanePage.nextAnimationFrame(); });
 
 namespace {
 class WebScreen final : public VideoScreen {

@@ -133,12 +133,19 @@ def run_page(chromium, url, reports, flags):
                    "--user-data-dir=" + profile] + flags
         if os.geteuid() == 0:
             command.append("--no-sandbox")  # Chromium refuses to run as root with its sandbox
-        browser = subprocess.Popen(command + [url], stdout=subprocess.DEVNULL, stderr=subprocess.PIPE,
-                                   start_new_session=True)
+        log_path = os.path.join(profile, "browser.log")
+        with open(log_path, "wb") as log:
+            browser = subprocess.Popen(command + [url], stdout=log, stderr=log, start_new_session=True)
+        query = url[url.index("?"):]
         try:
-            return json.loads(reports.get(timeout=PAGE_TIMEOUT))
+            while True:  # a report of an earlier, timed-out page does not count
+                report = json.loads(reports.get(timeout=PAGE_TIMEOUT))
+                if report.get("query") == query:
+                    return report
         except queue.Empty:
-            raise AssertionError("no report from the page within %d s: %s" % (PAGE_TIMEOUT, url))
+            with open(log_path, "rb") as log:
+                tail = log.read()[-2000:].decode(errors="replace")
+            raise AssertionError("no report from the page within %d s: %s\n%s" % (PAGE_TIMEOUT, url, tail))
         finally:
             os.killpg(browser.pid, signal.SIGTERM)
             try:
@@ -157,14 +164,14 @@ def page_messages(native_messages):
 # the page shows (a key after that many ends play mode early).
 CASES = [
     {"name": "play, as fast as it goes, a key after 101 pictures",
-     "query": "mode=play&fast&keys=101:KeyQ", "args": [], "keys": b"", "pictures": 101},
+     "query": "mode=play&fast&keys=101:KeyQ", "args": [], "keys": b"", "pictures": 101, "paced": False},
     {"name": "play paced by animation frames, a key after 30 pictures",
-     "query": "mode=play&keys=30:Space", "args": [], "keys": b"", "pictures": 30},
+     "query": "mode=play&keys=30:Space", "args": [], "keys": b"", "pictures": 30, "paced": True},
     {"name": "record: moves, turns, an arrow key, two path keys, Escape",
      "query": "mode=record&fast&keys=0:KeyW,KeyW,KeyD,Space,ArrowUp,KeyN,KeyT,KeyY,Space,Escape",
-     "args": ["record"], "keys": b"wwd \x00\x48nty \x1b", "pictures": None},
+     "args": ["record"], "keys": b"wwd \x00\x48nty \x1b", "pictures": None, "paced": False},
     {"name": "a data file missing: its message, no picture",
-     "query": "mode=play&fast&without=flare.raw", "args": [], "keys": b"", "pictures": 0,
+     "query": "mode=play&fast&without=flare.raw", "args": [], "keys": b"", "pictures": 0, "paced": False,
      "without": "flare.raw"},
 ]
 
@@ -199,7 +206,11 @@ def main():
             native = run_native(options.native, options.source, case["args"], case["keys"],
                                 case.get("without"), case["pictures"])
             url = "http://127.0.0.1:%d/index.html?%s" % (port, case["query"])
-            page = run_page(options.chromium, url, reports, [])
+            try:
+                page = run_page(options.chromium, url, reports, [])
+            except AssertionError as e:
+                verdict(case["name"], [str(e)])
+                continue
             problems = []
             expected_pictures = case["pictures"] if case["pictures"] is not None else len(native["checksums"])
             if page.get("problem"):
@@ -212,6 +223,10 @@ def main():
                 if mine != theirs:
                     problems.append("picture %d: page %s, native %s" % (i, mine, theirs))
                     break
+            # Paced, every wait for a retrace gives the browser at least one animation frame.
+            waits = page.get("animationFrames", -1)
+            if (waits < expected_pictures) if case["paced"] else (waits != 0):
+                problems.append("animation frames waited for: %d with %d pictures" % (waits, expected_pictures))
             if page.get("status") != native["status"]:
                 problems.append("status: page %s, native %s" % (page.get("status"), native["status"]))
             if page.get("messages") != page_messages(native["messages"]):
@@ -221,10 +236,13 @@ def main():
             verdict(case["name"], problems)
 
         case = NO_WASM_CASE
-        page = run_page(options.chromium, "http://127.0.0.1:%d/index.html?%s" % (port, case["query"]), reports,
-                        case["flags"])
-        verdict(case["name"], [] if case["problem"] in page.get("problem", "") and "pictures" not in page
-                else ["report: %.300r" % page])
+        try:
+            page = run_page(options.chromium, "http://127.0.0.1:%d/index.html?%s" % (port, case["query"]),
+                            reports, case["flags"])
+            verdict(case["name"], [] if case["problem"] in page.get("problem", "") and "pictures" not in page
+                    else ["report: %.300r" % page])
+        except AssertionError as e:
+            verdict(case["name"], [str(e)])
     finally:
         server.shutdown()
     return 1 if failures else 0
