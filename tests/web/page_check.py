@@ -130,6 +130,7 @@ def run_page(chromium, url, reports, flags):
     with tempfile.TemporaryDirectory(prefix="quorvane-chromium-") as profile:
         command = [chromium, "--headless", "--disable-gpu", "--no-first-run",
                    "--disable-background-networking", "--disable-component-update", "--disable-sync",
+                   "--disable-dev-shm-usage",
                    "--user-data-dir=" + profile] + flags
         if os.geteuid() == 0:
             command.append("--no-sandbox")  # Chromium refuses to run as root with its sandbox
