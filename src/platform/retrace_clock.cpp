@@ -3,6 +3,10 @@
 
 #include <thread>
 
+#if defined(__EMSCRIPTEN__)
+#include "platform/web_screen.h"
+#endif
+
 namespace {
 // One frame lasts 449 / 31468.75 s = 1796 / 125875 s.
 constexpr std::int64_t frameNumerator = 1'796'000'000'000;  // nanoseconds x 125875
@@ -55,5 +59,10 @@ bool RetraceClock::readRetraceStatus() {
 }
 
 void RetraceClock::arriveAt(std::uint64_t k) {
-  if (paced_) std::this_thread::sleep_until(timer_.timeOf(k));
+  if (!paced_) return;
+#if defined(__EMSCRIPTEN__)
+  waitForAnimationFrame(timer_.timeOf(k));  // the page's one thread must not sleep
+#else
+  std::this_thread::sleep_until(timer_.timeOf(k));
+#endif
 }
