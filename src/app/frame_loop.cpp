@@ -1,7 +1,6 @@
 // The frame loops of play mode and record mode.
 #include "app/frame_loop.h"
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -45,7 +44,11 @@ void flare(const MeshVertex& vertex, const RGB565* table) {
 // Whether two cameras hold the same bits in every field: a NaN field stays the
 // same, and -0 differs from 0 (the title shows them differently).
 bool sameBits(const Camera& a, const Camera& b) {
-  const auto bits = [](float f) { return std::bit_cast<std::uint32_t>(f); };
+  const auto bits = [](float f) {
+    std::uint32_t word;
+    std::memcpy(&word, &f, sizeof word);
+    return word;
+  };
   return bits(a.x) == bits(b.x) && bits(a.y) == bits(b.y) && bits(a.z) == bits(b.z) &&
          bits(a.roll) == bits(b.roll) && bits(a.pitch) == bits(b.pitch) &&
          bits(a.yaw) == bits(b.yaw);

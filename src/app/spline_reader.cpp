@@ -2,8 +2,9 @@
 #include "app/spline_reader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cfloat>
-#include <charconv>
+#include <cstdlib>
 #include <cmath>
 #include <streambuf>
 
@@ -78,12 +79,14 @@ class SplineScanner {
       if (peek() == '+' || peek() == '-') take(token);
       if (!takeDigits(token)) return false;
     }
-    // One correct rounding from the decimal to float; never through double.
-    float result = 0.0f;
-    const char* end = token.data() + token.size();
-    const auto [stop, error] = std::from_chars(token.data(), end, result);
-    if (error != std::errc() || stop != end) return false;
+    // One correct rounding from the decimal to float, never through double: strtof
+    // rounds correctly, and the token holds nothing it could read differently.
+    char* stop = nullptr;
+    errno = 0;
+    const float result = std::strtof(token.c_str(), &stop);
+    if (stop != token.c_str() + token.size()) return false;
     if (std::isinf(result) || (result != 0.0f && std::fabs(result) < FLT_MIN)) return false;
+    if (result == 0.0f && errno == ERANGE) return false;  // a nonzero decimal rounded to 0
     value = result;
     return true;
   }

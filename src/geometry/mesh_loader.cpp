@@ -1,7 +1,6 @@
 // Object-file loader: nine header lines, vertices, triangles, then normals after the first N.
 #include "geometry/mesh_loader.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -40,10 +39,6 @@ int digitValue(char c) {
 // double. Beyond the range of double the C library gives the limit: zero for
 // an underflow, infinity for an overflow (which then fails as a float).
 double decimalToDouble(std::string_view digits) {
-  double value = 0.0;
-  const char* last = digits.data() + digits.size();
-  const auto [end, error] = std::from_chars(digits.data(), last, value, std::chars_format::general);
-  if (error == std::errc{} && end == last) return value;
   const std::string copy(digits);
   return std::strtod(copy.c_str(), nullptr);
 }
