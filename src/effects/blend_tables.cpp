@@ -32,7 +32,8 @@ constexpr Field blueField{0, 31, 1};
 // other fields stay as in p.
 constexpr RGB565 blendEntry(Field field, unsigned p, unsigned k) {
   const unsigned value = ((p & field.mask()) >> field.shift) + static_cast<unsigned>(field.step) * k;
-  const unsigned saturated = value < static_cast<unsigned>(field.maximum) ? value : field.maximum;
+  const unsigned maximum = static_cast<unsigned>(field.maximum);
+  const unsigned saturated = value < maximum ? value : maximum;
   return static_cast<RGB565>((p & ~field.mask()) | (saturated << field.shift));
 }
 static_assert(blendEntry(redField, 0x0000, 31) == 0xF800);

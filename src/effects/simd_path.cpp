@@ -6,15 +6,16 @@
 
 bool simdPathAvailable(SimdPath path) {
   switch (path) {
-    case SimdPath::scalar:
-      return true;
 #if defined(__x86_64__)
-    case SimdPath::sse2:
-      return true;  // part of the x86-64 baseline
+    case SimdPath::scalar:
+    case SimdPath::sse2:  // part of the x86-64 baseline
+      return true;
     case SimdPath::avx2:
       __builtin_cpu_init();  // harmless when done already; needed before static constructors ran
       return __builtin_cpu_supports("avx2");  // also checks that the OS saves the AVX state
 #else
+    case SimdPath::scalar:
+      return true;
     case SimdPath::sse2:
     case SimdPath::avx2:
       return false;
