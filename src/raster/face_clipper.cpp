@@ -2,8 +2,10 @@
 #include "raster/face_clipper.h"
 
 #include <cmath>
+#include <vector>
 
 #include "app/scene.h"
+#include "raster/inside_triangle.h"
 #include "raster/textured_polygon.h"
 
 ScreenPolygon clipScratch;
@@ -113,10 +115,27 @@ void clipPolygonToScreen(const ScreenPolygon& polygon, ScreenPolygon& result) {
   clipStage<Margin::bottom>(clipScratch, result);
 }
 
+namespace {
+// Every view vertex converted once per frame for the faces inside the drawable
+// area; grown to the largest vertex count seen, then reused.
+std::vector<FixedCorner> insideCorners;
+std::vector<std::uint8_t> insideFlags;
+constexpr std::uint8_t fastCorner = strictlyInside | textureFits;
+}  // namespace
+
 void drawFaces(const std::int32_t* order, std::int32_t count) {
   const Mesh& mesh = *currentMesh;
   const std::size_t faceCount = mesh.faces.size();
   const std::size_t vertexCount = mesh.viewVertices.size();
+  const MeshVertex* views = mesh.viewVertices.data();
+  if (insideCorners.size() < vertexCount) {
+    insideCorners.resize(vertexCount);
+    insideFlags.resize(vertexCount);
+  }
+  FixedCorner* fixed = insideCorners.data();
+  std::uint8_t* flags = insideFlags.data();
+  for (std::size_t i = 0; i < vertexCount; ++i) flags[i] = prepareInsideCorner(views[i], fixed[i]);
+
   ScreenPolygon face{};
   face.count = 3;
   ScreenPolygon clipped{};
@@ -125,14 +144,23 @@ void drawFaces(const std::int32_t* order, std::int32_t count) {
     const std::size_t faceIndex = static_cast<std::uint32_t>(order[i]);
     if (faceIndex >= faceCount) continue;
     const std::int32_t* corners = mesh.faces[faceIndex].vertexIndex;
+    const std::size_t i0 = static_cast<std::uint32_t>(corners[0]);
+    const std::size_t i1 = static_cast<std::uint32_t>(corners[1]);
+    const std::size_t i2 = static_cast<std::uint32_t>(corners[2]);
+    if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
+
+    // No corner on or beyond a margin: drawn straight from the converted corners;
+    // with a texture coordinate beyond 16.16 such a face draws nothing.
+    const std::uint8_t all = flags[i0] & flags[i1] & flags[i2];
+    if (all & strictlyInside) {
+      if (all == fastCorner) fillInsideTriangle(fixed[i0], fixed[i1], fixed[i2]);
+      continue;
+    }
+
+    const std::size_t index[3] = {i0, i1, i2};
     bool drawable = true;
     for (int k = 0; k < 3; ++k) {
-      const std::size_t index = static_cast<std::uint32_t>(corners[k]);
-      if (index >= vertexCount) {
-        drawable = false;
-        break;
-      }
-      const MeshVertex& view = mesh.viewVertices[index];
+      const MeshVertex& view = views[index[k]];
       MeshVertex& corner = face.vertex[k];
       corner.x = view.screenX;
       corner.y = view.screenY;
