@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "app/scene.h"
+#include "effects/simd_path.h"
+#include "raster/face_list.h"
 #include "raster/inside_triangle.h"
 #include "raster/textured_polygon.h"
 
@@ -115,17 +117,40 @@ void clipPolygonToScreen(const ScreenPolygon& polygon, ScreenPolygon& result) {
   clipStage<Margin::bottom>(clipScratch, result);
 }
 
+void raster::drawFaceThroughClipper(const MeshVertex* views, const std::size_t (&index)[3],
+                                    FaceScratch& scratch) {
+  ScreenPolygon& face = scratch.face;
+  bool drawable = true;
+  for (int k = 0; k < 3; ++k) {
+    const MeshVertex& view = views[index[k]];
+    MeshVertex& corner = face.vertex[k];
+    corner.x = view.screenX;
+    corner.y = view.screenY;
+    corner.u = view.u;
+    corner.v = view.v;
+    // Infinite or NaN corners (from z = 0, or overflow) would reach the
+    // clipper's arithmetic meaningless: the face is left out.
+    drawable = drawable && std::isfinite(corner.x) && std::isfinite(corner.y);
+  }
+  if (!drawable) return;
+
+  if (countOffscreenVertices(face) == 0) {
+    drawTexturedPolygon(face);
+  } else if (!whollyBeyondOneMargin(face)) {
+    clipPolygonToScreen(face, scratch.clipped);
+    drawTexturedPolygon(scratch.clipped);
+  }
+}
+
 namespace {
 // Every view vertex converted once per frame for the faces inside the drawable
 // area; grown to the largest vertex count seen, then reused.
 std::vector<FixedCorner> insideCorners;
 std::vector<std::uint8_t> insideFlags;
-constexpr std::uint8_t fastCorner = strictlyInside | textureFits;
 }  // namespace
 
 void drawFaces(const std::int32_t* order, std::int32_t count) {
   const Mesh& mesh = *currentMesh;
-  const std::size_t faceCount = mesh.faces.size();
   const std::size_t vertexCount = mesh.viewVertices.size();
   const MeshVertex* views = mesh.viewVertices.data();
   if (insideCorners.size() < vertexCount) {
@@ -136,47 +161,13 @@ void drawFaces(const std::int32_t* order, std::int32_t count) {
   std::uint8_t* flags = insideFlags.data();
   for (std::size_t i = 0; i < vertexCount; ++i) flags[i] = prepareInsideCorner(views[i], fixed[i]);
 
-  ScreenPolygon face{};
-  face.count = 3;
-  ScreenPolygon clipped{};
-
-  for (std::int32_t i = 0; i < count; ++i) {
-    const std::size_t faceIndex = static_cast<std::uint32_t>(order[i]);
-    if (faceIndex >= faceCount) continue;
-    const std::int32_t* corners = mesh.faces[faceIndex].vertexIndex;
-    const std::size_t i0 = static_cast<std::uint32_t>(corners[0]);
-    const std::size_t i1 = static_cast<std::uint32_t>(corners[1]);
-    const std::size_t i2 = static_cast<std::uint32_t>(corners[2]);
-    if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
-
-    // No corner on or beyond a margin: drawn straight from the converted corners;
-    // with a texture coordinate beyond 16.16 such a face draws nothing.
-    const std::uint8_t all = flags[i0] & flags[i1] & flags[i2];
-    if (all & strictlyInside) {
-      if (all == fastCorner) fillInsideTriangle(fixed[i0], fixed[i1], fixed[i2]);
-      continue;
-    }
-
-    const std::size_t index[3] = {i0, i1, i2};
-    bool drawable = true;
-    for (int k = 0; k < 3; ++k) {
-      const MeshVertex& view = views[index[k]];
-      MeshVertex& corner = face.vertex[k];
-      corner.x = view.screenX;
-      corner.y = view.screenY;
-      corner.u = view.u;
-      corner.v = view.v;
-      // Infinite or NaN corners (from z = 0, or overflow) would reach the
-      // clipper's arithmetic meaningless: the face is left out.
-      drawable = drawable && std::isfinite(corner.x) && std::isfinite(corner.y);
-    }
-    if (!drawable) continue;
-
-    if (countOffscreenVertices(face) == 0) {
-      drawTexturedPolygon(face);
-    } else if (!whollyBeyondOneMargin(face)) {
-      clipPolygonToScreen(face, clipped);
-      drawTexturedPolygon(clipped);
-    }
+  raster::FaceScratch scratch{};
+  scratch.face.count = 3;
+  const raster::FaceList faces{
+      mesh.faces.data(), mesh.faces.size(), views, vertexCount, fixed, flags};
+  if (activeSimdPath() == SimdPath::avx2) {
+    raster::drawFaceListAvx2(faces, order, count, scratch);
+  } else {
+    raster::drawFaceList(faces, order, count, scratch, fillInsideTriangle);
   }
 }

@@ -1,4 +1,5 @@
-// 16.16 arithmetic of the scan converter: wrapping operations, exact divisions, the texel of a span pixel.
+// 16.16 arithmetic of the scan converter: wrapping operations, exact divisions, the texel of a span
+// pixel.
 #pragma once
 
 #include <array>
@@ -31,7 +32,8 @@ constexpr std::int32_t smallDivisorLimit = 320;
 // 1 - 1/d with 1/d > 2^-16, so the overshoot never reaches the next whole number.
 inline constexpr std::array<std::uint64_t, smallDivisorLimit + 1> smallReciprocals = [] {
   std::array<std::uint64_t, smallDivisorLimit + 1> table{};
-  for (std::uint64_t d = 1; d <= smallDivisorLimit; ++d) table[d] = ((std::uint64_t{1} << 48) + d - 1) / d;
+  for (std::uint64_t d = 1; d <= smallDivisorLimit; ++d)
+    table[d] = ((std::uint64_t{1} << 48) + d - 1) / d;
   return table;
 }();
 

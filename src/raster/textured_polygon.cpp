@@ -8,8 +8,8 @@
 #include "raster/fixed_point.h"
 
 namespace {
-using raster::Fixed;
 using raster::divide;
+using raster::Fixed;
 using raster::wrapAdd;
 using raster::wrapMul;
 using raster::wrapSub;
@@ -24,7 +24,9 @@ struct Corner {
 // The 16.16 range that a float can be truncated into without overflow:
 // -2^31 is a float, and 2^31 is the first float beyond the range.
 // (Non-short-circuit & keeps the checks free of branches; NaN fails them all.)
-inline bool fitsFixed(float scaled) { return (scaled >= -2147483648.0f) & (scaled < 2147483648.0f); }
+inline bool fitsFixed(float scaled) {
+  return (scaled >= -2147483648.0f) & (scaled < 2147483648.0f);
+}
 
 // Forms the scratch words of every corner. False, with nothing written, when
 // a corner is off the page or its texture coordinates do not fit 16.16.

@@ -11,6 +11,7 @@
 
 #include "app/scene.h"
 #include "effects/light_texture.h"
+#include "effects/simd_path.h"
 #include "raster/face_clipper.h"
 #include "raster/textured_polygon.h"
 #include "support/raster_fixture.h"
@@ -36,9 +37,13 @@ TEST(InsideTriangle, CornersAreSortedByMarginAndTextureRange) {
     FixedCorner corner;  // checked when both flags are set
   };
   const Case cases[] = {
-      {"inside, truncated toward zero", viewVertex(10.5f, 20.7f, -0.00001f, 4.0000153f), both,
+      {"inside, truncated toward zero",
+       viewVertex(10.5f, 20.7f, -0.00001f, 4.0000153f),
+       both,
        {688128, 20, 0, 262145}},
-      {"just inside every margin", viewVertex(1.0001f, 198.999f, 255.99f, 0), both,
+      {"just inside every margin",
+       viewVertex(1.0001f, 198.999f, 255.99f, 0),
+       both,
        {65542, 198, 16776561, 0}},
       {"on the left margin", viewVertex(1.0f, 50, 0, 0), textureFits, {}},
       {"on the right margin", viewVertex(319.0f, 50, 0, 0), textureFits, {}},
@@ -82,7 +87,8 @@ std::vector<ScreenPolygon> insideTriangles(unsigned seed) {
         x = std::fmin(std::fmax(cx + near(random), 1.001f), 318.999f);
         y = std::fmin(std::fmax(cy + near(random), 1.001f), 198.999f);
       }
-      if (kind == 2 && k > 0) y = std::floor(triangle.vertex[0].y) + fraction(random);  // rows shared
+      if (kind == 2 && k > 0)
+        y = std::floor(triangle.vertex[0].y) + fraction(random);  // rows shared
       if (kind == 2 && std::floor(y) < 1.0f) y = 1.5f;
       const bool wideTexture = n % 5 == 0;
       triangle.vertex[k] = corner(x, y, wideTexture ? wide(random) : texel(random),
@@ -114,25 +120,38 @@ std::vector<RGB565> drawnPage(const std::function<void()>& draw) {
   return page;
 }
 
+struct Fill {
+  const char* name;
+  void (*fill)(const FixedCorner&, const FixedCorner&, const FixedCorner&);
+  bool available;
+};
+
 TEST(InsideTriangle, DrawsWhatTheGeneralWalkDraws) {
-  for (const ScreenPolygon& triangle : insideTriangles(3)) {
-    for (int start = 0; start < 3; ++start) {
-      for (bool reverse : {false, true}) {
-        ScreenPolygon ordered = triangle;
-        FixedCorner c[3];
-        for (int i = 0; i < 3; ++i) {
-          const MeshVertex& p = triangle.vertex[reverse ? (start - i + 3) % 3 : (start + i) % 3];
-          ordered.vertex[i] = p;
-          ASSERT_EQ(prepareInsideCorner(viewVertex(p.x, p.y, p.u, p.v), c[i]), strictlyInside | textureFits);
+  const Fill fills[] = {{"scalar", fillInsideTriangle, true},
+                        {"avx2", fillInsideTriangleAvx2, simdPathAvailable(SimdPath::avx2)}};
+  for (const Fill& path : fills) {
+    if (!path.available) continue;
+    SCOPED_TRACE(path.name);
+    for (const ScreenPolygon& triangle : insideTriangles(3)) {
+      for (int start = 0; start < 3; ++start) {
+        for (bool reverse : {false, true}) {
+          ScreenPolygon ordered = triangle;
+          FixedCorner c[3];
+          for (int i = 0; i < 3; ++i) {
+            const MeshVertex& p = triangle.vertex[reverse ? (start - i + 3) % 3 : (start + i) % 3];
+            ordered.vertex[i] = p;
+            ASSERT_EQ(prepareInsideCorner(viewVertex(p.x, p.y, p.u, p.v), c[i]),
+                      strictlyInside | textureFits);
+          }
+          const std::vector<RGB565> expected = drawnPage([&] {
+            ScreenPolygon copy = ordered;
+            drawTexturedPolygon(copy);
+          });
+          ASSERT_EQ(drawnPage([&] { path.fill(c[0], c[1], c[2]); }), expected)
+              << "corners (" << ordered.vertex[0].x << ", " << ordered.vertex[0].y << ") ("
+              << ordered.vertex[1].x << ", " << ordered.vertex[1].y << ") (" << ordered.vertex[2].x
+              << ", " << ordered.vertex[2].y << ")";
         }
-        const std::vector<RGB565> expected = drawnPage([&] {
-          ScreenPolygon copy = ordered;
-          drawTexturedPolygon(copy);
-        });
-        ASSERT_EQ(drawnPage([&] { fillInsideTriangle(c[0], c[1], c[2]); }), expected)
-            << "corners (" << ordered.vertex[0].x << ", " << ordered.vertex[0].y << ") ("
-            << ordered.vertex[1].x << ", " << ordered.vertex[1].y << ") (" << ordered.vertex[2].x
-            << ", " << ordered.vertex[2].y << ")";
       }
     }
   }
@@ -167,7 +186,8 @@ TEST(InsideTriangle, DrawFacesMixesBothPathsInOrder) {
   std::mt19937 random(9);
   std::uniform_real_distribution<float> x(-40.0f, 360.0f), y(-40.0f, 240.0f), uv(0.0f, 255.9f);
   Mesh mesh;
-  for (int i = 0; i < 300; ++i) mesh.viewVertices.push_back(viewVertex(x(random), y(random), uv(random), uv(random)));
+  for (int i = 0; i < 300; ++i)
+    mesh.viewVertices.push_back(viewVertex(x(random), y(random), uv(random), uv(random)));
   mesh.viewVertices[7] = viewVertex(1.0f, 100, 5, 5);        // on the left margin
   mesh.viewVertices[8] = viewVertex(160, 100, 40000.0f, 5);  // inside, u beyond 16.16
   mesh.viewVertices[9] = viewVertex(std::numeric_limits<float>::quiet_NaN(), 100, 5, 5);
@@ -194,7 +214,8 @@ TEST(InsideTriangle, DrawFacesMixesBothPathsInOrder) {
   Mesh* const saved = currentMesh;
   currentMesh = &mesh;
   const Rendering expected = render([&] { drawFacesOneByOne(mesh); });
-  const Rendering actual = render([&] { drawFaces(order.data(), static_cast<std::int32_t>(order.size())); });
+  const Rendering actual =
+      render([&] { drawFaces(order.data(), static_cast<std::int32_t>(order.size())); });
   currentMesh = saved;
   EXPECT_GT(expected.writtenCount(), 10000);
   EXPECT_EQ(actual.texel, expected.texel);
