@@ -1,4 +1,5 @@
-// Whole play frames on the shipped data, each stage of a frame, the frame's memory floor and the start-up.
+// Whole play frames on the shipped data, each stage of a frame, the frame's memory floor and the
+// start-up.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -48,7 +49,7 @@ constexpr std::size_t twelveMiB = std::size_t{12} << 20;
 struct PlayScene {
   Mesh saved[3];
   Camera savedCamera{};
-  float t = 1.0f;   // the path parameter of the representative frame
+  float t = 1.0f;  // the path parameter of the representative frame
   float pathEnd = 0.0f;
   bool built = false;
 
@@ -346,10 +347,12 @@ void printFrameSummary(const BenchmarkTimes& times, std::ostream& out) {
     if (whole > 0) out << std::setw(8) << 100.0 * ns / whole << " % of the frame";
     out << '\n';
   }
-  if (allStages) out << "  " << std::left << std::setw(24) << "sum of the stages" << std::right
-                     << std::setw(10) << us(sum) << " us\n";
-  if (whole > 0) out << "  " << std::left << std::setw(24) << "whole frame" << std::right
-                     << std::setw(10) << us(whole) << " us\n";
+  if (allStages)
+    out << "  " << std::left << std::setw(24) << "sum of the stages" << std::right << std::setw(10)
+        << us(sum) << " us\n";
+  if (whole > 0)
+    out << "  " << std::left << std::setw(24) << "whole frame" << std::right << std::setw(10)
+        << us(whole) << " us\n";
   if (floor > 0) {
     out << "  " << std::left << std::setw(24) << "memory floor" << std::right << std::setw(10)
         << us(floor) << " us (page memset " << us(find(floors[0])) << ", texture memcpy "
@@ -362,7 +365,8 @@ void printFrameSummary(const BenchmarkTimes& times, std::ostream& out) {
   if (sort > 0 && transform > 0) {
     out << "  sort / transform:       " << std::setw(8) << sort / transform << "  (target 1)\n";
   }
-  const double startup = find("frame/startup/initScene"), memset = find("frame/startup/memset12MiB");
+  const double startup = find("frame/startup/initScene"),
+               memset = find("frame/startup/memset12MiB");
   if (startup > 0 && memset > 0) {
     out << "  start-up / 12 MiB memset:" << std::setw(7) << startup / memset << "  (target 2; "
         << us(startup) << " us against " << us(memset) << " us)\n";
