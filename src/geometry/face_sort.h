@@ -12,6 +12,7 @@
 struct FaceSortScratch {
   std::vector<std::uint64_t> items;
   std::vector<std::uint64_t> spare;
+  std::vector<std::uint32_t> histograms;
 };
 
 // An unsigned key whose ascending order is the descending order of depth:
