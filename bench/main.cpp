@@ -11,7 +11,8 @@
 
 namespace {
 // Passes every report on to the reporter that --benchmark_format chose, and
-// keeps the fastest time per iteration of each benchmark (repetitions included).
+// keeps the fastest time per iteration of each benchmark over its repetitions
+// (their median when only aggregates are reported).
 class CollectingReporter final : public benchmark::BenchmarkReporter {
  public:
   explicit CollectingReporter(benchmark::BenchmarkReporter* display) : display_(display) {}
@@ -20,7 +21,10 @@ class CollectingReporter final : public benchmark::BenchmarkReporter {
 
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred || run.iterations == 0) continue;
+      if (run.error_occurred || run.iterations == 0) continue;
+      // Repetitions reported as aggregates only still give their median.
+      const bool median = run.run_type == Run::RT_Aggregate && run.aggregate_name == "median";
+      if (run.run_type != Run::RT_Iteration && !median) continue;
       const double ns =
           run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit) * 1e9;
       // The name and arguments, without suffixes such as /manual_time.
