@@ -2,6 +2,7 @@
 #include "raster/inside_triangle.h"
 
 #include <cstdint>
+#include <cstring>
 
 #include "display/back_buffer.h"
 #include "effects/light_texture.h"
@@ -15,7 +16,6 @@
 
 namespace {
 using raster::pick;
-using raster::TrianglePlan;
 
 // A corner's four words (x, y, u, v) in the lanes of one vector.
 QUORVANE_AVX2 inline __m128i lanesOf(const FixedCorner& corner) {
@@ -29,21 +29,28 @@ QUORVANE_AVX2 inline __m128i lanesOf(const FixedCorner& corner) {
 // is at most (|q| + 1) 2^-53, and |h| (|q| + 1) <= |n| + |h| <= 2^32 < 2^53. The
 // one quotient beyond 32 bits, -2^31 / -1, converts to -2^31, divide's wrap-around.
 QUORVANE_AVX2 inline __m128i divideLanes(__m128i numerators, std::int32_t h) {
-  const std::int32_t divisor = h == 0 ? 1 : h;
-  const __m256d quotients =
-      _mm256_div_pd(_mm256_cvtepi32_pd(numerators), _mm256_set1_pd(static_cast<double>(divisor)));
-  return _mm256_cvttpd_epi32(quotients);
-}
-// The per-row steps of the edge from -> to over h rows, 0 for h = 0 (the scalar plan's).
-QUORVANE_AVX2 inline __m128i edgeSteps(__m128i from, __m128i to, std::int32_t h) {
-  const __m128i nonzero = _mm_set1_epi32(h == 0 ? 0 : -1);
-  return _mm_and_si128(divideLanes(_mm_sub_epi32(to, from), h), nonzero);
+  return _mm256_cvttpd_epi32(
+      _mm256_div_pd(_mm256_cvtepi32_pd(numerators), _mm256_set1_pd(static_cast<double>(h))));
 }
 
+// The per-row steps of the edge from -> to over h rows. An edge of height 0 is
+// never stepped, and its steps only ever meet a factor of 0 rows, so dividing
+// its differences by 1 instead serves as well as the scalar plan's 0.
+QUORVANE_AVX2 inline __m128i edgeSteps(__m128i from, __m128i to, std::int32_t h) {
+  return divideLanes(_mm_sub_epi32(to, from), h + (h == 0));
+}
+
+// raster::TrianglePlan with its chains in vector lanes: forward x, backward x, u, v.
+struct VectorPlan {
+  std::int32_t top, firstRows, rows;
+  __m128i start[2], step[2];
+  std::uint32_t gu, gv;
+};
+
 // raster::planInsideTriangle with the divisions of each edge in one vector
-// instruction; every value it plans is the same.
+// instruction; every value it plans that the walk uses is the same.
 QUORVANE_AVX2 inline bool planAvx2(const FixedCorner& c0, const FixedCorner& c1,
-                                   const FixedCorner& c2, TrianglePlan& plan) {
+                                   const FixedCorner& c2, VectorPlan& plan) {
   const bool oneAboveZero = c1.y < c0.y;
   const FixedCorner* t = pick(oneAboveZero, &c1, &c0);
   const FixedCorner* n = pick(oneAboveZero, &c2, &c1);
@@ -77,8 +84,8 @@ QUORVANE_AVX2 inline bool planAvx2(const FixedCorner& c0, const FixedCorner& c1,
   std::int32_t width = _mm_cvtsi128_si32(across) / 65536;
   width += width == 0;  // a width of 0 is taken as 1
   const __m128i g = divideLanes(across, width);
-  plan.gu = _mm_extract_epi32(g, 2);
-  plan.gv = _mm_extract_epi32(g, 3);
+  plan.gu = static_cast<std::uint32_t>(_mm_extract_epi32(g, 2));
+  plan.gv = static_cast<std::uint32_t>(_mm_extract_epi32(g, 3));
 
   // Chains forward x, backward x, u, v: T's x, x, u, v and the first edges'
   // steps; on the second stretch the shorter chain takes S and the next
@@ -93,20 +100,59 @@ QUORVANE_AVX2 inline bool planAvx2(const FixedCorner& c0, const FixedCorner& c1,
                                          _mm_blend_epi32(goneOn, restart, 0b1101), shorterForward);
   const __m128i step1 = _mm_blendv_epi8(_mm_blend_epi32(step0, nextSteps, 0b0010),
                                         _mm_blend_epi32(step0, nextSteps, 0b1101), shorterForward);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(plan.start[0]), start0);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(plan.step[0]), step0);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(plan.start[1]), start1);
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(plan.step[1]), step1);
+  plan.start[0] = start0;
+  plan.step[0] = step0;
+  plan.start[1] = start1;
+  plan.step[1] = step1;
   plan.top = t->y;
   plan.firstRows = k;
   plan.rows = k + rowsLeft;
   return true;
 }
 
+// count rows of raster::Walk::rows with the four chains in the lanes of one
+// vector: one addition steps them all, which leaves the registers to the span.
+QUORVANE_AVX2 inline void walkRows(RGB565*& line, __m128i chain, __m128i step, std::int32_t count,
+                                   std::uint32_t gu, std::uint32_t gv, const RGB565* texture) {
+  for (; count > 0; --count) {
+    const __m128i whole = _mm_srli_epi32(chain, 16);
+    const std::int32_t pf = _mm_cvtsi128_si32(whole);
+    const std::int32_t pb = _mm_extract_epi32(whole, 1);
+    const std::uint32_t u = static_cast<std::uint32_t>(_mm_extract_epi32(chain, 2));
+    const std::uint32_t v = static_cast<std::uint32_t>(_mm_extract_epi32(chain, 3));
+    const std::int32_t first = pf < pb ? pf : pb;
+    const std::int32_t length = (pf < pb ? pb : pf) - first;
+    const std::uint32_t startStep = static_cast<std::uint32_t>(first - pf + 1);
+    std::uint32_t s = u + startStep * gu;
+    std::uint32_t t = v + startStep * gv;
+    RGB565* pixel = line + first;
+    const std::uint32_t texels = std::uint32_t{texture[raster::texelIndex(s, t)]} |
+                                 std::uint32_t{texture[raster::texelIndex(s + gu, t + gv)]} << 16;
+    const std::uint32_t shown = raster::drawnPair[length < 2 ? length : 2];
+    std::uint32_t pair;
+    std::memcpy(&pair, pixel, sizeof pair);
+    pair = (texels & shown) | (pair & ~shown);
+    std::memcpy(pixel, &pair, sizeof pair);
+    s += 2 * gu;
+    t += 2 * gv;
+    for (std::int32_t c = 2; c < length; ++c) {
+      pixel[c] = texture[raster::texelIndex(s, t)];
+      s += gu;
+      t += gv;
+    }
+    line += screenWidth;
+    chain = _mm_add_epi32(chain, step);
+  }
+}
+
 QUORVANE_AVX2 inline void fillAvx2(const FixedCorner& c0, const FixedCorner& c1,
                                    const FixedCorner& c2, RGB565* page, const RGB565* texture) {
-  TrianglePlan plan;
-  if (planAvx2(c0, c1, c2, plan)) raster::walkPlannedRows(plan, page, texture);
+  VectorPlan plan;
+  if (!planAvx2(c0, c1, c2, plan)) return;
+  RGB565* line = page + plan.top * screenWidth;
+  walkRows(line, plan.start[0], plan.step[0], plan.firstRows, plan.gu, plan.gv, texture);
+  walkRows(line, plan.start[1], plan.step[1], plan.rows - plan.firstRows, plan.gu, plan.gv,
+           texture);
 }
 }  // namespace
 
