@@ -1,5 +1,4 @@
-// Whole play frames on the shipped data, each stage of a frame, the frame's memory floor and the
-// start-up.
+// Play frames on the shipped data: the whole frame, its stages, its memory floor and the start-up.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -50,7 +49,6 @@ struct PlayScene {
   Mesh saved[3];
   Camera savedCamera{};
   float t = 1.0f;  // the path parameter of the representative frame
-  float pathEnd = 0.0f;
   bool built = false;
 
   void build() {
