@@ -149,8 +149,13 @@ QUORVANE_AVX2 inline void fillAvx2(const FixedCorner& c0, const FixedCorner& c1,
                                    const FixedCorner& c2, RGB565* page, const RGB565* texture) {
   VectorPlan plan;
   if (!planAvx2(c0, c1, c2, plan)) return;
-  RGB565* line = page + plan.top * screenWidth;
-  walkRows(line, plan.start[0], plan.step[0], plan.firstRows, plan.gu, plan.gv, texture);
+  // The first row of a first stretch has both chains at T's x: an empty span,
+  // passed over (without a branch) by starting one row down.
+  const std::int32_t skip = plan.firstRows > 0;
+  RGB565* line = page + (plan.top + skip) * screenWidth;
+  const __m128i start =
+      _mm_add_epi32(plan.start[0], _mm_and_si128(plan.step[0], _mm_set1_epi32(-skip)));
+  walkRows(line, start, plan.step[0], plan.firstRows - skip, plan.gu, plan.gv, texture);
   walkRows(line, plan.start[1], plan.step[1], plan.rows - plan.firstRows, plan.gu, plan.gv,
            texture);
 }

@@ -183,15 +183,21 @@ struct Walk {
 inline void walkPlannedRows(const TrianglePlan& plan, RGB565* page, const RGB565* texture) {
   const Fixed(&start)[2][4] = plan.start;
   const Fixed(&step)[2][4] = plan.step;
-  Walk walk{page + plan.top * screenWidth,
-            start[0][TrianglePlan::forwardX],
-            start[0][TrianglePlan::backwardX],
-            start[0][TrianglePlan::u],
-            start[0][TrianglePlan::v],
+  // The first row of a first stretch has both chains at T's x: an empty span,
+  // passed over by starting one row down.
+  const std::int32_t skip = plan.firstRows > 0;
+  const auto at = [&](int chain) {
+    return wrapAdd(start[0][chain], wrapMul(skip, step[0][chain]));
+  };
+  Walk walk{page + (plan.top + skip) * screenWidth,
+            at(TrianglePlan::forwardX),
+            at(TrianglePlan::backwardX),
+            at(TrianglePlan::u),
+            at(TrianglePlan::v),
             plan.gu,
             plan.gv,
             texture};
-  walk.rows(plan.firstRows, step[0][0], step[0][1], step[0][2], step[0][3]);
+  walk.rows(plan.firstRows - skip, step[0][0], step[0][1], step[0][2], step[0][3]);
   walk.forwardX = start[1][TrianglePlan::forwardX];
   walk.backwardX = start[1][TrianglePlan::backwardX];
   walk.u = start[1][TrianglePlan::u];
