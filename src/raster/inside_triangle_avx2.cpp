@@ -2,7 +2,6 @@
 #include "raster/inside_triangle.h"
 
 #include <cstdint>
-#include <cstring>
 
 #include "display/back_buffer.h"
 #include "effects/light_texture.h"
@@ -114,6 +113,7 @@ QUORVANE_AVX2 inline bool planAvx2(const FixedCorner& c0, const FixedCorner& c1,
 // vector: one addition steps them all, which leaves the registers to the span.
 QUORVANE_AVX2 inline void walkRows(RGB565*& line, __m128i chain, __m128i step, std::int32_t count,
                                    std::uint32_t gu, std::uint32_t gv, const RGB565* texture) {
+  RGB565 spare[1];
   for (; count > 0; --count) {
     const __m128i whole = _mm_srli_epi32(chain, 16);
     const std::int32_t pf = _mm_cvtsi128_si32(whole);
@@ -126,13 +126,9 @@ QUORVANE_AVX2 inline void walkRows(RGB565*& line, __m128i chain, __m128i step, s
     std::uint32_t s = u + startStep * gu;
     std::uint32_t t = v + startStep * gv;
     RGB565* pixel = line + first;
-    const std::uint32_t texels = std::uint32_t{texture[raster::texelIndex(s, t)]} |
-                                 std::uint32_t{texture[raster::texelIndex(s + gu, t + gv)]} << 16;
-    const std::uint32_t shown = raster::drawnPair[length < 2 ? length : 2];
-    std::uint32_t pair;
-    std::memcpy(&pair, pixel, sizeof pair);
-    pair = (texels & shown) | (pair & ~shown);
-    std::memcpy(pixel, &pair, sizeof pair);
+    // The first two pixels are stored without a branch, as in raster::Walk.
+    *pick(length > 0, pixel, spare) = texture[raster::texelIndex(s, t)];
+    *pick(length > 1, pixel + 1, spare) = texture[raster::texelIndex(s + gu, t + gv)];
     s += 2 * gu;
     t += 2 * gv;
     for (std::int32_t c = 2; c < length; ++c) {

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
 
 #include "display/back_buffer.h"
 
@@ -19,11 +18,12 @@ inline std::int32_t pick(bool choose, std::int32_t a, std::int32_t b) {
   const std::uint32_t ua = static_cast<std::uint32_t>(a), ub = static_cast<std::uint32_t>(b);
   return static_cast<std::int32_t>(ub ^ ((ua ^ ub) & mask));
 }
-inline const FixedCorner* pick(bool choose, const FixedCorner* a, const FixedCorner* b) {
+template <typename T>
+inline T* pick(bool choose, T* a, T* b) {
   const std::uintptr_t mask = 0u - static_cast<std::uintptr_t>(choose);
   const std::uintptr_t ua = reinterpret_cast<std::uintptr_t>(a),
                        ub = reinterpret_cast<std::uintptr_t>(b);
-  return reinterpret_cast<const FixedCorner*>(ub ^ ((ua ^ ub) & mask));
+  return reinterpret_cast<T*>(ub ^ ((ua ^ ub) & mask));
 }
 
 struct EdgeSteps {
@@ -125,9 +125,6 @@ inline bool planInsideTriangle(const FixedCorner& c0, const FixedCorner& c1, con
   return true;
 }
 
-// Pixels 0..n-1 of a pair, as a mask of their 16-bit fields.
-inline constexpr std::uint32_t drawnPair[3] = {0, 0xFFFFu, 0xFFFFFFFFu};
-
 // The state of both chains as the rows go down.
 struct Walk {
   RGB565* line;  // the current row of the page
@@ -141,6 +138,7 @@ struct Walk {
   void rows(std::int32_t count, Fixed forwardDx, Fixed backwardDx, Fixed du, Fixed dv) {
     const std::uint32_t stepS = static_cast<std::uint32_t>(gu),
                         stepT = static_cast<std::uint32_t>(gv);
+    RGB565 spare[1];
     for (; count > 0; --count) {
       const std::int32_t pf = static_cast<std::int32_t>(static_cast<std::uint32_t>(forwardX) >> 16);
       const std::int32_t pb =
@@ -153,17 +151,10 @@ struct Walk {
       std::uint32_t s = static_cast<std::uint32_t>(u) + startStep * stepS;
       std::uint32_t t = static_cast<std::uint32_t>(v) + startStep * stepT;
       RGB565* pixel = line + first;
-      // Most spans are a pixel or two: those two are written as one 32-bit
-      // merge without a branch, each kept as it was when the span is shorter
-      // (first + 1 is at most column 319, still in the row).
-      const std::uint32_t texels = std::uint32_t{texture[raster::texelIndex(s, t)]} |
-                                   std::uint32_t{texture[raster::texelIndex(s + stepS, t + stepT)]}
-                                       << 16;
-      const std::uint32_t shown = drawnPair[length < 2 ? length : 2];
-      std::uint32_t pair;
-      std::memcpy(&pair, pixel, sizeof pair);
-      pair = (texels & shown) | (pair & ~shown);
-      std::memcpy(pixel, &pair, sizeof pair);
+      // Most spans are a pixel or two: those two are stored without a branch,
+      // a pixel beyond the span into a spare word instead.
+      *pick(length > 0, pixel, spare) = texture[raster::texelIndex(s, t)];
+      *pick(length > 1, pixel + 1, spare) = texture[raster::texelIndex(s + stepS, t + stepT)];
       s += 2 * stepS;
       t += 2 * stepT;
       for (std::int32_t c = 2; c < length; ++c) {
