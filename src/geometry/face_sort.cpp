@@ -1,37 +1,45 @@
-// Least-significant-digit radix sort of (key, index) pairs over the keys' own range.
+// Least-significant-digit radix sort of face indices by depth key, over the keys' own range.
 #include "geometry/face_sort.h"
 
 #include <algorithm>
-#include <array>
 #include <bit>
 #include <cstddef>
-#include <utility>
+
+#include "effects/simd_path.h"
 
 namespace {
 constexpr int maxPasses = 3;
 constexpr int maxDigitBits = 12;
 constexpr std::size_t maxBuckets = std::size_t{1} << maxDigitBits;
-}  // namespace
 
-void sortFacesByDepth(const MeshFace* faces, std::int32_t count, std::int32_t* order,
-                      FaceSortScratch& scratch) {
-  if (count <= 0) return;
-  const std::size_t n = static_cast<std::size_t>(count);
-  if (scratch.items.size() < n) {
-    scratch.items.resize(n);
-    scratch.spare.resize(n);
-  }
-  std::uint64_t* source = scratch.items.data();
-  std::uint64_t* target = scratch.spare.data();
-
-  // Each item holds its key in the high half and its face index in the low half.
-  std::uint32_t lowest = 0xFFFFFFFFu, highest = 0;
-  for (std::size_t i = 0; i < n; ++i) {
+void depthKeys(const MeshFace* faces, std::size_t first, std::size_t n, std::uint32_t* keys,
+               std::uint32_t& lowest, std::uint32_t& highest) {
+  for (std::size_t i = first; i < n; ++i) {
     const std::uint32_t key = descendingDepthKey(faces[i].depth);
     lowest = key < lowest ? key : lowest;
     highest = key > highest ? key : highest;
-    source[i] = (static_cast<std::uint64_t>(key) << 32) | i;
+    keys[i] = key;
   }
+}
+}  // namespace
+
+void sortFacesByDepthWith(SimdPath path, const MeshFace* faces, std::int32_t count,
+                          std::int32_t* order, FaceSortScratch& scratch) {
+  if (count <= 0) return;
+  const std::size_t n = static_cast<std::size_t>(count);
+  if (scratch.keys.size() < n) {
+    scratch.keys.resize(n);
+    scratch.spare.resize(n);
+  }
+  if (scratch.histograms.size() < maxPasses * maxBuckets) {
+    scratch.histograms.resize(maxPasses * maxBuckets);
+  }
+  std::uint32_t* keys = scratch.keys.data();
+  const bool avx2 = path == SimdPath::avx2 && simdPathAvailable(path);
+
+  std::uint32_t lowest = 0xFFFFFFFFu, highest = 0;
+  const std::size_t done = avx2 ? geometry::depthKeysAvx2(faces, n, keys, lowest, highest) : 0;
+  depthKeys(faces, done, n, keys, lowest, highest);
   // Sorting on key - lowest orders the same; a frame's depths span few key
   // bits, so two passes of up to 12 bits usually cover them, at most three.
   const int keyBits = std::bit_width(highest - lowest);
@@ -39,35 +47,56 @@ void sortFacesByDepth(const MeshFace* faces, std::int32_t count, std::int32_t* o
     for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::int32_t>(i);
     return;
   }
+  const std::size_t biased = avx2 ? geometry::subtractFromKeysAvx2(keys, n, lowest) : 0;
+  for (std::size_t i = biased; i < n; ++i) keys[i] -= lowest;
   const int passes = keyBits <= maxDigitBits ? 1 : keyBits <= 2 * maxDigitBits ? 2 : 3;
   const int digitBits = (keyBits + passes - 1) / passes;
   const std::uint32_t digitMask = (1u << digitBits) - 1u;
   const std::size_t buckets = std::size_t{1} << digitBits;
 
-  std::array<std::array<std::uint32_t, maxBuckets>, maxPasses> histogram;
-  for (int d = 0; d < passes; ++d) std::fill_n(histogram[d].begin(), buckets, 0u);
-  for (std::size_t i = 0; i < n; ++i) {
-    const std::uint32_t key = static_cast<std::uint32_t>(source[i] >> 32) - lowest;
-    for (int d = 0; d < passes; ++d) ++histogram[d][(key >> (d * digitBits)) & digitMask];
-  }
-
+  std::uint32_t* bucket[maxPasses];
   for (int d = 0; d < passes; ++d) {
-    const int shift = d * digitBits;
-    std::uint32_t* bucket = histogram[d].data();
-    // Exclusive prefix sums: the first slot of each digit's run.
+    bucket[d] = scratch.histograms.data() + d * maxBuckets;
+    std::fill_n(bucket[d], buckets, 0u);
+  }
+  if (passes == 2) {
+    for (std::size_t i = 0; i < n; ++i) {
+      ++bucket[0][keys[i] & digitMask];
+      ++bucket[1][keys[i] >> digitBits];
+    }
+  } else {
+    for (std::size_t i = 0; i < n; ++i) {
+      for (int d = 0; d < passes; ++d) ++bucket[d][(keys[i] >> (d * digitBits)) & digitMask];
+    }
+  }
+  // Exclusive prefix sums: the first slot of each digit's run.
+  for (int d = 0; d < passes; ++d) {
     std::uint32_t start = 0;
     for (std::size_t b = 0; b < buckets; ++b) {
-      const std::uint32_t size = bucket[b];
-      bucket[b] = start;
+      const std::uint32_t size = bucket[d][b];
+      bucket[d][b] = start;
       start += size;
     }
-    // Scattering in input order keeps equal digits in their order: the sort is stable.
-    for (std::size_t i = 0; i < n; ++i) {
-      const std::uint32_t key = static_cast<std::uint32_t>(source[i] >> 32) - lowest;
-      target[bucket[(key >> shift) & digitMask]++] = source[i];
-    }
-    std::swap(source, target);
   }
+  // Each pass scatters indices in their current order, so equal digits keep
+  // their order and the sort is stable; the first pass takes the indices in
+  // order, the last one lands in order.
+  std::int32_t* to = passes % 2 == 1 ? order : scratch.spare.data();
+  for (std::size_t i = 0; i < n; ++i)
+    to[bucket[0][keys[i] & digitMask]++] = static_cast<std::int32_t>(i);
+  for (int d = 1; d < passes; ++d) {
+    const std::int32_t* from = to;
+    to = to == order ? scratch.spare.data() : order;
+    const int shift = d * digitBits;
+    std::uint32_t* slot = bucket[d];
+    for (std::size_t j = 0; j < n; ++j) {
+      const std::int32_t index = from[j];
+      to[slot[(keys[index] >> shift) & digitMask]++] = index;
+    }
+  }
+}
 
-  for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::int32_t>(source[i] & 0xFFFFFFFFu);
+void sortFacesByDepth(const MeshFace* faces, std::int32_t count, std::int32_t* order,
+                      FaceSortScratch& scratch) {
+  sortFacesByDepthWith(activeSimdPath(), faces, count, order, scratch);
 }

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "effects/simd_path.h"
 #include "geometry/rotation.h"
+#include "geometry/transform_lanes.h"
 
 namespace {
 // 1 / z rounded to float. At z = 0 the quotient is the infinity of z's sign,
@@ -15,37 +17,31 @@ float reciprocal(float z) {
   if (z == 0.0f) return std::copysign(std::numeric_limits<float>::infinity(), z);
   return static_cast<float>(1.0 / static_cast<double>(z));
 }
-}  // namespace
 
-void transformMesh(Mesh& mesh, const Camera& camera, float scale) {
-  const RotationMatrix m = makeRotation(camera.roll, camera.pitch, camera.yaw);
-  const std::size_t vertexCount = std::min(mesh.modelVertices.size(), mesh.viewVertices.size());
-  const double scaleD = scale;
+void transformVertex(const MeshVertex& model, MeshVertex& view,
+                     const geometry::CameraTransform& t) {
+  // The camera is subtracted first, then the mesh offset added, rounded once.
+  const float dx = static_cast<float>(static_cast<double>(model.x) - t.camera[0] + t.offset[0]);
+  const float dy = static_cast<float>(static_cast<double>(model.y) - t.camera[1] + t.offset[1]);
+  const float dz = static_cast<float>(static_cast<double>(model.z) - t.camera[2] + t.offset[2]);
+  const Vector3 position = rotateVector(t.rotation, dx, dy, dz);
+  const Vector3 normal = rotateVector(t.rotation, model.nx, model.ny, model.nz);
 
-  for (std::size_t i = 0; i < vertexCount; ++i) {
-    const MeshVertex& model = mesh.modelVertices[i];
-    MeshVertex& view = mesh.viewVertices[i];
-    // The camera is subtracted first, then the mesh offset added, rounded once.
-    const float dx = static_cast<float>(static_cast<double>(model.x) - camera.x + mesh.offsetX);
-    const float dy = static_cast<float>(static_cast<double>(model.y) - camera.y + mesh.offsetY);
-    const float dz = static_cast<float>(static_cast<double>(model.z) - camera.z + mesh.offsetZ);
-    const Vector3 position = rotateVector(m, dx, dy, dz);
-    const Vector3 normal = rotateVector(m, model.nx, model.ny, model.nz);
+  const double inv = reciprocal(position.z);
+  view.x = position.x;
+  view.y = position.y;
+  view.z = position.z;
+  view.screenX = static_cast<float>(position.x * inv * t.scale + horizontalCentre);
+  view.screenY = static_cast<float>(position.y * inv * t.scale * verticalFactor + verticalCentre);
+  view.nx = normal.x;
+  view.ny = normal.y;
+  view.nz = normal.z;
+}
 
-    const double inv = reciprocal(position.z);
-    view.x = position.x;
-    view.y = position.y;
-    view.z = position.z;
-    view.screenX = static_cast<float>(position.x * inv * scaleD + horizontalCentre);
-    view.screenY =
-        static_cast<float>(position.y * inv * scaleD * verticalFactor + verticalCentre);
-    view.nx = normal.x;
-    view.ny = normal.y;
-    view.nz = normal.z;
-  }
-
-  const MeshVertex* view = mesh.viewVertices.data();
-  for (MeshFace& face : mesh.faces) {
+void faceKeys(MeshFace* faces, std::size_t faceCount, const MeshVertex* view,
+              std::size_t vertexCount) {
+  for (std::size_t f = 0; f < faceCount; ++f) {
+    MeshFace& face = faces[f];
     const std::uint32_t i0 = static_cast<std::uint32_t>(face.vertexIndex[0]);
     const std::uint32_t i1 = static_cast<std::uint32_t>(face.vertexIndex[1]);
     const std::uint32_t i2 = static_cast<std::uint32_t>(face.vertexIndex[2]);
@@ -54,9 +50,33 @@ void transformMesh(Mesh& mesh, const Camera& camera, float scale) {
     const MeshVertex& p0 = view[i0];
     const MeshVertex& p1 = view[i1];
     const MeshVertex& p2 = view[i2];
-    face.normalZ = static_cast<float>(
-        (static_cast<double>(p2.y) - p1.y) * (static_cast<double>(p0.x) - p1.x) -
-        (static_cast<double>(p0.y) - p1.y) * (static_cast<double>(p2.x) - p1.x));
+    face.normalZ =
+        static_cast<float>((static_cast<double>(p2.y) - p1.y) * (static_cast<double>(p0.x) - p1.x) -
+                           (static_cast<double>(p0.y) - p1.y) * (static_cast<double>(p2.x) - p1.x));
     face.depth = static_cast<float>((static_cast<double>(p0.z) + p1.z + p2.z) * depthFactor);
   }
+}
+}  // namespace
+
+void transformMeshWith(SimdPath path, Mesh& mesh, const Camera& camera, float scale) {
+  const geometry::CameraTransform t{makeRotation(camera.roll, camera.pitch, camera.yaw),
+                                    {camera.x, camera.y, camera.z},
+                                    {mesh.offsetX, mesh.offsetY, mesh.offsetZ},
+                                    scale};
+  const std::size_t vertexCount = std::min(mesh.modelVertices.size(), mesh.viewVertices.size());
+  const MeshVertex* model = mesh.modelVertices.data();
+  MeshVertex* view = mesh.viewVertices.data();
+  const bool avx2 = path == SimdPath::avx2 && simdPathAvailable(path);
+
+  std::size_t i = avx2 ? geometry::transformVerticesAvx2(model, view, vertexCount, t) : 0;
+  for (; i < vertexCount; ++i) transformVertex(model[i], view[i], t);
+  if (avx2) {
+    geometry::faceKeysAvx2(mesh.faces.data(), mesh.faces.size(), view, vertexCount);
+  } else {
+    faceKeys(mesh.faces.data(), mesh.faces.size(), view, vertexCount);
+  }
+}
+
+void transformMesh(Mesh& mesh, const Camera& camera, float scale) {
+  transformMeshWith(activeSimdPath(), mesh, camera, scale);
 }

@@ -13,3 +13,8 @@ constexpr double depthFactor = 1.0 / 3.0;  // the double nearest to one third
 // Fills words 0-5, 12 and 13 of every view vertex and normalZ and depth of every face.
 // A vertex at camera-space z = 0 gets a non-finite screen position.
 void transformMesh(Mesh& mesh, const Camera& camera, float scale);
+
+// The same on one instruction-set path (a path the CPU lacks runs as scalar);
+// every path gives the same words. transformMesh uses activeSimdPath().
+enum class SimdPath;
+void transformMeshWith(SimdPath path, Mesh& mesh, const Camera& camera, float scale);

@@ -1,4 +1,4 @@
-// The capture writer: a queue of pictures and one thread that encodes them in order.
+// The capture writers: a queue of pictures, encoded by a few threads into numbered files.
 #include "platform/frame_capture.h"
 
 #include <unistd.h>
@@ -26,7 +26,8 @@ bool folderWritable(const std::string& folder, std::string& why) {
     why = error.message();
     return false;
   }
-  const std::string probe = (std::filesystem::path(folder) / ".quorvane-probe-").string() + std::to_string(getpid());
+  const std::string probe =
+      (std::filesystem::path(folder) / ".quorvane-probe-").string() + std::to_string(getpid());
   std::FILE* file = std::fopen(probe.c_str(), "wb");
   if (file == nullptr) {
     why = std::strerror(errno);
@@ -43,8 +44,12 @@ std::unique_ptr<FrameCapture> FrameCapture::start(const std::string& folder, std
   return std::unique_ptr<FrameCapture>(new FrameCapture(folder));
 }
 
-FrameCapture::FrameCapture(std::string folder) : folder_(std::move(folder)), slots_(queueSlots) {
-  writer_ = std::thread([this] { writeFrames(); });
+FrameCapture::FrameCapture(std::string folder)
+    : folder_(std::move(folder)), slots_(queueSlots), slotWritten_(queueSlots, false) {
+  const unsigned cores = std::thread::hardware_concurrency();
+  // One core draws; the others, up to maxWriters, encode.
+  const unsigned writers = cores > maxWriters ? maxWriters : (cores > 2 ? cores - 1 : 1);
+  for (unsigned w = 0; w < writers; ++w) writers_.emplace_back([this] { writeFrames(); });
 }
 
 FrameCapture::~FrameCapture() {
@@ -53,7 +58,7 @@ FrameCapture::~FrameCapture() {
     stopping_ = true;
   }
   changed_.notify_all();
-  writer_.join();
+  for (std::thread& writer : writers_) writer.join();
   if (!error_.empty()) std::fprintf(stderr, "quorvane: %s\n", error_.c_str());
 }
 
@@ -64,7 +69,7 @@ void FrameCapture::submit(const Picture& picture) {
     lock.unlock();
     exitWithError();
   }
-  // The writer never touches this slot until queued_ moves past it.
+  // No writer touches this slot until queued_ moves past it.
   Picture& slot = slots_[queued_ % queueSlots];
   lock.unlock();
   slot.width = picture.width;
@@ -98,9 +103,10 @@ void FrameCapture::exitWithError() {
 void FrameCapture::writeFrames() {
   std::unique_lock lock(mutex_);
   for (;;) {
-    changed_.wait(lock, [this] { return written_ < queued_ || stopping_; });
-    if (written_ == queued_) return;  // stopping, and nothing left to write
-    const std::uint64_t index = written_;
+    changed_.wait(lock, [this] { return taken_ < queued_ || stopping_ || !error_.empty(); });
+    // After a failure no further frame is written; when stopping, the queue is emptied first.
+    if (!error_.empty() || taken_ == queued_) return;
+    const std::uint64_t index = taken_++;
     const Picture& picture = slots_[index % queueSlots];
     lock.unlock();
     const std::string path = framePath(folder_, index);
@@ -114,9 +120,17 @@ void FrameCapture::writeFrames() {
       why = std::strerror(errno);
     }
     lock.lock();
-    if (!ok) error_ = "cannot write frame " + path + ": " + why;
-    ++written_;
+    if (!ok) {
+      if (error_.empty()) error_ = "cannot write frame " + path + ": " + why;
+      changed_.notify_all();
+      return;
+    }
+    // The slot is free once every frame up to it is on disk: slots are reused in order.
+    slotWritten_[index % queueSlots] = true;
+    while (written_ < taken_ && slotWritten_[written_ % queueSlots]) {
+      slotWritten_[written_ % queueSlots] = false;
+      ++written_;
+    }
     changed_.notify_all();
-    if (!ok) return;
   }
 }

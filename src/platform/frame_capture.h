@@ -15,7 +15,7 @@ class FrameCapture {
  public:
   // Makes the folder and checks that a file can be written in it; null with the reason otherwise.
   static std::unique_ptr<FrameCapture> start(const std::string& folder, std::string& why);
-  // Writes what is still queued, then stops the writer.
+  // Writes what is still queued, then stops the writers.
   ~FrameCapture();
   FrameCapture(const FrameCapture&) = delete;
   FrameCapture& operator=(const FrameCapture&) = delete;
@@ -31,14 +31,19 @@ class FrameCapture {
   void writeFrames();
   [[noreturn]] void exitWithError();
 
+  // Encoding a frame takes longer than drawing one, so several writers encode
+  // queued frames side by side, each into the file its frame number names.
   static constexpr std::uint64_t queueSlots = 16;
+  static constexpr unsigned maxWriters = 4;
   std::string folder_;
   std::vector<Picture> slots_;
-  std::uint64_t written_ = 0;  // frames taken off the queue
-  std::uint64_t queued_ = 0;   // frames put on the queue
+  std::vector<bool> slotWritten_;  // the frame in the slot is on disk
+  std::uint64_t queued_ = 0;       // frames put on the queue
+  std::uint64_t taken_ = 0;        // frames a writer has taken
+  std::uint64_t written_ = 0;      // frames 0 .. written_ - 1 are all on disk
   bool stopping_ = false;
   std::string error_;
   std::mutex mutex_;
   std::condition_variable changed_;
-  std::thread writer_;
+  std::vector<std::thread> writers_;
 };

@@ -2,8 +2,12 @@
 #include "raster/face_clipper.h"
 
 #include <cmath>
+#include <vector>
 
 #include "app/scene.h"
+#include "effects/simd_path.h"
+#include "raster/face_list.h"
+#include "raster/inside_triangle.h"
 #include "raster/textured_polygon.h"
 
 ScreenPolygon clipScratch;
@@ -113,42 +117,57 @@ void clipPolygonToScreen(const ScreenPolygon& polygon, ScreenPolygon& result) {
   clipStage<Margin::bottom>(clipScratch, result);
 }
 
+void raster::drawFaceThroughClipper(const MeshVertex* views, const std::size_t (&index)[3],
+                                    FaceScratch& scratch) {
+  ScreenPolygon& face = scratch.face;
+  bool drawable = true;
+  for (int k = 0; k < 3; ++k) {
+    const MeshVertex& view = views[index[k]];
+    MeshVertex& corner = face.vertex[k];
+    corner.x = view.screenX;
+    corner.y = view.screenY;
+    corner.u = view.u;
+    corner.v = view.v;
+    // Infinite or NaN corners (from z = 0, or overflow) would reach the
+    // clipper's arithmetic meaningless: the face is left out.
+    drawable = drawable && std::isfinite(corner.x) && std::isfinite(corner.y);
+  }
+  if (!drawable) return;
+
+  if (countOffscreenVertices(face) == 0) {
+    drawTexturedPolygon(face);
+  } else if (!whollyBeyondOneMargin(face)) {
+    clipPolygonToScreen(face, scratch.clipped);
+    drawTexturedPolygon(scratch.clipped);
+  }
+}
+
+namespace {
+// Every view vertex converted once per frame for the faces inside the drawable
+// area; grown to the largest vertex count seen, then reused.
+std::vector<FixedCorner> insideCorners;
+std::vector<std::uint8_t> insideFlags;
+}  // namespace
+
 void drawFaces(const std::int32_t* order, std::int32_t count) {
   const Mesh& mesh = *currentMesh;
-  const std::size_t faceCount = mesh.faces.size();
   const std::size_t vertexCount = mesh.viewVertices.size();
-  ScreenPolygon face{};
-  face.count = 3;
-  ScreenPolygon clipped{};
+  const MeshVertex* views = mesh.viewVertices.data();
+  if (insideCorners.size() < vertexCount) {
+    insideCorners.resize(vertexCount);
+    insideFlags.resize(vertexCount);
+  }
+  FixedCorner* fixed = insideCorners.data();
+  std::uint8_t* flags = insideFlags.data();
+  for (std::size_t i = 0; i < vertexCount; ++i) flags[i] = prepareInsideCorner(views[i], fixed[i]);
 
-  for (std::int32_t i = 0; i < count; ++i) {
-    const std::size_t faceIndex = static_cast<std::uint32_t>(order[i]);
-    if (faceIndex >= faceCount) continue;
-    const std::int32_t* corners = mesh.faces[faceIndex].vertexIndex;
-    bool drawable = true;
-    for (int k = 0; k < 3; ++k) {
-      const std::size_t index = static_cast<std::uint32_t>(corners[k]);
-      if (index >= vertexCount) {
-        drawable = false;
-        break;
-      }
-      const MeshVertex& view = mesh.viewVertices[index];
-      MeshVertex& corner = face.vertex[k];
-      corner.x = view.screenX;
-      corner.y = view.screenY;
-      corner.u = view.u;
-      corner.v = view.v;
-      // Infinite or NaN corners (from z = 0, or overflow) would reach the
-      // clipper's arithmetic meaningless: the face is left out.
-      drawable = drawable && std::isfinite(corner.x) && std::isfinite(corner.y);
-    }
-    if (!drawable) continue;
-
-    if (countOffscreenVertices(face) == 0) {
-      drawTexturedPolygon(face);
-    } else if (!whollyBeyondOneMargin(face)) {
-      clipPolygonToScreen(face, clipped);
-      drawTexturedPolygon(clipped);
-    }
+  raster::FaceScratch scratch{};
+  scratch.face.count = 3;
+  const raster::FaceList faces{
+      mesh.faces.data(), mesh.faces.size(), views, vertexCount, fixed, flags};
+  if (activeSimdPath() == SimdPath::avx2) {
+    raster::drawFaceListAvx2(faces, order, count, scratch);
+  } else {
+    raster::drawFaceList(faces, order, count, scratch, fillInsideTriangle);
   }
 }

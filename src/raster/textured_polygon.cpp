@@ -5,23 +5,14 @@
 
 #include "display/back_buffer.h"
 #include "effects/light_texture.h"
+#include "raster/fixed_point.h"
 
 namespace {
-using Fixed = std::int32_t;  // 16.16 fixed point
-
-// 32-bit arithmetic that wraps on overflow, as the 32-bit design's registers do.
-// Sane polygons never wrap; these keep extreme texture coordinates defined.
-inline Fixed wrapAdd(Fixed a, Fixed b) {
-  return static_cast<Fixed>(static_cast<std::uint32_t>(a) + static_cast<std::uint32_t>(b));
-}
-inline Fixed wrapSub(Fixed a, Fixed b) {
-  return static_cast<Fixed>(static_cast<std::uint32_t>(a) - static_cast<std::uint32_t>(b));
-}
-inline Fixed wrapMul(Fixed a, Fixed b) {
-  return static_cast<Fixed>(static_cast<std::uint32_t>(a) * static_cast<std::uint32_t>(b));
-}
-// Division rounding toward zero; the one quotient that does not fit, INT32_MIN / -1, wraps.
-inline Fixed divide(Fixed n, Fixed d) { return d == -1 ? wrapSub(0, n) : n / d; }
+using raster::divide;
+using raster::Fixed;
+using raster::wrapAdd;
+using raster::wrapMul;
+using raster::wrapSub;
 
 // The scratch words of one corner, as integers.
 struct Corner {
@@ -33,7 +24,9 @@ struct Corner {
 // The 16.16 range that a float can be truncated into without overflow:
 // -2^31 is a float, and 2^31 is the first float beyond the range.
 // (Non-short-circuit & keeps the checks free of branches; NaN fails them all.)
-inline bool fitsFixed(float scaled) { return (scaled >= -2147483648.0f) & (scaled < 2147483648.0f); }
+inline bool fitsFixed(float scaled) {
+  return (scaled >= -2147483648.0f) & (scaled < 2147483648.0f);
+}
 
 // Forms the scratch words of every corner. False, with nothing written, when
 // a corner is off the page or its texture coordinates do not fit 16.16.
@@ -86,9 +79,7 @@ inline void drawSpan(RGB565* row, Fixed forwardX, Fixed backwardX, Fixed u, Fixe
   const std::uint32_t stepT = static_cast<std::uint32_t>(gv);
   const RGB565* texture = lightTexture;
   for (std::int32_t c = first; c < end; ++c) {
-    // Bits 16-23 of s pick the texture row, bits 16-23 of t the column: the
-    // masks make the shifts' sign fill irrelevant and wrap both at 256 texels.
-    row[c] = texture[((s >> 8) & 0xFF00u) | ((t >> 16) & 0xFFu)];
+    row[c] = texture[raster::texelIndex(s, t)];
     s += stepS;
     t += stepT;
   }

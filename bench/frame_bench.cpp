@@ -1,0 +1,374 @@
+// Play frames on the shipped data: the whole frame, its stages, its memory floor and the start-up.
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iomanip>
+#include <vector>
+
+#include "app/camera_path.h"
+#include "app/frame_loop.h"
+#include "app/positions.h"
+#include "app/scene.h"
+#include "app/spline_reader.h"
+#include "display/back_buffer.h"
+#include "display/vesa.h"
+#include "effects/blend_tables.h"
+#include "effects/bump_maps.h"
+#include "effects/flare.h"
+#include "effects/light_texture.h"
+#include "frame_summary.h"
+#include "geometry/face_sort.h"
+#include "geometry/rotation.h"
+#include "geometry/transform.h"
+#include "raster/face_clipper.h"
+
+namespace {
+using Clock = std::chrono::steady_clock;
+
+// The frame the stages are measured on: mid-path, the face filling most of the
+// screen with all three flares in view (one of the golden images).
+constexpr int representativeFrame = 900;
+constexpr float projectionScale = 600.0f;
+constexpr std::size_t pageBytes = sizeof(RGB565) * screenPixels;   // 128,000
+constexpr std::size_t textureBytes = sizeof(RGB565) * mapEntries;  // 131,072
+constexpr std::size_t twelveMiB = std::size_t{12} << 20;
+
+// The play scene as the program builds it (display none, run from the source
+// folder), advanced to the representative frame: the meshes turned, the bump
+// animation stepped and the camera set as the play loop leaves them. Kept so
+// that every benchmark starts from that frame whatever ran before it.
+struct PlayScene {
+  Mesh saved[3];
+  Camera savedCamera{};
+  float t = 1.0f;  // the path parameter of the representative frame
+  bool built = false;
+
+  void build() {
+    ::setenv("QUORVANE_DISPLAY", "none", 1);
+    ::unsetenv("QUORVANE_CAPTURE");
+    std::filesystem::current_path(QUORVANE_SOURCE_DIR);
+    initScene();
+    std::ifstream spline("data/quorvane.spl");
+    if (!parseCameraPath(spline, cameraPath).ok) {
+      std::fprintf(stderr, "frame_bench: cannot read data/quorvane.spl\n");
+      std::exit(1);
+    }
+    bumpFrameIndex = 0;
+    advanceBumpFrame();
+    t = 1.0f;
+    for (int frame = 0; frame < representativeFrame && !pathHasEnded(t); ++frame) {
+      t = advancePathParameter(t);
+      rotateMesh(meshes[0], 0.0f, 0.0f, -0.05f);
+      rotateMesh(meshes[1], 0.0f, 0.0f, 0.15f);
+      rotateMesh(meshes[2], 0.0f, 0.0f, 0.1f);
+    }
+    setCameraFromPath(t);
+    for (int k = 0; k < 3; ++k) saved[k] = meshes[k];
+    savedCamera = camera;
+    built = true;
+  }
+
+  // Puts the representative frame back into the globals.
+  void install() {
+    if (!built) build();
+    for (int k = 0; k < 3; ++k) meshes[k] = saved[k];
+    camera = savedCamera;
+    currentMesh = &meshes[0];
+    backBuffer = reinterpret_cast<RGB565*>(pageRing.drawPage);
+  }
+};
+
+PlayScene& playScene() {
+  static PlayScene scene;
+  scene.install();
+  return scene;
+}
+
+LightPosition light(int k) { return lightPosition(meshes[1].modelVertices[k]); }
+
+void composeFromCarrier() {
+  const LightPosition red = light(0), green = light(1), blue = light(2);
+  composeLightTexture3(red.x, red.y, green.x, green.y, blue.x, blue.y);
+}
+
+void drawFlares() {
+  const MeshVertex* view = meshes[2].viewVertices.data();
+  const RGB565* tables[3] = {greenBlend, redBlend, blueBlend};
+  for (int k = 0; k < 3; ++k) {
+    const FlarePosition corner = flarePosition(view[k]);
+    drawFlare(corner.x, corner.y, tables[k]);
+  }
+}
+
+// drawPlayFrame's page clear, as the frame loop does it.
+void clearPage() {
+  backBuffer = reinterpret_cast<RGB565*>(pageRing.drawPage);
+  std::memset(backBuffer, 0, pageBytes);
+}
+
+// Everything from the page clear to the flares, at the representative camera.
+// The frame turns the meshes; their model vertices are put back before each
+// run (untimed), so every run draws the same frame.
+void wholeFrame(benchmark::State& state) {
+  PlayScene& scene = playScene();
+  for (auto _ : state) {
+    for (int k = 0; k < 3; ++k) {
+      std::copy(scene.saved[k].modelVertices.begin(), scene.saved[k].modelVertices.end(),
+                meshes[k].modelVertices.begin());
+    }
+    const auto start = Clock::now();
+    drawPlayFrame();
+    benchmark::ClobberMemory();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+}
+BENCHMARK(wholeFrame)->Name("frame/whole")->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// Frames along the whole shipped path, as the headless run draws them (flip aside).
+void framesAlongPath(benchmark::State& state) {
+  playScene();
+  float t = 1.0f;
+  for (auto _ : state) {
+    if (pathHasEnded(t)) t = 1.0f;
+    setCameraFromPath(t);
+    t = advancePathParameter(t);
+    drawPlayFrame();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(framesAlongPath)->Name("frame/alongPath")->Unit(benchmark::kMicrosecond);
+
+void stagePageClear(benchmark::State& state) {
+  playScene();
+  for (auto _ : state) {
+    clearPage();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(stagePageClear)->Name("frame/stage/pageClear")->Unit(benchmark::kMicrosecond);
+
+void stageTurnMeshes(benchmark::State& state) {
+  playScene();
+  for (auto _ : state) {
+    rotateMesh(meshes[0], 0.0f, 0.0f, -0.05f);
+    rotateMesh(meshes[1], 0.0f, 0.0f, 0.15f);
+    rotateMesh(meshes[2], 0.0f, 0.0f, 0.1f);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(stageTurnMeshes)->Name("frame/stage/turnMeshes")->Unit(benchmark::kMicrosecond);
+
+void stageCompose(benchmark::State& state) {
+  playScene();
+  for (auto _ : state) {
+    composeFromCarrier();
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(stageCompose)->Name("frame/stage/compose")->Unit(benchmark::kMicrosecond);
+
+void stageTransformFace(benchmark::State& state) {
+  playScene();
+  for (auto _ : state) {
+    transformMesh(meshes[0], camera, projectionScale);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(stageTransformFace)->Name("frame/stage/transformFace")->Unit(benchmark::kMicrosecond);
+
+void stageSortFaces(benchmark::State& state) {
+  playScene();
+  transformMesh(meshes[0], camera, projectionScale);
+  FaceSortScratch scratch;
+  sortFacesByDepth(meshes[0].faces.data(), meshes[0].faceCount, faceOrder.data(), scratch);
+  for (auto _ : state) {
+    sortFacesByDepth(meshes[0].faces.data(), meshes[0].faceCount, faceOrder.data(), scratch);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(stageSortFaces)->Name("frame/stage/sortFaces")->Unit(benchmark::kMicrosecond);
+
+void stageDrawFaces(benchmark::State& state) {
+  playScene();
+  clearPage();
+  composeFromCarrier();
+  transformMesh(meshes[0], camera, projectionScale);
+  FaceSortScratch scratch;
+  sortFacesByDepth(meshes[0].faces.data(), meshes[0].faceCount, faceOrder.data(), scratch);
+  for (auto _ : state) {
+    drawFaces(faceOrder.data(), meshes[0].faceCount);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(stageDrawFaces)->Name("frame/stage/drawFaces")->Unit(benchmark::kMicrosecond);
+
+void stageTransformFlareCarrier(benchmark::State& state) {
+  playScene();
+  for (auto _ : state) {
+    transformMesh(meshes[2], camera, projectionScale);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(stageTransformFlareCarrier)
+    ->Name("frame/stage/transformFlareCarrier")
+    ->Unit(benchmark::kMicrosecond);
+
+// The flares over the frame's finished face; the page is put back before each
+// run (untimed), so every run blends over the same pixels.
+void stageFlares(benchmark::State& state) {
+  playScene();
+  drawPlayFrame();
+  transformMesh(meshes[2], camera, projectionScale);
+  const std::vector<RGB565> face(backBuffer, backBuffer + screenPixels);
+  for (auto _ : state) {
+    std::memcpy(backBuffer, face.data(), pageBytes);
+    const auto start = Clock::now();
+    drawFlares();
+    benchmark::ClobberMemory();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+}
+BENCHMARK(stageFlares)->Name("frame/stage/flares")->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+// The memory floor of one frame: the page written once, the texture copied
+// once, and one pass that reads both slope maps and writes a texture's worth.
+void floorPageMemset(benchmark::State& state) {
+  playScene();
+  for (auto _ : state) {
+    std::memset(backBuffer, 0, pageBytes);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(floorPageMemset)->Name("frame/floor/pageMemset")->Unit(benchmark::kMicrosecond);
+
+std::vector<RGB565>& spareTexture() {
+  static std::vector<RGB565> texture(mapEntries, 1);
+  return texture;
+}
+
+void floorTextureMemcpy(benchmark::State& state) {
+  playScene();
+  RGB565* to = spareTexture().data();
+  for (auto _ : state) {
+    std::memcpy(to, lightTexture, textureBytes);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(floorTextureMemcpy)->Name("frame/floor/textureMemcpy")->Unit(benchmark::kMicrosecond);
+
+void floorSlopePass(benchmark::State& state) {
+  playScene();
+  RGB565* to = spareTexture().data();
+  for (auto _ : state) {
+    const std::int16_t* sx = slopeX;
+    const std::int16_t* sy = slopeY;
+    for (int i = 0; i < mapEntries; ++i) to[i] = static_cast<RGB565>(sx[i] + sy[i]);
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(floorSlopePass)->Name("frame/floor/slopePass")->Unit(benchmark::kMicrosecond);
+
+// Start-up: initScene whole (files loaded, meshes prepared, maps and tables
+// built, the display mode set), against writing the tables' 12 MiB with memset.
+void startupInitScene(benchmark::State& state) {
+  PlayScene& scene = playScene();
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    initScene();
+    benchmark::ClobberMemory();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    shutdownScene();
+  }
+  scene.built = false;  // its buffers are gone: the next frame benchmark builds it anew
+}
+BENCHMARK(startupInitScene)
+    ->Name("frame/startup/initScene")
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+void startupMemsetTwelveMiB(benchmark::State& state) {
+  static std::vector<unsigned char> block(twelveMiB, 1);  // touched once, before timing
+  for (auto _ : state) {
+    std::memset(block.data(), static_cast<int>(state.iterations() & 0xFF), block.size());
+    benchmark::DoNotOptimize(block.data());
+    benchmark::ClobberMemory();
+  }
+}
+BENCHMARK(startupMemsetTwelveMiB)->Name("frame/startup/memset12MiB")->Unit(benchmark::kMillisecond);
+
+const char* const stages[][2] = {
+    {"frame/stage/pageClear", "page clear"},
+    {"frame/stage/turnMeshes", "turn meshes"},
+    {"frame/stage/compose", "compose light texture"},
+    {"frame/stage/transformFace", "transform mesh 0"},
+    {"frame/stage/sortFaces", "sort faces"},
+    {"frame/stage/drawFaces", "drawFaces"},
+    {"frame/stage/transformFlareCarrier", "transform mesh 2"},
+    {"frame/stage/flares", "flares"},
+};
+const char* const floors[] = {"frame/floor/pageMemset", "frame/floor/textureMemcpy",
+                              "frame/floor/slopePass"};
+}  // namespace
+
+void printFrameSummary(const BenchmarkTimes& times, std::ostream& out) {
+  const auto find = [&](const char* name) {
+    const auto entry = times.find(name);
+    return entry == times.end() ? -1.0 : entry->second;
+  };
+  const auto us = [](double ns) { return ns / 1000.0; };
+  const double whole = find("frame/whole");
+  double floor = 0.0;
+  for (const char* name : floors) floor = find(name) < 0 || floor < 0 ? -1.0 : floor + find(name);
+  if (whole < 0 && find("frame/stage/sortFaces") < 0 && find("frame/startup/initScene") < 0) return;
+
+  out << std::fixed << std::setprecision(2) << "\nPlay frame " << representativeFrame
+      << " of the shipped path, fastest run of each:\n";
+  double sum = 0.0;
+  bool allStages = true;
+  for (const auto& stage : stages) {
+    const double ns = find(stage[0]);
+    if (ns < 0) {
+      allStages = false;
+      continue;
+    }
+    sum += ns;
+    out << "  " << std::left << std::setw(24) << stage[1] << std::right << std::setw(10) << us(ns)
+        << " us";
+    if (whole > 0) out << std::setw(8) << 100.0 * ns / whole << " % of the frame";
+    out << '\n';
+  }
+  if (allStages)
+    out << "  " << std::left << std::setw(24) << "sum of the stages" << std::right << std::setw(10)
+        << us(sum) << " us\n";
+  if (whole > 0)
+    out << "  " << std::left << std::setw(24) << "whole frame" << std::right << std::setw(10)
+        << us(whole) << " us\n";
+  if (floor > 0) {
+    out << "  " << std::left << std::setw(24) << "memory floor" << std::right << std::setw(10)
+        << us(floor) << " us (page memset " << us(find(floors[0])) << ", texture memcpy "
+        << us(find(floors[1])) << ", slope pass " << us(find(floors[2])) << ")\n";
+  }
+  if (whole > 0 && floor > 0) {
+    out << "  whole frame / floor:    " << std::setw(8) << whole / floor << "  (target 8)\n";
+  }
+  const double sort = find("frame/stage/sortFaces"), transform = find("frame/stage/transformFace");
+  if (sort > 0 && transform > 0) {
+    out << "  sort / transform:       " << std::setw(8) << sort / transform << "  (target 1)\n";
+  }
+  const double startup = find("frame/startup/initScene"),
+               memset = find("frame/startup/memset12MiB");
+  if (startup > 0 && memset > 0) {
+    out << "  start-up / 12 MiB memset:" << std::setw(7) << startup / memset << "  (target 2; "
+        << us(startup) << " us against " << us(memset) << " us)\n";
+  }
+  const double path = find("frame/alongPath");
+  if (path > 0) out << "  mean frame along the path: " << us(path) << " us\n";
+}

@@ -1,0 +1,168 @@
+// Mesh turns, camera transform and depth keys on AVX2: four vertices in the lanes of each double
+// vector.
+#include "geometry/transform.h"
+#include "geometry/transform_lanes.h"
+
+#if defined(__x86_64__)
+#include <immintrin.h>
+
+#define QUORVANE_AVX2 __attribute__((target("avx2")))
+
+// Each lane does what the scalar code does to one vertex, in the same order:
+// floats widened to double, products and sums in double left to right, every
+// stored or single-precision intermediate rounded to float once (packed
+// conversions round to nearest, as the scalar ones do). No fused multiply-add
+// is formed: the target enables AVX2 alone.
+namespace {
+
+struct Lanes3 {
+  __m256d x, y, z;
+};
+
+// Words 0-2 and 3-5 of four vertices, one vertex per lane.
+struct FourVertices {
+  Lanes3 position, normal;
+};
+
+QUORVANE_AVX2 inline FourVertices loadFour(const MeshVertex* v) {
+  // Words 0-3 and 3-6 of each vertex, transposed: lanes x, y, z, nx and nx, ny, nz, (word 6).
+  __m128 a0 = _mm_loadu_ps(&v[0].x), a1 = _mm_loadu_ps(&v[1].x), a2 = _mm_loadu_ps(&v[2].x),
+         a3 = _mm_loadu_ps(&v[3].x);
+  __m128 b0 = _mm_loadu_ps(&v[0].nx), b1 = _mm_loadu_ps(&v[1].nx), b2 = _mm_loadu_ps(&v[2].nx),
+         b3 = _mm_loadu_ps(&v[3].nx);
+  _MM_TRANSPOSE4_PS(a0, a1, a2, a3);
+  _MM_TRANSPOSE4_PS(b0, b1, b2, b3);
+  return {{_mm256_cvtps_pd(a0), _mm256_cvtps_pd(a1), _mm256_cvtps_pd(a2)},
+          {_mm256_cvtps_pd(b0), _mm256_cvtps_pd(b1), _mm256_cvtps_pd(b2)}};
+}
+
+// Rounded to float, kept as floats and as their double values.
+QUORVANE_AVX2 inline __m128 toFloat(__m256d v) { return _mm256_cvtpd_ps(v); }
+QUORVANE_AVX2 inline __m256d roundToFloat(__m256d v) { return _mm256_cvtps_pd(_mm256_cvtpd_ps(v)); }
+
+struct Matrix {
+  __m256d r[3][3];
+};
+QUORVANE_AVX2 inline Matrix lanesOf(const RotationMatrix& m) {
+  Matrix lanes;
+  for (int i = 0; i < 3; ++i)
+    for (int j = 0; j < 3; ++j) lanes.r[i][j] = _mm256_set1_pd(static_cast<double>(m.r[i][j]));
+  return lanes;
+}
+
+// R times (x, y, z): each component the sum of its products left to right, in double.
+QUORVANE_AVX2 inline Lanes3 rotate(const Matrix& m, const Lanes3& v) {
+  const auto row = [&](int i) QUORVANE_AVX2 {
+    return _mm256_add_pd(
+        _mm256_add_pd(_mm256_mul_pd(m.r[i][0], v.x), _mm256_mul_pd(m.r[i][1], v.y)),
+        _mm256_mul_pd(m.r[i][2], v.z));
+  };
+  return {row(0), row(1), row(2)};
+}
+
+// Words 0-5 of four vertices from float lanes: x, y, z, nx as one store, ny and
+// nz as a second, leaving word 6 and beyond alone; with withScreen, c and d
+// also go to words 12 and 13.
+QUORVANE_AVX2 inline void storeFour(MeshVertex* v, __m128 x, __m128 y, __m128 z, __m128 nx,
+                                    __m128 ny, __m128 nz, __m128 c, __m128 d, bool withScreen) {
+  _MM_TRANSPOSE4_PS(x, y, z, nx);
+  _MM_TRANSPOSE4_PS(ny, nz, c, d);
+  const __m128 first[4] = {x, y, z, nx}, second[4] = {ny, nz, c, d};
+  for (int k = 0; k < 4; ++k) {
+    _mm_storeu_ps(&v[k].x, first[k]);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&v[k].ny), second[k]);
+    if (withScreen) _mm_storeh_pi(reinterpret_cast<__m64*>(&v[k].screenX), second[k]);
+  }
+}
+}  // namespace
+
+QUORVANE_AVX2 std::size_t geometry::rotateVerticesAvx2(MeshVertex* vertices, std::size_t count,
+                                                       const RotationMatrix& rotation) {
+  const Matrix m = lanesOf(rotation);
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const FourVertices v = loadFour(vertices + i);
+    const Lanes3 p = rotate(m, v.position);
+    const Lanes3 n = rotate(m, v.normal);
+    const __m128 unused = _mm_setzero_ps();
+    storeFour(vertices + i, toFloat(p.x), toFloat(p.y), toFloat(p.z), toFloat(n.x), toFloat(n.y),
+              toFloat(n.z), unused, unused, false);
+  }
+  return i;
+}
+
+QUORVANE_AVX2 std::size_t geometry::transformVerticesAvx2(const MeshVertex* model, MeshVertex* view,
+                                                          std::size_t count,
+                                                          const CameraTransform& transform) {
+  const Matrix m = lanesOf(transform.rotation);
+  const __m256d camera[3] = {_mm256_set1_pd(transform.camera[0]),
+                             _mm256_set1_pd(transform.camera[1]),
+                             _mm256_set1_pd(transform.camera[2])};
+  const __m256d offset[3] = {_mm256_set1_pd(transform.offset[0]),
+                             _mm256_set1_pd(transform.offset[1]),
+                             _mm256_set1_pd(transform.offset[2])};
+  const __m256d scale = _mm256_set1_pd(transform.scale);
+  const __m256d one = _mm256_set1_pd(1.0);
+  const __m256d centreX = _mm256_set1_pd(static_cast<double>(horizontalCentre));
+  const __m256d factorY = _mm256_set1_pd(verticalFactor);
+  const __m256d centreY = _mm256_set1_pd(verticalCentre);
+  std::size_t i = 0;
+  for (; i + 4 <= count; i += 4) {
+    const FourVertices v = loadFour(model + i);
+    // The camera subtracted, then the offset added, rounded once.
+    const Lanes3 d = {
+        roundToFloat(_mm256_add_pd(_mm256_sub_pd(v.position.x, camera[0]), offset[0])),
+        roundToFloat(_mm256_add_pd(_mm256_sub_pd(v.position.y, camera[1]), offset[1])),
+        roundToFloat(_mm256_add_pd(_mm256_sub_pd(v.position.z, camera[2]), offset[2]))};
+    const Lanes3 r = rotate(m, d);
+    const Lanes3 n = rotate(m, v.normal);
+    const __m256d px = roundToFloat(r.x), py = roundToFloat(r.y), pz = roundToFloat(r.z);
+    // 1 / z rounded to float; at z = 0 the vector division gives the infinity
+    // of z's sign, as the scalar code forms it.
+    const __m256d inv = roundToFloat(_mm256_div_pd(one, pz));
+    const __m256d sx = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(px, inv), scale), centreX);
+    const __m256d sy = _mm256_add_pd(
+        _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(py, inv), scale), factorY), centreY);
+    storeFour(view + i, toFloat(px), toFloat(py), toFloat(pz), toFloat(n.x), toFloat(n.y),
+              toFloat(n.z), toFloat(sx), toFloat(sy), true);
+  }
+  return i;
+}
+
+QUORVANE_AVX2 void geometry::faceKeysAvx2(MeshFace* faces, std::size_t faceCount,
+                                          const MeshVertex* view, std::size_t vertexCount) {
+  const __m128d third = _mm_set_sd(depthFactor);
+  for (std::size_t f = 0; f < faceCount; ++f) {
+    MeshFace& face = faces[f];
+    const std::uint32_t i0 = static_cast<std::uint32_t>(face.vertexIndex[0]);
+    const std::uint32_t i1 = static_cast<std::uint32_t>(face.vertexIndex[1]);
+    const std::uint32_t i2 = static_cast<std::uint32_t>(face.vertexIndex[2]);
+    if (i0 >= vertexCount || i1 >= vertexCount || i2 >= vertexCount) continue;
+    // Lanes x, y, z (and nx, unused) of the three corners.
+    const __m256d p0 = _mm256_cvtps_pd(_mm_loadu_ps(&view[i0].x));
+    const __m256d p1 = _mm256_cvtps_pd(_mm_loadu_ps(&view[i1].x));
+    const __m256d p2 = _mm256_cvtps_pd(_mm_loadu_ps(&view[i2].x));
+    const __m128d d0 = _mm256_castpd256_pd128(_mm256_sub_pd(p0, p1));  // P0 - P1: x, y
+    const __m128d d2 = _mm256_castpd256_pd128(_mm256_sub_pd(p2, p1));  // P2 - P1: x, y
+    // Lane 1: (P2.y - P1.y)(P0.x - P1.x); lane 0: (P0.y - P1.y)(P2.x - P1.x).
+    const __m128d products = _mm_mul_pd(d2, _mm_shuffle_pd(d0, d0, 0b01));
+    const __m128d normalZ = _mm_sub_sd(_mm_unpackhi_pd(products, products), products);
+    face.normalZ = _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), normalZ));
+    const __m256d sum = _mm256_add_pd(_mm256_add_pd(p0, p1), p2);
+    const __m128d z = _mm256_extractf128_pd(sum, 1);  // lanes z, nx
+    face.depth = _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_mul_sd(z, third)));
+  }
+}
+
+#else
+
+std::size_t geometry::rotateVerticesAvx2(MeshVertex*, std::size_t, const RotationMatrix&) {
+  return 0;
+}
+std::size_t geometry::transformVerticesAvx2(const MeshVertex*, MeshVertex*, std::size_t,
+                                            const CameraTransform&) {
+  return 0;
+}
+void geometry::faceKeysAvx2(MeshFace*, std::size_t, const MeshVertex*, std::size_t) {}
+
+#endif

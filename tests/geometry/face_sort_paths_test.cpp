@@ -1,0 +1,37 @@
+// The vector path of the face sort gives the scalar order.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <random>
+#include <vector>
+
+#include "effects/simd_path.h"
+#include "geometry/face_sort.h"
+
+namespace {
+TEST(FaceSortPaths, Avx2OrdersLikeTheScalarPath) {
+  if (!simdPathAvailable(SimdPath::avx2)) GTEST_SKIP() << "no AVX2 on this CPU";
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  // Every class of float the keys treat apart, and a frame's worth of nearby depths.
+  const float pool[] = {0.0f, -0.0f, nan, -nan, inf, -inf, 2.5f, -7.0f, 1e-40f, -1e-40f, 3e38f};
+  std::mt19937 random(23);
+  std::uniform_int_distribution<int> pick(0, std::size(pool) - 1);
+  std::uniform_real_distribution<float> frame(1.5f, 3.6f);
+  FaceSortScratch scalarScratch, vectorScratch;
+  for (int size : {1, 7, 8, 9, 63, 1000, 8193}) {
+    for (bool mixed : {false, true}) {
+      std::vector<MeshFace> faces(static_cast<std::size_t>(size));
+      for (MeshFace& face : faces) {
+        face.vertexIndex[0] = face.vertexIndex[1] = face.vertexIndex[2] = -1;
+        face.depth = mixed && random() % 4 == 0 ? pool[pick(random)] : frame(random);
+      }
+      std::vector<std::int32_t> scalar(faces.size(), -1), vector(faces.size(), -2);
+      sortFacesByDepthWith(SimdPath::scalar, faces.data(), size, scalar.data(), scalarScratch);
+      sortFacesByDepthWith(SimdPath::avx2, faces.data(), size, vector.data(), vectorScratch);
+      ASSERT_EQ(vector, scalar) << size << (mixed ? " mixed" : " frame");
+    }
+  }
+}
+}  // namespace
