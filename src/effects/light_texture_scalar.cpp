@@ -1,6 +1,8 @@
 // The reference composers: one texel at a time, the sampling rule written out as designed.
 #include "effects/compose_lights.h"
 
+#include <cstddef>
+
 namespace compose {
 namespace {
 

@@ -1,9 +1,9 @@
 // Stable radix sort of face indices by depth key, farthest first.
 #pragma once
 
-#include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "geometry/mesh.h"
@@ -19,7 +19,8 @@ struct FaceSortScratch {
 // An unsigned key whose ascending order is the descending order of depth:
 // -0 and +0 share a key, and every NaN takes the largest key (drawn last).
 inline std::uint32_t descendingDepthKey(float depth) {
-  const std::uint32_t bits = std::bit_cast<std::uint32_t>(depth);
+  std::uint32_t bits;
+  std::memcpy(&bits, &depth, sizeof bits);
   if ((bits & 0x7FFFFFFFu) > 0x7F800000u) return 0xFFFFFFFFu;
   // Non-negative floats order like their bits: flipping the low 31 bits turns
   // them round, +0 ending on 0x7FFFFFFF. Negative floats' bits already grow as
