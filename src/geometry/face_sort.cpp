@@ -42,7 +42,7 @@ void sortFacesByDepthWith(SimdPath path, const MeshFace* faces, std::int32_t cou
   depthKeys(faces, done, n, keys, lowest, highest);
   // Sorting on key - lowest orders the same; a frame's depths span few key
   // bits, so two passes of up to 12 bits usually cover them, at most three.
-  const int keyBits = std::bit_width(highest - lowest);
+  const int keyBits = static_cast<int>(std::bit_width(highest - lowest));  // 0..32
   if (keyBits == 0) {
     for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::int32_t>(i);
     return;
@@ -56,7 +56,7 @@ void sortFacesByDepthWith(SimdPath path, const MeshFace* faces, std::int32_t cou
 
   std::uint32_t* bucket[maxPasses];
   for (int d = 0; d < passes; ++d) {
-    bucket[d] = scratch.histograms.data() + d * maxBuckets;
+    bucket[d] = scratch.histograms.data() + static_cast<std::size_t>(d) * maxBuckets;
     std::fill_n(bucket[d], buckets, 0u);
   }
   if (passes == 2) {
