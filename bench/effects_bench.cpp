@@ -77,7 +77,8 @@ struct Scene {
     composeLightTexture3(60, -40, -30, 70, 100, 100);
     for (int y = 0; y < screenHeight; ++y) {
       for (int x = 0; x < screenWidth; ++x) {
-        page[y * screenWidth + x] = texture[(y * 256 / screenHeight) * mapSize + x * 256 / screenWidth];
+        page[y * screenWidth + x] =
+            texture[(y * 256 / screenHeight) * mapSize + x * 256 / screenWidth];
       }
     }
   }
@@ -202,9 +203,12 @@ void composeThreeLights(benchmark::State& state) {
           [&] { composers.composeLightTexture3(60, -40, -30, 70, 100, 100); });
   state.SetItemsProcessed(state.iterations() * interiorTexels);
 }
-BENCHMARK(composeThreeLights)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
-
-
+BENCHMARK(composeThreeLights)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
 
 void setBlueAddRed(benchmark::State& state) {
   ensureScene();
@@ -218,7 +222,12 @@ void setBlueAddRed(benchmark::State& state) {
   });
   state.SetItemsProcessed(state.iterations() * interiorTexels);
 }
-BENCHMARK(setBlueAddRed)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+BENCHMARK(setBlueAddRed)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
 
 void drawThreeFlares(benchmark::State& state) {
   ensureScene();
@@ -226,8 +235,7 @@ void drawThreeFlares(benchmark::State& state) {
   // Per flare: the sprite, the covered pixels read and written, one table entry each.
   constexpr std::size_t perFlare = flareEntries * (1 + 3 * sizeof(RGB565));
   measureWithReset(
-      state, 3 * perFlare,
-      [] { std::copy(pristine.begin(), pristine.end(), backBuffer); },
+      state, 3 * perFlare, [] { std::copy(pristine.begin(), pristine.end(), backBuffer); },
       [] {
         drawFlare(40, 30, greenBlend);
         drawFlare(150, 90, redBlend);
@@ -235,7 +243,10 @@ void drawThreeFlares(benchmark::State& state) {
       });
   state.SetItemsProcessed(state.iterations() * 3 * flareEntries);
 }
-BENCHMARK(drawThreeFlares)->UseManualTime()->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+BENCHMARK(drawThreeFlares)
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
 
 void buildTheBlendTables(benchmark::State& state) {
   ensureScene();
@@ -244,7 +255,12 @@ void buildTheBlendTables(benchmark::State& state) {
   measure(state, 2 * 3 * sizeof(redBlend), [path] { buildBlendTablesWith(path); });
   state.SetItemsProcessed(state.iterations() * 3 * blendTableEntries);
 }
-BENCHMARK(buildTheBlendTables)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond)->ComputeStatistics("min", fastest);
+BENCHMARK(buildTheBlendTables)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMillisecond)
+    ->ComputeStatistics("min", fastest);
 
 void advanceTheBumpFrame(benchmark::State& state) {
   ensureScene();
@@ -254,7 +270,12 @@ void advanceTheBumpFrame(benchmark::State& state) {
   measure(state, 4 * mapEntries + slopeBytes, [path] { advanceBumpFrameWith(path); });
   state.SetItemsProcessed(state.iterations() * mapEntries);
 }
-BENCHMARK(advanceTheBumpFrame)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", fastest);
+BENCHMARK(advanceTheBumpFrame)
+    ->Arg(0)
+    ->Arg(1)
+    ->Arg(2)
+    ->Unit(benchmark::kMicrosecond)
+    ->ComputeStatistics("min", fastest);
 
 void buildTheLightMap(benchmark::State& state) {
   for (auto _ : state) {

@@ -170,8 +170,8 @@ void drawPolygons(benchmark::State& state, std::vector<ScreenPolygon> polygons) 
     benchmark::ClobberMemory();
   }
   state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(polygons.size()));
-  state.counters["pixels/s"] =
-      benchmark::Counter(static_cast<double>(state.iterations() * pixels), benchmark::Counter::kIsRate);
+  state.counters["pixels/s"] = benchmark::Counter(static_cast<double>(state.iterations() * pixels),
+                                                  benchmark::Counter::kIsRate);
   state.counters["pixels/polygon"] =
       static_cast<double>(pixels) / static_cast<double>(polygons.size());
 }

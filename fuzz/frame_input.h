@@ -63,7 +63,8 @@ inline void putByte(std::string& out, std::uint8_t value) { out += static_cast<c
 inline void putNumber(std::string& out, float value) {
   std::uint32_t bits;
   std::memcpy(&bits, &value, sizeof bits);
-  for (int shift = 0; shift < 32; shift += 8) putByte(out, static_cast<std::uint8_t>(bits >> shift));
+  for (int shift = 0; shift < 32; shift += 8)
+    putByte(out, static_cast<std::uint8_t>(bits >> shift));
 }
 }  // namespace frame_input_detail
 
@@ -107,7 +108,8 @@ inline std::string encodeFrameInput(const FrameInput& frame) {
     }
   }
   const std::size_t vertexCount = std::min<std::size_t>(frame.vertices.size(), 255);
-  const std::size_t faceCount = vertexCount == 0 ? 0 : std::min<std::size_t>(frame.faces.size(), 255);
+  const std::size_t faceCount =
+      vertexCount == 0 ? 0 : std::min<std::size_t>(frame.faces.size(), 255);
   putByte(out, static_cast<std::uint8_t>(vertexCount));
   if (vertexCount > 0) putByte(out, static_cast<std::uint8_t>(faceCount));
   for (std::size_t i = 0; i < vertexCount; ++i) {

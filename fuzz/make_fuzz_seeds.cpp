@@ -95,8 +95,8 @@ FrameInput frameFor(const Camera& camera, const Patch& patch, const Mesh& carrie
 }
 
 Camera pathCamera(float t) {
-  return {evalSplineChannel(t, cameraPath.x),    evalSplineChannel(t, cameraPath.y),
-          evalSplineChannel(t, cameraPath.z),    evalSplineChannel(t, cameraPath.roll),
+  return {evalSplineChannel(t, cameraPath.x),     evalSplineChannel(t, cameraPath.y),
+          evalSplineChannel(t, cameraPath.z),     evalSplineChannel(t, cameraPath.roll),
           evalSplineChannel(t, cameraPath.pitch), evalSplineChannel(t, cameraPath.yaw)};
 }
 
@@ -112,7 +112,8 @@ int main() {
   Mesh face, carrier;
   if (readMeshFile(face, "data/quorvane.x") != MeshLoadError::none ||
       readMeshFile(carrier, "data/fakeobj.x") != MeshLoadError::none || carrier.vertexCount < 3) {
-    std::fputs("run from the source folder: data/quorvane.x and data/fakeobj.x must load\n", stderr);
+    std::fputs("run from the source folder: data/quorvane.x and data/fakeobj.x must load\n",
+               stderr);
     return 1;
   }
   std::ifstream spline("data/quorvane.spl");
@@ -126,7 +127,8 @@ int main() {
   const std::string patchText = objectText(small);
   std::istringstream patchBack(patchText);
   Mesh reread;
-  if (parseMesh(reread, patchBack) != MeshLoadError::none || reread.faceCount != int(small.faces.size())) {
+  if (parseMesh(reread, patchBack) != MeshLoadError::none ||
+      reread.faceCount != int(small.faces.size())) {
     std::fputs("the face patch does not load back\n", stderr);
     return 1;
   }
@@ -143,7 +145,8 @@ int main() {
       {"path_start.bin", frameFor(pathCamera(1.0f), frameSized, carrier)},
       {"path_middle.bin", frameFor(pathCamera(lastT / 2.0f), frameSized, carrier)},
       {"path_end.bin", frameFor(pathCamera(lastT), frameSized, carrier)},
-      {"camera_in_the_face.bin", frameFor(Camera{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, small, carrier)},
+      {"camera_in_the_face.bin",
+       frameFor(Camera{0.0f, 0.0f, 0.0f, 0.0f, 0.0f, 0.0f}, small, carrier)},
   };
   Seed uvGiven{"uv_from_input.bin", frameFor(defaultCamera, small, carrier)};
   uvGiven.frame.flags = FrameInput::faceUvFromInput | FrameInput::advanceBumps;
@@ -154,7 +157,8 @@ int main() {
   seeds.push_back(uvGiven);
   for (const Seed& seed : seeds) {
     written = writeFile(std::string("fuzz/corpus/frame_fuzz/") + seed.name,
-                        encodeFrameInput(seed.frame)) && written;
+                        encodeFrameInput(seed.frame)) &&
+              written;
   }
   std::printf("face patch: %zu vertices, %zu faces; frame patch: %zu vertices, %zu faces\n",
               small.vertices.size(), small.faces.size(), frameSized.vertices.size(),

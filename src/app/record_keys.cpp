@@ -28,12 +28,10 @@ struct KeyMove {
   float step;
 };
 constexpr KeyMove keyMoves[] = {
-    {'a', &Camera::x, -0.5f},        {'d', &Camera::x, 0.5f},
-    {'e', &Camera::y, -0.5f},        {'c', &Camera::y, 0.5f},
-    {'s', &Camera::z, -0.5f},        {'w', &Camera::z, 0.5f},
-    {'t', &Camera::roll, 0.05f},     {'b', &Camera::roll, -0.05f},
-    {'y', &Camera::pitch, 0.05f},    {'h', &Camera::pitch, -0.05f},
-    {'j', &Camera::yaw, 0.05f},      {'g', &Camera::yaw, -0.05f},
+    {'a', &Camera::x, -0.5f},      {'d', &Camera::x, 0.5f},      {'e', &Camera::y, -0.5f},
+    {'c', &Camera::y, 0.5f},       {'s', &Camera::z, -0.5f},     {'w', &Camera::z, 0.5f},
+    {'t', &Camera::roll, 0.05f},   {'b', &Camera::roll, -0.05f}, {'y', &Camera::pitch, 0.05f},
+    {'h', &Camera::pitch, -0.05f}, {'j', &Camera::yaw, 0.05f},   {'g', &Camera::yaw, -0.05f},
 };
 
 Camera recordedKeys[maxRecordedKeys];

@@ -10,7 +10,7 @@
 // Mesh 0 is the face, mesh 1 the light carrier, mesh 2 the flare carrier.
 extern Camera camera;
 extern Mesh meshes[3];
-extern Mesh* currentMesh;  // the mesh that drawMesh and drawFaces work on
+extern Mesh* currentMesh;                    // the mesh that drawMesh and drawFaces work on
 extern std::vector<std::int32_t> faceOrder;  // one entry per face of mesh 0
 
 // Builds the whole scene and sets the display mode.

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cfloat>
-#include <cstdlib>
 #include <cmath>
+#include <cstdlib>
 #include <streambuf>
 
 namespace {
@@ -150,6 +150,6 @@ SplineReadResult parseCameraPath(std::istream& stream, CameraPath& path) {
 }
 
 std::string splineReadErrorMessage(const SplineReadResult& result) {
-  return "error reading spline \nant " + std::to_string(result.keyCount) + " a: " +
-         std::to_string(result.failedKey) + "\n";
+  return "error reading spline \nant " + std::to_string(result.keyCount) +
+         " a: " + std::to_string(result.failedKey) + "\n";
 }

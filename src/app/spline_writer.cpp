@@ -37,7 +37,8 @@ namespace {
 void syncFolderOf(const char* path) {
   const std::string_view whole(path);
   const std::size_t slash = whole.rfind('/');
-  const std::string folder = slash == std::string_view::npos ? "." : std::string(whole.substr(0, slash + 1));
+  const std::string folder =
+      slash == std::string_view::npos ? "." : std::string(whole.substr(0, slash + 1));
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return;
   ::fsync(fd);

@@ -28,7 +28,8 @@ void writeDacEntry(int index, std::uint8_t red, std::uint8_t green, std::uint8_t
 }
 
 void readDacPalette() {
-  for (int i = 0; i < 256; ++i) readDacEntry(i, &dacPalette[3 * i], &dacPalette[3 * i + 1], &dacPalette[3 * i + 2]);
+  for (int i = 0; i < 256; ++i)
+    readDacEntry(i, &dacPalette[3 * i], &dacPalette[3 * i + 1], &dacPalette[3 * i + 2]);
 }
 
 void setPaletteOnRetrace() {
@@ -36,5 +37,6 @@ void setPaletteOnRetrace() {
   }  // leave a retrace already in progress
   while ((readPort(inputStatus) & verticalRetrace) == 0) {
   }  // the next one has begun
-  for (int i = 0; i < 255; ++i) writeDacEntry(i, dacPalette[3 * i], dacPalette[3 * i + 1], dacPalette[3 * i + 2]);
+  for (int i = 0; i < 255; ++i)
+    writeDacEntry(i, dacPalette[3 * i], dacPalette[3 * i + 1], dacPalette[3 * i + 2]);
 }

@@ -23,7 +23,8 @@ std::uint32_t setModeWithPages(const ModeSetup& setup) {
 
   std::uint8_t controllerInfo[controllerInfoBytes];
   if (!vbeGetControllerInfo(controllerInfo)) fail("Error retrieving vesa info\n");
-  const std::uint64_t memory = std::uint64_t{readBlock16(controllerInfo, totalMemoryOffset)} * 65536;
+  const std::uint64_t memory =
+      std::uint64_t{readBlock16(controllerInfo, totalMemoryOffset)} * 65536;
   if (memory < bytesNeeded) {
     std::printf("need %d Mb of video memory!\n", static_cast<int>(bytesNeeded));
     std::exit(1);

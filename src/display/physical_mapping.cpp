@@ -21,4 +21,6 @@ int mapPhysicalRegion(PhysicalMapping& mapping) {
   return 0;
 }
 
-std::uint8_t* linearAddressPointer(std::uint32_t linear, std::uint32_t bytes) { return linearPointer(linear, bytes); }
+std::uint8_t* linearAddressPointer(std::uint32_t linear, std::uint32_t bytes) {
+  return linearPointer(linear, bytes);
+}

@@ -10,8 +10,10 @@ struct [[gnu::packed]] RealModeCallStructure {
   std::uint16_t flags, es, ds, fs, gs, ip, cs, sp, ss;
 };
 static_assert(sizeof(RealModeCallStructure) == 50);
-static_assert(offsetof(RealModeCallStructure, eax) == 28 && offsetof(RealModeCallStructure, flags) == 32 &&
-              offsetof(RealModeCallStructure, es) == 34 && offsetof(RealModeCallStructure, ss) == 48);
+static_assert(offsetof(RealModeCallStructure, eax) == 28 &&
+              offsetof(RealModeCallStructure, flags) == 32 &&
+              offsetof(RealModeCallStructure, es) == 34 &&
+              offsetof(RealModeCallStructure, ss) == 48);
 
 // DPMI 0300h: simulates real-mode interrupt `interrupt` with the registers in call,
 // which holds the interrupt's register results afterwards. SS:SP 0 lets the host

@@ -29,7 +29,8 @@ bool informationCall(RealModeCallStructure& call, std::uint8_t* block, std::size
 }  // namespace
 
 std::uint32_t readBlock16(const std::uint8_t* block, int offset) {
-  return static_cast<std::uint32_t>(block[offset]) | static_cast<std::uint32_t>(block[offset + 1]) << 8;
+  return static_cast<std::uint32_t>(block[offset]) | static_cast<std::uint32_t>(block[offset + 1])
+                                                         << 8;
 }
 
 std::uint32_t readBlock32(const std::uint8_t* block, int offset) {

@@ -31,7 +31,8 @@ constexpr Field blueField{0, 31, 1};
 // One entry as defined: the field becomes min(field + step * k, maximum), the
 // other fields stay as in p.
 constexpr RGB565 blendEntry(Field field, unsigned p, unsigned k) {
-  const unsigned value = ((p & field.mask()) >> field.shift) + static_cast<unsigned>(field.step) * k;
+  const unsigned value =
+      ((p & field.mask()) >> field.shift) + static_cast<unsigned>(field.step) * k;
   const unsigned maximum = static_cast<unsigned>(field.maximum);
   const unsigned saturated = value < maximum ? value : maximum;
   return static_cast<RGB565>((p & ~field.mask()) | (saturated << field.shift));
@@ -69,7 +70,8 @@ void buildSse2(RGB565* table, Field field) {
     const __m128i* ramp = reinterpret_cast<const __m128i*>(ramps.rows[(p & mask) >> field.shift]);
     const __m128i others = _mm_set1_epi16(static_cast<short>(p & ~mask));
     __m128i* row = reinterpret_cast<__m128i*>(table + p * intensities);
-    for (int q = 0; q < 4; ++q) _mm_store_si128(row + q, _mm_or_si128(_mm_load_si128(ramp + q), others));
+    for (int q = 0; q < 4; ++q)
+      _mm_store_si128(row + q, _mm_or_si128(_mm_load_si128(ramp + q), others));
   }
 }
 

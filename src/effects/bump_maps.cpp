@@ -56,8 +56,10 @@ void deriveSixteenSse2(const std::uint8_t* heights, int i, int first) {
   };
   const __m128i left = load(centre - 1), right = load(centre + 1);
   const __m128i up = load(centre - mapSize), down = load(centre + mapSize);
-  const __m128i dxLow = _mm_sub_epi16(_mm_unpacklo_epi8(left, zero), _mm_unpacklo_epi8(right, zero));
-  const __m128i dxHigh = _mm_sub_epi16(_mm_unpackhi_epi8(left, zero), _mm_unpackhi_epi8(right, zero));
+  const __m128i dxLow =
+      _mm_sub_epi16(_mm_unpacklo_epi8(left, zero), _mm_unpacklo_epi8(right, zero));
+  const __m128i dxHigh =
+      _mm_sub_epi16(_mm_unpackhi_epi8(left, zero), _mm_unpackhi_epi8(right, zero));
   const __m128i dyLow = _mm_sub_epi16(_mm_unpacklo_epi8(up, zero), _mm_unpacklo_epi8(down, zero));
   const __m128i dyHigh = _mm_sub_epi16(_mm_unpackhi_epi8(up, zero), _mm_unpackhi_epi8(down, zero));
   __m128i* outX = reinterpret_cast<__m128i*>(slopeX + i * mapSize + first);
@@ -160,7 +162,9 @@ void deriveSlopeMapsWith(SimdPath path, const std::uint8_t* heights) {
   }
 }
 
-void deriveSlopeMaps(const std::uint8_t* heights) { deriveSlopeMapsWith(activeSimdPath(), heights); }
+void deriveSlopeMaps(const std::uint8_t* heights) {
+  deriveSlopeMapsWith(activeSimdPath(), heights);
+}
 
 namespace {
 // The copy of the base and the saturating add of the frame in one pass: each

@@ -12,7 +12,7 @@ extern std::uint8_t* baseHeightMap;        // the relief from data/bumpmap.raw
 extern std::uint8_t* bumpFrames[3];        // the animation frames
 extern std::int16_t* slopeX;               // the SlopeMaps
 extern std::int16_t* slopeY;
-extern int bumpFrameIndex;                 // the frame the next advanceBumpFrame adds
+extern int bumpFrameIndex;  // the frame the next advanceBumpFrame adds
 
 // Fills the LightMap (once, at start-up).
 void buildLightMap();

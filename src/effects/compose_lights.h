@@ -50,8 +50,8 @@ constexpr LightSpot clampedSpot(std::int32_t x, std::int32_t y) {
 // lanes.
 constexpr std::int32_t narrowLightLimit = 32767 - 255;
 constexpr bool isNarrow(LightSpot spot) {
-  return spot.x >= -narrowLightLimit && spot.x <= narrowLightLimit &&
-         spot.y >= -narrowLightLimit && spot.y <= narrowLightLimit;
+  return spot.x >= -narrowLightLimit && spot.x <= narrowLightLimit && spot.y >= -narrowLightLimit &&
+         spot.y <= narrowLightLimit;
 }
 
 // Whether some texel could sample the light for some int16 slopes; a light that

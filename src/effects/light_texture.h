@@ -21,8 +21,8 @@ void addRedLight(std::int32_t x, std::int32_t y);
 // texels; the scalar one is the reference. The functions above run the path of
 // activeSimdPath().
 struct LightComposers {
-  void (*composeLightTexture3)(std::int32_t, std::int32_t, std::int32_t, std::int32_t,
-                               std::int32_t, std::int32_t);
+  void (*composeLightTexture3)(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
+                               std::int32_t);
   void (*composeLightTexture2)(std::int32_t, std::int32_t, std::int32_t, std::int32_t);
   void (*setBlueLight)(std::int32_t, std::int32_t);
   void (*addGreenLight)(std::int32_t, std::int32_t);

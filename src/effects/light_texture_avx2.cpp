@@ -1,4 +1,5 @@
-// The composers on AVX2, chosen at run time: sample coordinates and fields sixteen texels at a time.
+// The composers on AVX2, chosen at run time: sample coordinates and fields sixteen texels at a
+// time.
 #include "effects/compose_lights.h"
 
 #if defined(__x86_64__)
@@ -112,20 +113,22 @@ QUORVANE_AVX2 void placeRow(const RowSamples& row, int i) {
     // A light not sampled counts as L = 0 (exact, see compose_lights.h).
     __m256i placed = _mm256_setzero_si256();
     int l = 0;
-    ((placed = _mm256_or_si256(placed, [&]() QUORVANE_AVX2 {
-        const __m256i intensity = _mm256_cvtepu8_epi16(
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.intensities[l] + p)));
-        const __m256i sampled =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.sampled[l] + p));
-        ++l;
-        return placeSixteen<channels>(_mm256_and_si256(intensity, sampled));
-      }())),
+    ((placed = _mm256_or_si256(
+          placed,
+          [&]() QUORVANE_AVX2 {
+            const __m256i intensity = _mm256_cvtepu8_epi16(
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.intensities[l] + p)));
+            const __m256i sampled =
+                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.sampled[l] + p));
+            ++l;
+            return placeSixteen<channels>(_mm256_and_si256(intensity, sampled));
+          }())),
      ...);
     __m256i* texels = reinterpret_cast<__m256i*>(rowTexels + p);
     if constexpr (add) {
       if (last) {
-        placed = _mm256_and_si256(
-            placed, _mm256_setr_epi16(0, 0, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1));
+        placed = _mm256_and_si256(placed, _mm256_setr_epi16(0, 0, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                            -1, -1, -1, -1, -1, -1));
       }
       _mm256_storeu_si256(texels, _mm256_add_epi16(_mm256_loadu_si256(texels), placed));
     } else {

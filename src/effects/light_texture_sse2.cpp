@@ -17,7 +17,8 @@ inline void stageNarrow(RowSamples& row, int l, int p, __m128i column, __m128i r
   const __m128i v = _mm_adds_epi16(rowV, slopeY8);
   // Both coordinates lie in 0..255 exactly when their bitwise or has no bit
   // above bit 7 (a negative one has its sign bit set).
-  const __m128i outside = _mm_and_si128(_mm_or_si128(u, v), _mm_set1_epi16(static_cast<short>(0xFF00)));
+  const __m128i outside =
+      _mm_and_si128(_mm_or_si128(u, v), _mm_set1_epi16(static_cast<short>(0xFF00)));
   const __m128i sampled = _mm_cmpeq_epi16(outside, _mm_setzero_si128());
   // V * 256 + U modulo 65,536: exact where sampled, some entry of the map elsewhere.
   const __m128i entries = _mm_add_epi16(_mm_slli_epi16(v, 8), u);
@@ -45,9 +46,9 @@ inline void stageWide(RowSamples& row, int l, int p, __m128i columnLow, __m128i 
   // Sampled entries are 0..65535: biased by -32768 they fit the signed pack
   // exactly, and flipping bit 15 afterwards removes the bias. Any other sum
   // saturates to some entry of the map, read but masked off later.
-  const __m128i entries = _mm_xor_si128(
-      _mm_packs_epi32(_mm_sub_epi32(entryLow, bias), _mm_sub_epi32(entryHigh, bias)),
-      _mm_set1_epi16(static_cast<short>(0x8000)));
+  const __m128i entries =
+      _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(entryLow, bias), _mm_sub_epi32(entryHigh, bias)),
+                    _mm_set1_epi16(static_cast<short>(0x8000)));
   _mm_store_si128(reinterpret_cast<__m128i*>(row.entries[l] + p), entries);
   _mm_store_si128(reinterpret_cast<__m128i*>(row.sampled[l] + p), _mm_packs_epi32(inLow, inHigh));
 }
@@ -109,14 +110,16 @@ void placeRow(const RowSamples& row, int i) {
     // A light not sampled counts as L = 0 (exact, see compose_lights.h).
     __m128i placed = zero;
     int l = 0;
-    ((placed = _mm_or_si128(placed, [&] {
-        const __m128i bytes =
-            _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.intensities[l] + p));
-        const __m128i sampled =
-            _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.sampled[l] + p));
-        ++l;
-        return placeEight<channels>(_mm_and_si128(_mm_unpacklo_epi8(bytes, zero), sampled));
-      }())),
+    ((placed = _mm_or_si128(
+          placed,
+          [&] {
+            const __m128i bytes =
+                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.intensities[l] + p));
+            const __m128i sampled =
+                _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.sampled[l] + p));
+            ++l;
+            return placeEight<channels>(_mm_and_si128(_mm_unpacklo_epi8(bytes, zero), sampled));
+          }())),
      ...);
     __m128i* texels = reinterpret_cast<__m128i*>(rowTexels + p);
     if constexpr (add) {

@@ -7,13 +7,13 @@
 // One vertex; the same record is a model vertex, a view vertex and a corner
 // of a ScreenPolygon. Words 6-9 are the rasterizer's scratch.
 struct MeshVertex {
-  float x, y, z;        // words 0-2: position (screen x, y in a polygon corner)
-  float nx, ny, nz;     // words 3-5: normal
-  float scratchX;       // word 6: x * 65536, truncated (16.16 screen x)
-  float scratchY;       // word 7: y truncated (whole screen row)
-  float scratchU;       // word 8: u * 65536, truncated
-  float scratchV;       // word 9: v * 65536, truncated
-  float u, v;           // words 10-11: texture coordinates in texels
+  float x, y, z;           // words 0-2: position (screen x, y in a polygon corner)
+  float nx, ny, nz;        // words 3-5: normal
+  float scratchX;          // word 6: x * 65536, truncated (16.16 screen x)
+  float scratchY;          // word 7: y truncated (whole screen row)
+  float scratchU;          // word 8: u * 65536, truncated
+  float scratchV;          // word 9: v * 65536, truncated
+  float u, v;              // words 10-11: texture coordinates in texels
   float screenX, screenY;  // words 12-13: projected screen position
 };
 static_assert(sizeof(MeshVertex) == 14 * sizeof(float));

@@ -36,7 +36,8 @@ void allocateDosMemory(EmulatedMachine& m, DpmiRegisters& regs) {
     regs.ebx = (regs.ebx & 0xFFFF0000u) | m.conventional.largestFree();
     return fail(regs, errorDosInsufficientMemory);
   }
-  const auto selector = m.descriptors.allocate(Descriptor{std::uint32_t{*segment} * 16u, paragraphs * 16u - 1u});
+  const auto selector =
+      m.descriptors.allocate(Descriptor{std::uint32_t{*segment} * 16u, paragraphs * 16u - 1u});
   if (!selector) {
     m.conventional.release(*segment);
     return fail(regs, errorDescriptorUnavailable);
@@ -49,7 +50,8 @@ void freeDosMemory(EmulatedMachine& m, DpmiRegisters& regs) {
   const auto selector = static_cast<std::uint16_t>(regs.edx);
   const Descriptor* descriptor = m.descriptors.find(selector);
   if (descriptor == nullptr) return fail(regs, errorInvalidSelector);
-  if (descriptor->base % 16 != 0 || !m.conventional.release(static_cast<std::uint16_t>(descriptor->base / 16))) {
+  if (descriptor->base % 16 != 0 ||
+      !m.conventional.release(static_cast<std::uint16_t>(descriptor->base / 16))) {
     return fail(regs, errorDosInvalidBlock);
   }
   m.descriptors.release(selector);
@@ -108,11 +110,13 @@ void mapPhysicalAddress(EmulatedMachine& m, DpmiRegisters& regs) {
   const std::uint32_t size = low16(regs.esi) << 16 | low16(regs.edi);
   VideoAdapter& adapter = m.adapter;
   if (m.settings.failPhysicalMapping) return fail(regs, errorLinearMemoryUnavailable);
-  if (size == 0 || physical < physicalBaseAddress || physical - physicalBaseAddress > adapter.apertureBytes() ||
+  if (size == 0 || physical < physicalBaseAddress ||
+      physical - physicalBaseAddress > adapter.apertureBytes() ||
       size > adapter.apertureBytes() - (physical - physicalBaseAddress)) {
     return fail(regs, errorInvalidValue);
   }
-  const auto linear = m.linear.map(physical, size, adapter.apertureStart() + (physical - physicalBaseAddress));
+  const auto linear =
+      m.linear.map(physical, size, adapter.apertureStart() + (physical - physicalBaseAddress));
   if (!linear) return fail(regs, errorInsufficientMemory);
   regs.ebx = (regs.ebx & 0xFFFF0000u) | (*linear >> 16);
   regs.ecx = (regs.ecx & 0xFFFF0000u) | (*linear & 0xFFFF);
@@ -129,7 +133,8 @@ std::uint8_t* selectorBytes(std::uint16_t selector, std::uint32_t offset, std::s
   const Descriptor* descriptor = m.descriptors.find(selector);
   if (descriptor == nullptr) protectionFault(selector, offset, bytes);
   if (bytes == 0) return nullptr;
-  if (offset > descriptor->limit || bytes - 1 > descriptor->limit - offset) protectionFault(selector, offset, bytes);
+  if (offset > descriptor->limit || bytes - 1 > descriptor->limit - offset)
+    protectionFault(selector, offset, bytes);
   std::uint8_t* at = m.linear.at(descriptor->base + offset, static_cast<std::uint32_t>(bytes));
   if (at == nullptr) protectionFault(selector, offset, bytes);
   return at;
@@ -140,20 +145,30 @@ void dpmiInterrupt(DpmiRegisters& regs) {
   EmulatedMachine& m = machine();
   regs.carry = false;
   switch (low16(regs.eax)) {
-    case 0x0100: return allocateDosMemory(m, regs);
-    case 0x0101: return freeDosMemory(m, regs);
-    case 0x0300: return simulateRealModeInterrupt(regs);
-    case 0x0800: return mapPhysicalAddress(m, regs);
-    default: return fail(regs, errorUnsupported);
+    case 0x0100:
+      return allocateDosMemory(m, regs);
+    case 0x0101:
+      return freeDosMemory(m, regs);
+    case 0x0300:
+      return simulateRealModeInterrupt(regs);
+    case 0x0800:
+      return mapPhysicalAddress(m, regs);
+    default:
+      return fail(regs, errorUnsupported);
   }
 }
 
-void copyToSelector(std::uint16_t selector, std::uint32_t offset, const void* source, std::size_t bytes) {
+void copyToSelector(std::uint16_t selector, std::uint32_t offset, const void* source,
+                    std::size_t bytes) {
   if (std::uint8_t* at = selectorBytes(selector, offset, bytes)) std::memcpy(at, source, bytes);
 }
 
-void copyFromSelector(std::uint16_t selector, std::uint32_t offset, void* target, std::size_t bytes) {
-  if (const std::uint8_t* at = selectorBytes(selector, offset, bytes)) std::memcpy(target, at, bytes);
+void copyFromSelector(std::uint16_t selector, std::uint32_t offset, void* target,
+                      std::size_t bytes) {
+  if (const std::uint8_t* at = selectorBytes(selector, offset, bytes))
+    std::memcpy(target, at, bytes);
 }
 
-std::uint8_t* linearPointer(std::uint32_t linear, std::uint32_t bytes) { return machine().linear.at(linear, bytes); }
+std::uint8_t* linearPointer(std::uint32_t linear, std::uint32_t bytes) {
+  return machine().linear.at(linear, bytes);
+}

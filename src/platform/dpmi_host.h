@@ -23,8 +23,10 @@ void dpmiInterrupt(DpmiRegisters& regs);
 
 // Copies between the program's memory and memory named by a selector. An access
 // outside the selector's limit is a protection fault that ends the process.
-void copyToSelector(std::uint16_t selector, std::uint32_t offset, const void* source, std::size_t bytes);
-void copyFromSelector(std::uint16_t selector, std::uint32_t offset, void* target, std::size_t bytes);
+void copyToSelector(std::uint16_t selector, std::uint32_t offset, const void* source,
+                    std::size_t bytes);
+void copyFromSelector(std::uint16_t selector, std::uint32_t offset, void* target,
+                      std::size_t bytes);
 
 // The program's pointer to bytes at a 32-bit linear address (how a DOS extender
 // reaches linear memory through its flat data segment); null unless the bytes lie

@@ -17,7 +17,8 @@ std::optional<std::uint32_t> LinearMemory::map(std::uint32_t physical, std::uint
 std::uint8_t* LinearMemory::at(std::uint32_t linear, std::uint32_t count) {
   if (linear < realModeAddressBytes) return conventional_.at(linear, count);
   for (const Mapping& m : mappings_) {
-    if (linear >= m.linear && linear - m.linear <= m.size && count <= m.size - (linear - m.linear)) {
+    if (linear >= m.linear && linear - m.linear <= m.size &&
+        count <= m.size - (linear - m.linear)) {
       return m.host + (linear - m.linear);
     }
   }

@@ -9,11 +9,11 @@ enum class ScreenChoice { automatic, window, terminal, none };
 
 struct MachineSettings {
   ScreenChoice screen = ScreenChoice::automatic;
-  std::string captureFolder;          // empty: frames are not captured
-  int videoMemoryBlocks = 64;         // TotalMemory the adapter reports, in 64 KiB blocks
-  std::string injectedKeys;           // window test aid: "N:Name,Name;M:Name" after N pictures
-  bool vbePresent = true;             // false: the video BIOS has no VBE functions
-  bool failPhysicalMapping = false;   // test aid: DPMI function 0800h fails
+  std::string captureFolder;         // empty: frames are not captured
+  int videoMemoryBlocks = 64;        // TotalMemory the adapter reports, in 64 KiB blocks
+  std::string injectedKeys;          // window test aid: "N:Name,Name;M:Name" after N pictures
+  bool vbePresent = true;            // false: the video BIOS has no VBE functions
+  bool failPhysicalMapping = false;  // test aid: DPMI function 0800h fails
 };
 
 constexpr int maxVideoMemoryBlocks = 256;  // 16 MiB

@@ -22,14 +22,19 @@ std::unique_ptr<VideoScreen> makeScreen(ScreenChoice choice, const MachineSettin
   return makeWebScreen();
 #else
   switch (choice) {
-    case ScreenChoice::window: return makeWindowScreen(settings.injectedKeys);
-    case ScreenChoice::terminal: return makeTerminalScreen();
-    default: return makeNullScreen();
+    case ScreenChoice::window:
+      return makeWindowScreen(settings.injectedKeys);
+    case ScreenChoice::terminal:
+      return makeTerminalScreen();
+    default:
+      return makeNullScreen();
   }
 #endif
 }
 
-const char* nameOf(ScreenChoice choice) { return choice == ScreenChoice::terminal ? "the terminal" : "no screen"; }
+const char* nameOf(ScreenChoice choice) {
+  return choice == ScreenChoice::terminal ? "the terminal" : "no screen";
+}
 }  // namespace
 
 Monitor::~Monitor() {
@@ -39,7 +44,8 @@ Monitor::~Monitor() {
 void Monitor::openScreen(const VideoMode& mode) {
   const bool stdoutIsTerminal = isatty(STDOUT_FILENO) == 1;
   if (!screen_) {
-    screen_ = makeScreen(firstScreenChoice(settings_.screen, displayAvailable(), stdoutIsTerminal), settings_);
+    screen_ = makeScreen(firstScreenChoice(settings_.screen, displayAvailable(), stdoutIsTerminal),
+                         settings_);
     screen_->setTitle(title_);
   }
   std::string why;
@@ -58,7 +64,8 @@ void Monitor::modeSet(const VideoMode& mode, RetraceClock& clock) {
     std::string why;
     capture_ = FrameCapture::start(settings_.captureFolder, why);
     if (!capture_) {
-      std::fprintf(stderr, "quorvane: cannot write frames to %s: %s\n", settings_.captureFolder.c_str(), why.c_str());
+      std::fprintf(stderr, "quorvane: cannot write frames to %s: %s\n",
+                   settings_.captureFolder.c_str(), why.c_str());
       std::exit(1);
     }
   }

@@ -34,8 +34,9 @@ bool encode(std::FILE* file, const Picture& picture, const PngOptions& options, 
   png_init_io(png, file);
   png_set_compression_level(png, options.compressionLevel);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width), static_cast<png_uint_32>(picture.height), 8,
-               PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
+  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
+               static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
   if (options.pixelAspect) {
     unsigned x = 1, y = 1;
     pixelsPerUnitAt4To3(picture.width, picture.height, x, y);
@@ -57,7 +58,8 @@ bool encode(std::FILE* file, const Picture& picture, const PngOptions& options, 
 }
 }  // namespace
 
-bool writePng(std::FILE* file, const Picture& picture, const PngOptions& options, std::string& why) {
+bool writePng(std::FILE* file, const Picture& picture, const PngOptions& options,
+              std::string& why) {
   std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) * 3);
   ErrorText error;
   if (encode(file, picture, options, row.data(), error)) return true;
@@ -66,7 +68,8 @@ bool writePng(std::FILE* file, const Picture& picture, const PngOptions& options
 }
 
 void pixelsPerUnitAt4To3(int width, int height, unsigned& x, unsigned& y) {
-  const unsigned wide = 3u * static_cast<unsigned>(width), tall = 4u * static_cast<unsigned>(height);
+  const unsigned wide = 3u * static_cast<unsigned>(width),
+                 tall = 4u * static_cast<unsigned>(height);
   const unsigned common = std::gcd(wide, tall);
   x = wide / common;
   y = tall / common;

@@ -16,9 +16,11 @@ constexpr std::uint32_t expandRgb565(std::uint16_t p) {
 }
 
 // A 6-bit colour register value as an 8-bit intensity.
-constexpr std::uint32_t expandDac(std::uint8_t v) { return static_cast<std::uint32_t>(v << 2 | v >> 4); }
+constexpr std::uint32_t expandDac(std::uint8_t v) {
+  return static_cast<std::uint32_t>(v << 2 | v >> 4);
+}
 
 // Fills picture with the mode's page that starts startOffset bytes into display memory;
 // the caller keeps the page inside memory.
-void scanOut(const VideoMode& mode, std::span<const std::uint16_t> memory, std::uint32_t startOffset,
-             const VgaDac& dac, Picture& picture);
+void scanOut(const VideoMode& mode, std::span<const std::uint16_t> memory,
+             std::uint32_t startOffset, const VgaDac& dac, Picture& picture);

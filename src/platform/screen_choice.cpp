@@ -4,7 +4,8 @@
 #include <cstdlib>
 #include <initializer_list>
 
-ScreenChoice firstScreenChoice(ScreenChoice requested, bool displayAvailable, bool stdoutIsTerminal) {
+ScreenChoice firstScreenChoice(ScreenChoice requested, bool displayAvailable,
+                               bool stdoutIsTerminal) {
   if (requested != ScreenChoice::automatic) return requested;
   if (displayAvailable) return ScreenChoice::window;
   return stdoutIsTerminal ? ScreenChoice::terminal : ScreenChoice::none;

@@ -14,36 +14,71 @@ namespace {
 std::deque<std::uint8_t> pending;
 bool endOfInput = false;
 
-std::string extended(std::uint8_t scanCode) { return std::string{'\0', static_cast<char>(scanCode)}; }
+std::string extended(std::uint8_t scanCode) {
+  return std::string{'\0', static_cast<char>(scanCode)};
+}
 
 // The scan code for a cursor or function key's CSI sequence ending in final, or 0.
 std::uint8_t csiKey(int parameter, char final) {
   switch (final) {
-    case 'A': return scanUp;
-    case 'B': return scanDown;
-    case 'C': return scanRight;
-    case 'D': return scanLeft;
-    case 'H': return scanHome;
-    case 'F': return scanEnd;
-    case 'P': return scanF1;
-    case 'Q': return scanF1 + 1;
-    case 'R': return scanF1 + 2;
-    case 'S': return scanF1 + 3;
-    case '~': break;
-    default: return 0;
+    case 'A':
+      return scanUp;
+    case 'B':
+      return scanDown;
+    case 'C':
+      return scanRight;
+    case 'D':
+      return scanLeft;
+    case 'H':
+      return scanHome;
+    case 'F':
+      return scanEnd;
+    case 'P':
+      return scanF1;
+    case 'Q':
+      return scanF1 + 1;
+    case 'R':
+      return scanF1 + 2;
+    case 'S':
+      return scanF1 + 3;
+    case '~':
+      break;
+    default:
+      return 0;
   }
   switch (parameter) {
-    case 1: case 7: return scanHome;
-    case 2: return scanInsert;
-    case 3: return scanDelete;
-    case 4: case 8: return scanEnd;
-    case 5: return scanPageUp;
-    case 6: return scanPageDown;
-    case 11: case 12: case 13: case 14: case 15: return static_cast<std::uint8_t>(scanF1 + parameter - 11);
-    case 17: case 18: case 19: case 20: case 21: return static_cast<std::uint8_t>(scanF1 + 5 + parameter - 17);
-    case 23: return scanF11;
-    case 24: return scanF12;
-    default: return 0;
+    case 1:
+    case 7:
+      return scanHome;
+    case 2:
+      return scanInsert;
+    case 3:
+      return scanDelete;
+    case 4:
+    case 8:
+      return scanEnd;
+    case 5:
+      return scanPageUp;
+    case 6:
+      return scanPageDown;
+    case 11:
+    case 12:
+    case 13:
+    case 14:
+    case 15:
+      return static_cast<std::uint8_t>(scanF1 + parameter - 11);
+    case 17:
+    case 18:
+    case 19:
+    case 20:
+    case 21:
+      return static_cast<std::uint8_t>(scanF1 + 5 + parameter - 17);
+    case 23:
+      return scanF11;
+    case 24:
+      return scanF12;
+    default:
+      return 0;
   }
 }
 
@@ -94,8 +129,10 @@ std::string translateTerminalInput(std::string_view input) {
       int key = 0;
       bool first = true;
       for (; j < input.size() && ((input[j] >= '0' && input[j] <= '9') || input[j] == ';'); ++j) {
-        if (input[j] == ';') first = false;
-        else if (first && key < 1000) key = key * 10 + (input[j] - '0');
+        if (input[j] == ';')
+          first = false;
+        else if (first && key < 1000)
+          key = key * 10 + (input[j] - '0');
       }
       if (j >= input.size()) break;  // cut off: dropped
       if (const std::uint8_t scan = csiKey(key, input[j])) codes += extended(scan);

@@ -29,8 +29,8 @@ void writeAll(const std::string& text) {
 
 void appendColour(std::string& out, const char* ground, std::uint32_t rgb) {
   char text[24];
-  const int n = std::snprintf(text, sizeof text, "%s;2;%u;%u;%u", ground, (rgb >> 16) & 0xFF, (rgb >> 8) & 0xFF,
-                              rgb & 0xFF);
+  const int n = std::snprintf(text, sizeof text, "%s;2;%u;%u;%u", ground, (rgb >> 16) & 0xFF,
+                              (rgb >> 8) & 0xFF, rgb & 0xFF);
   out.append(text, static_cast<std::size_t>(n));
 }
 
@@ -75,10 +75,13 @@ class TerminalScreen final : public VideoScreen {
     const TerminalLayout layout = terminalLayout(columns, rows);
     for (int cell = 0; cell * 2 < layout.pixelRows; ++cell) {
       char move[24];
-      const int n = std::snprintf(move, sizeof move, "\x1b[%d;%dH", layout.top + cell + 1, layout.left + 1);
+      const int n =
+          std::snprintf(move, sizeof move, "\x1b[%d;%dH", layout.top + cell + 1, layout.left + 1);
       out_.append(move, static_cast<std::size_t>(n));
       std::int64_t foreground = -1, background = -1;  // the colours in force, -1 unknown
-      const auto sourceRow = [&](int y) { return static_cast<std::int64_t>(y) * picture.height / layout.pixelRows; };
+      const auto sourceRow = [&](int y) {
+        return static_cast<std::int64_t>(y) * picture.height / layout.pixelRows;
+      };
       const std::uint32_t* upper = picture.pixels.data() + sourceRow(cell * 2) * picture.width;
       const int lowerY = cell * 2 + 1 < layout.pixelRows ? cell * 2 + 1 : cell * 2;
       const std::uint32_t* lower = picture.pixels.data() + sourceRow(lowerY) * picture.width;

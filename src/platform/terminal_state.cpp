@@ -6,9 +6,9 @@
 #include <unistd.h>
 
 #include <csignal>
-#include <initializer_list>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 termios savedInput;
@@ -82,7 +82,8 @@ void installHandlers() {
     sigaction(signal, &action, nullptr);
   }
   struct sigaction previous;
-  if (sigaction(SIGTSTP, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN) signal(SIGTSTP, onStop);
+  if (sigaction(SIGTSTP, nullptr, &previous) == 0 && previous.sa_handler != SIG_IGN)
+    signal(SIGTSTP, onStop);
 }
 }  // namespace
 

@@ -13,8 +13,10 @@ VgaDac::VgaDac() {
 
 std::uint8_t VgaDac::read(std::uint16_t port) {
   switch (port) {
-    case 0x3C7: return lastIndexWasRead ? 0x03 : 0x00;  // DAC state
-    case 0x3C8: return writeIndex;
+    case 0x3C7:
+      return lastIndexWasRead ? 0x03 : 0x00;  // DAC state
+    case 0x3C8:
+      return writeIndex;
     case 0x3C9: {
       const DacRegister& r = registers[readIndex];
       const std::uint8_t value = readComponent == 0 ? r.red : readComponent == 1 ? r.green : r.blue;
@@ -24,7 +26,8 @@ std::uint8_t VgaDac::read(std::uint16_t port) {
       }
       return value;
     }
-    default: return 0xFF;
+    default:
+      return 0xFF;
   }
 }
 
@@ -50,6 +53,7 @@ void VgaDac::write(std::uint16_t port, std::uint8_t value, const RetraceClock& c
         ++writeIndex;
       }
       break;
-    default: break;
+    default:
+      break;
   }
 }

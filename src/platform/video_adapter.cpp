@@ -9,5 +9,6 @@ VideoAdapter::VideoAdapter(int totalMemoryBlocks)
 
 std::uint32_t VideoAdapter::startOffset() const {
   if (mode == nullptr) return 0;
-  return startLine * mode->bytesPerScanLine() + startPixel * static_cast<std::uint32_t>(mode->bitsPerPixel / 8);
+  return startLine * mode->bytesPerScanLine() +
+         startPixel * static_cast<std::uint32_t>(mode->bitsPerPixel / 8);
 }

@@ -18,7 +18,9 @@ struct VideoAdapter {
   explicit VideoAdapter(int totalMemoryBlocks);
 
   // Display memory as TotalMemory reports it.
-  std::uint32_t memoryBytes() const { return static_cast<std::uint32_t>(totalMemoryBlocks) * 0x10000u; }
+  std::uint32_t memoryBytes() const {
+    return static_cast<std::uint32_t>(totalMemoryBlocks) * 0x10000u;
+  }
   // The whole aperture, held as 16-bit words so that 16-bit pixels are real objects.
   std::uint32_t apertureBytes() const { return static_cast<std::uint32_t>(memory.size() * 2); }
   std::uint8_t* apertureStart() { return reinterpret_cast<std::uint8_t*>(memory.data()); }

@@ -37,7 +37,8 @@ void setMode(EmulatedMachine& m, RealModeRegisters& regs) {
   VideoAdapter& adapter = m.adapter;
   adapter.lastModeRequest = request;
   const VideoMode* mode = findVideoMode(request & 0x1FF);
-  if (mode == nullptr || mode->pageBytes() > adapter.memoryBytes()) return setAx(regs, statusFailed);
+  if (mode == nullptr || mode->pageBytes() > adapter.memoryBytes())
+    return setAx(regs, statusFailed);
   if ((request & 0x8000) == 0) std::memset(adapter.apertureStart(), 0, adapter.apertureBytes());
   adapter.mode = mode;
   adapter.startPixel = 0;
@@ -47,7 +48,8 @@ void setMode(EmulatedMachine& m, RealModeRegisters& regs) {
 }
 
 void currentMode(EmulatedMachine& m, RealModeRegisters& regs) {
-  regs.ebx = (regs.ebx & 0xFFFF0000u) | (m.adapter.mode != nullptr ? 0x4000u | m.adapter.mode->number : 0x0003u);
+  regs.ebx = (regs.ebx & 0xFFFF0000u) |
+             (m.adapter.mode != nullptr ? 0x4000u | m.adapter.mode->number : 0x0003u);
   setAx(regs, statusOk);
 }
 
@@ -66,9 +68,11 @@ void displayStart(EmulatedMachine& m, RealModeRegisters& regs) {
   if (subfunction != 0x0000 && subfunction != 0x0080) return setAx(regs, statusFailed);
   const std::uint32_t pixel = regs.ecx & 0xFFFF, line = regs.edx & 0xFFFF;
   const VideoMode& mode = *adapter.mode;
-  const std::uint64_t first = std::uint64_t{line} * mode.bytesPerScanLine() +
-                              std::uint64_t{pixel} * static_cast<std::uint32_t>(mode.bitsPerPixel / 8);
-  if (pixel >= static_cast<std::uint32_t>(mode.width) || first + mode.pageBytes() > adapter.memoryBytes()) {
+  const std::uint64_t first =
+      std::uint64_t{line} * mode.bytesPerScanLine() +
+      std::uint64_t{pixel} * static_cast<std::uint32_t>(mode.bitsPerPixel / 8);
+  if (pixel >= static_cast<std::uint32_t>(mode.width) ||
+      first + mode.pageBytes() > adapter.memoryBytes()) {
     return setAx(regs, statusFailed);
   }
   if (subfunction == 0x0080) adapter.clock.waitForNextRetrace();
@@ -81,12 +85,18 @@ void displayStart(EmulatedMachine& m, RealModeRegisters& regs) {
 void vbeFunction(EmulatedMachine& m, RealModeRegisters& regs) {
   if (!m.settings.vbePresent) return;
   switch (regs.eax & 0xFF) {
-    case 0x00: return controllerInfo(m, regs);
-    case 0x01: return modeInfo(m, regs);
-    case 0x02: return setMode(m, regs);
-    case 0x03: return currentMode(m, regs);
-    case 0x07: return displayStart(m, regs);
-    default: return;
+    case 0x00:
+      return controllerInfo(m, regs);
+    case 0x01:
+      return modeInfo(m, regs);
+    case 0x02:
+      return setMode(m, regs);
+    case 0x03:
+      return currentMode(m, regs);
+    case 0x07:
+      return displayStart(m, regs);
+    default:
+      return;
   }
 }
 }  // namespace

@@ -17,7 +17,9 @@ struct VideoMode {
   std::uint32_t bytesPerScanLine() const {
     return static_cast<std::uint32_t>(width * bitsPerPixel / 8);
   }
-  std::uint32_t pageBytes() const { return bytesPerScanLine() * static_cast<std::uint32_t>(height); }
+  std::uint32_t pageBytes() const {
+    return bytesPerScanLine() * static_cast<std::uint32_t>(height);
+  }
 };
 
 std::span<const VideoMode> videoModes();

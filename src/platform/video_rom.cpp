@@ -40,7 +40,8 @@ std::uint32_t stringOffset(int index) {
 }
 
 void writeStrings(std::uint8_t* at) {
-  for (int i = 0; i < 4; ++i) std::memcpy(at + stringOffset(i), texts[i], std::strlen(texts[i]) + 1);
+  for (int i = 0; i < 4; ++i)
+    std::memcpy(at + stringOffset(i), texts[i], std::strlen(texts[i]) + 1);
 }
 
 // The mode numbers, ending in FFFFh.
@@ -58,8 +59,8 @@ void installVideoRom(ConventionalMemory& memory) {
   writeStrings(memory.at(videoRomSegment, romStrings, 0x100));
 }
 
-void writeControllerInfo(std::uint8_t* block, bool vbe2, std::uint16_t segment, std::uint16_t offset,
-                         const VideoAdapter& adapter) {
+void writeControllerInfo(std::uint8_t* block, bool vbe2, std::uint16_t segment,
+                         std::uint16_t offset, const VideoAdapter& adapter) {
   std::memset(block, 0, vbe2 ? 512 : 256);
   std::memcpy(block, vesaSignature, sizeof vesaSignature);
   put16(block + 4, 0x0200);
@@ -72,7 +73,8 @@ void writeControllerInfo(std::uint8_t* block, bool vbe2, std::uint16_t segment, 
     for (int i = 0; i < 4; ++i) strings[i] = farPointer(segment, offset + 256u + stringOffset(i));
     modeList = farPointer(segment, offset + 34u);
   } else {
-    for (int i = 0; i < 4; ++i) strings[i] = farPointer(videoRomSegment, romStrings + stringOffset(i));
+    for (int i = 0; i < 4; ++i)
+      strings[i] = farPointer(videoRomSegment, romStrings + stringOffset(i));
     modeList = farPointer(videoRomSegment, romModeList);
   }
   put32(block + 6, strings[0]);
@@ -96,11 +98,11 @@ void writeModeInfo(std::uint8_t* block, const VideoMode& mode, const VideoAdapte
   put16(block + 16, mode.bytesPerScanLine());
   put16(block + 18, static_cast<std::uint32_t>(mode.width));
   put16(block + 20, static_cast<std::uint32_t>(mode.height));
-  block[22] = 8;                                  // character cell width
-  block[23] = mode.height == 200 ? 8 : 16;        // character cell height
-  block[24] = 1;                                  // planes
+  block[22] = 8;                            // character cell width
+  block[23] = mode.height == 200 ? 8 : 16;  // character cell height
+  block[24] = 1;                            // planes
   block[25] = static_cast<std::uint8_t>(mode.bitsPerPixel);
-  block[26] = 1;                                  // banks
+  block[26] = 1;                                             // banks
   block[27] = mode.format == PixelFormat::indexed8 ? 4 : 6;  // packed pixel or direct colour
   block[29] = static_cast<std::uint8_t>(std::min<std::uint32_t>(pages > 0 ? pages - 1 : 0, 255));
   block[30] = 1;

@@ -14,11 +14,26 @@ struct NamedScanCode {
 };
 // Keys without a character code; F12 is left out, as in the window.
 constexpr NamedScanCode noCharacterKeys[] = {
-    {"F1", scanF1},         {"F2", scanF1 + 1},   {"F3", scanF1 + 2},      {"F4", scanF1 + 3},
-    {"F5", scanF1 + 4},     {"F6", scanF1 + 5},   {"F7", scanF1 + 6},      {"F8", scanF1 + 7},
-    {"F9", scanF1 + 8},     {"F10", scanF1 + 9},  {"F11", scanF11},        {"ArrowUp", scanUp},
-    {"ArrowDown", scanDown}, {"ArrowLeft", scanLeft}, {"ArrowRight", scanRight}, {"Home", scanHome},
-    {"End", scanEnd},       {"PageUp", scanPageUp}, {"PageDown", scanPageDown}, {"Insert", scanInsert},
+    {"F1", scanF1},
+    {"F2", scanF1 + 1},
+    {"F3", scanF1 + 2},
+    {"F4", scanF1 + 3},
+    {"F5", scanF1 + 4},
+    {"F6", scanF1 + 5},
+    {"F7", scanF1 + 6},
+    {"F8", scanF1 + 7},
+    {"F9", scanF1 + 8},
+    {"F10", scanF1 + 9},
+    {"F11", scanF11},
+    {"ArrowUp", scanUp},
+    {"ArrowDown", scanDown},
+    {"ArrowLeft", scanLeft},
+    {"ArrowRight", scanRight},
+    {"Home", scanHome},
+    {"End", scanEnd},
+    {"PageUp", scanPageUp},
+    {"PageDown", scanPageDown},
+    {"Insert", scanInsert},
     {"Delete", scanDelete},
 };
 
@@ -27,7 +42,8 @@ char letterOrDigit(std::string_view code) {
   if (code.size() == 4 && code.substr(0, 3) == "Key" && code[3] >= 'A' && code[3] <= 'Z') {
     return static_cast<char>(code[3] - 'A' + 'a');
   }
-  if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9') return code[5];
+  if (code.size() == 6 && code.substr(0, 5) == "Digit" && code[5] >= '0' && code[5] <= '9')
+    return code[5];
   return 0;
 }
 }  // namespace
@@ -35,7 +51,8 @@ char letterOrDigit(std::string_view code) {
 std::string pageKeyCodes(const PageKey& key) {
   const char letter = letterOrDigit(key.code);
   if (key.alt && letter != 0) return extended(altScanCode(letter));
-  if (key.ctrl && letter >= 'a' && letter <= 'z') return std::string(1, static_cast<char>(letter - 'a' + 1));
+  if (key.ctrl && letter >= 'a' && letter <= 'z')
+    return std::string(1, static_cast<char>(letter - 'a' + 1));
   if (key.code == "Escape") return "\x1b";
   if (key.code == "Enter" || key.code == "NumpadEnter") return "\r";
   if (key.code == "Backspace") return "\b";

@@ -16,13 +16,14 @@ EM_JS(void, pageClose, (), { Module.quorvanePage.close(); });
 EM_JS(void, pageShow, (const std::uint8_t* rgba, int width, int height), {
   Module.quorvanePage.show(HEAPU8.subarray(rgba, rgba + width * height * 4), width, height);
 });
-EM_JS(void, pageSetTitle, (const char* title), { Module.quorvanePage.setTitle(UTF8ToString(title)); });
+EM_JS(void, pageSetTitle, (const char* title),
+      { Module.quorvanePage.setTitle(UTF8ToString(title)); });
 EM_JS(int, pagePacesRetraces, (), { return Module.quorvanePage.paced ? 1 : 0; });
 // The oldest key event not yet taken: its code and key strings into the buffers and
 // the modifiers as the result (1 Ctrl, 2 Alt, 4 Shift), or -1 when none is waiting.
 EM_JS(int, pageTakeKey, (char* code, int codeSize, char* key, int keySize), {
   const event = Module.quorvanePage.keys.shift();
-  if (event === undefined) return -1;
+  if (event == = undefined) return -1;
   stringToUTF8(event.code, code, codeSize);
   stringToUTF8(event.key, key, keySize);
   return (event.ctrl ? 1 : 0) | (event.alt ? 2 : 0) | (event.shift ? 4 : 0);
@@ -61,7 +62,8 @@ class WebScreen final : public VideoScreen {
   KeyQueue* keyboard() override {
     char code[32], key[32];
     for (int modifiers; (modifiers = pageTakeKey(code, sizeof code, key, sizeof key)) >= 0;) {
-      keys_.push(pageKeyCodes(PageKey{code, key, (modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0}));
+      keys_.push(pageKeyCodes(
+          PageKey{code, key, (modifiers & 1) != 0, (modifiers & 2) != 0, (modifiers & 4) != 0}));
     }
     return &keys_;
   }

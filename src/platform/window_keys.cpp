@@ -14,26 +14,41 @@ std::uint8_t noCharacterScanCode(SDL_Scancode scancode) {
     return static_cast<std::uint8_t>(scanF1 + (scancode - SDL_SCANCODE_F1));
   }
   switch (scancode) {
-    case SDL_SCANCODE_F11: return scanF11;
-    case SDL_SCANCODE_F12: return scanF12;
-    case SDL_SCANCODE_UP: return scanUp;
-    case SDL_SCANCODE_DOWN: return scanDown;
-    case SDL_SCANCODE_LEFT: return scanLeft;
-    case SDL_SCANCODE_RIGHT: return scanRight;
-    case SDL_SCANCODE_HOME: return scanHome;
-    case SDL_SCANCODE_END: return scanEnd;
-    case SDL_SCANCODE_PAGEUP: return scanPageUp;
-    case SDL_SCANCODE_PAGEDOWN: return scanPageDown;
-    case SDL_SCANCODE_INSERT: return scanInsert;
-    case SDL_SCANCODE_DELETE: return scanDelete;
-    default: return 0;
+    case SDL_SCANCODE_F11:
+      return scanF11;
+    case SDL_SCANCODE_F12:
+      return scanF12;
+    case SDL_SCANCODE_UP:
+      return scanUp;
+    case SDL_SCANCODE_DOWN:
+      return scanDown;
+    case SDL_SCANCODE_LEFT:
+      return scanLeft;
+    case SDL_SCANCODE_RIGHT:
+      return scanRight;
+    case SDL_SCANCODE_HOME:
+      return scanHome;
+    case SDL_SCANCODE_END:
+      return scanEnd;
+    case SDL_SCANCODE_PAGEUP:
+      return scanPageUp;
+    case SDL_SCANCODE_PAGEDOWN:
+      return scanPageDown;
+    case SDL_SCANCODE_INSERT:
+      return scanInsert;
+    case SDL_SCANCODE_DELETE:
+      return scanDelete;
+    default:
+      return 0;
   }
 }
 
 // The character of a letter or digit key, or 0.
 char letterOrDigit(SDL_Scancode scancode) {
-  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z) return static_cast<char>('a' + (scancode - SDL_SCANCODE_A));
-  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9) return static_cast<char>('1' + (scancode - SDL_SCANCODE_1));
+  if (scancode >= SDL_SCANCODE_A && scancode <= SDL_SCANCODE_Z)
+    return static_cast<char>('a' + (scancode - SDL_SCANCODE_A));
+  if (scancode >= SDL_SCANCODE_1 && scancode <= SDL_SCANCODE_9)
+    return static_cast<char>('1' + (scancode - SDL_SCANCODE_1));
   if (scancode == SDL_SCANCODE_0) return '0';
   return 0;
 }
@@ -43,14 +58,20 @@ WindowKeyCodes keyDownCodes(SDL_Scancode scancode, Uint16 modifiers) {
   const char key = letterOrDigit(scancode);
   // Right Alt may be AltGr, which types characters of its own.
   if ((modifiers & KMOD_LALT) != 0 && key != 0) return {extended(altScanCode(key)), true};
-  if ((modifiers & KMOD_CTRL) != 0 && key >= 'a' && key <= 'z') return {std::string(1, static_cast<char>(key - 'a' + 1)), true};
+  if ((modifiers & KMOD_CTRL) != 0 && key >= 'a' && key <= 'z')
+    return {std::string(1, static_cast<char>(key - 'a' + 1)), true};
   switch (scancode) {
-    case SDL_SCANCODE_ESCAPE: return {"\x1b", false};
+    case SDL_SCANCODE_ESCAPE:
+      return {"\x1b", false};
     case SDL_SCANCODE_RETURN:
-    case SDL_SCANCODE_KP_ENTER: return {"\r", false};
-    case SDL_SCANCODE_BACKSPACE: return {"\b", false};
-    case SDL_SCANCODE_TAB: return {(modifiers & KMOD_SHIFT) != 0 ? extended(0x0F) : std::string("\t"), false};
-    default: break;
+    case SDL_SCANCODE_KP_ENTER:
+      return {"\r", false};
+    case SDL_SCANCODE_BACKSPACE:
+      return {"\b", false};
+    case SDL_SCANCODE_TAB:
+      return {(modifiers & KMOD_SHIFT) != 0 ? extended(0x0F) : std::string("\t"), false};
+    default:
+      break;
   }
   if (const std::uint8_t scan = noCharacterScanCode(scancode)) return {extended(scan), false};
   return {};
@@ -64,7 +85,8 @@ std::string textInputCodes(const char* utf8) {
   return codes;
 }
 
-std::optional<std::vector<InjectedKey>> parseInjectedKeys(const std::string& text, std::string& error) {
+std::optional<std::vector<InjectedKey>> parseInjectedKeys(const std::string& text,
+                                                          std::string& error) {
   std::vector<InjectedKey> keys;
   std::size_t start = 0;
   while (start < text.size()) {
@@ -87,7 +109,8 @@ std::optional<std::vector<InjectedKey>> parseInjectedKeys(const std::string& tex
       std::size_t nameEnd = group.find(',', nameStart);
       if (nameEnd == std::string::npos) nameEnd = group.size();
       const std::string name = group.substr(nameStart, nameEnd - nameStart);
-      if (name.size() != 1 && name != "Close" && SDL_GetScancodeFromName(name.c_str()) == SDL_SCANCODE_UNKNOWN) {
+      if (name.size() != 1 && name != "Close" &&
+          SDL_GetScancodeFromName(name.c_str()) == SDL_SCANCODE_UNKNOWN) {
         error = "QUORVANE_INJECT_KEYS: no key is named \"" + name + "\"";
         return std::nullopt;
       }

@@ -8,8 +8,8 @@
 #include <vector>
 
 struct WindowKeyCodes {
-  std::string codes;              // what getch will read
-  bool swallowsText = false;      // the text event the key may also raise is not a key of its own
+  std::string codes;          // what getch will read
+  bool swallowsText = false;  // the text event the key may also raise is not a key of its own
 };
 
 // A key press: Escape, Enter, Backspace and Tab as their character codes; Ctrl with a
@@ -27,6 +27,7 @@ struct InjectedKey {
   std::string name;
 };
 // "N:Name,Name;M:Name"; nothing, with a message in error, when it does not parse.
-std::optional<std::vector<InjectedKey>> parseInjectedKeys(const std::string& text, std::string& error);
+std::optional<std::vector<InjectedKey>> parseInjectedKeys(const std::string& text,
+                                                          std::string& error);
 // The events that stand for an injected key.
 std::vector<SDL_Event> injectedKeyEvents(const std::string& name);

@@ -41,7 +41,8 @@ bool drawsWithTheCpu(SDL_Renderer* renderer) {
   if (name != "opengl" && name != "opengles2") return name == "software";
   using GetString = const unsigned char* (*)(unsigned);
   const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const unsigned char* renderer_name = getString != nullptr ? getString(0x1F01) : nullptr;  // GL_RENDERER
+  const unsigned char* renderer_name =
+      getString != nullptr ? getString(0x1F01) : nullptr;  // GL_RENDERER
   if (renderer_name == nullptr) return false;
   const std::string gpu = reinterpret_cast<const char*>(renderer_name);
   for (const char* software : {"llvmpipe", "softpipe", "Software", "SwiftShader"}) {
@@ -125,7 +126,8 @@ class WindowScreen final : public VideoScreen {
     ++picturesShown_;
     while (nextInjected_ < injected_.size() &&
            static_cast<std::uint64_t>(injected_[nextInjected_].afterPictures) <= picturesShown_) {
-      for (SDL_Event& event : injectedKeyEvents(injected_[nextInjected_].name)) SDL_PushEvent(&event);
+      for (SDL_Event& event : injectedKeyEvents(injected_[nextInjected_].name))
+        SDL_PushEvent(&event);
       ++nextInjected_;
     }
   }
@@ -169,7 +171,8 @@ class WindowScreen final : public VideoScreen {
     if (!chosenByUser) {
       const char* wayland = std::getenv("WAYLAND_DISPLAY");
       const char* x11 = std::getenv("DISPLAY");
-      const bool onlyWayland = wayland != nullptr && *wayland != '\0' && (x11 == nullptr || *x11 == '\0');
+      const bool onlyWayland =
+          wayland != nullptr && *wayland != '\0' && (x11 == nullptr || *x11 == '\0');
       SDL_SetHint(SDL_HINT_VIDEODRIVER, onlyWayland ? "wayland" : "x11");
     }
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -230,8 +233,8 @@ class WindowScreen final : public VideoScreen {
       title = title_;
       titleChanged_ = false;
     }
-    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                               SDL_WINDOW_RESIZABLE);
+    window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
+                               height, SDL_WINDOW_RESIZABLE);
     if (window_ == nullptr) return false;
     SDL_SetWindowMinimumSize(window_, 320, 240);
     renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
@@ -263,7 +266,8 @@ class WindowScreen final : public VideoScreen {
       case SDL_QUIT:
         keys_.push("\x1b");  // closing the window acts as Escape
         return false;
-      case SDL_WINDOWEVENT: return true;
+      case SDL_WINDOWEVENT:
+        return true;
       case SDL_KEYDOWN: {
         const SDL_Keysym& key = event.key.keysym;
         if (key.scancode == SDL_SCANCODE_F12) {
@@ -285,7 +289,8 @@ class WindowScreen final : public VideoScreen {
         if (!swallowText_) keys_.push(textInputCodes(event.text.text));
         swallowText_ = false;
         return false;
-      default: return false;
+      default:
+        return false;
     }
   }
 
@@ -293,7 +298,8 @@ class WindowScreen final : public VideoScreen {
   // sharp here, so the renderer only copies it and the bars are filled black.
   void present() {
     int outputWidth = 0, outputHeight = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0 || outputWidth <= 0 || outputHeight <= 0) {
+    if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0 ||
+        outputWidth <= 0 || outputHeight <= 0) {
       return;
     }
     const SDL_Rect target = letterbox(outputWidth, outputHeight);
@@ -306,7 +312,8 @@ class WindowScreen final : public VideoScreen {
     if (texture_ == nullptr || textureWidth_ != target.w || textureHeight_ != target.h) {
       if (texture_ != nullptr) SDL_DestroyTexture(texture_);
       // 32-bit pixels laid out as 0x00RRGGBB, the layout scanOut gives, without alpha.
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING, target.w, target.h);
+      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
+                                   target.w, target.h);
       if (texture_ == nullptr) return;
       SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
       textureWidth_ = target.w;
@@ -319,9 +326,11 @@ class WindowScreen final : public VideoScreen {
     SDL_UnlockTexture(texture_);
     // The bars beside or above and below the picture.
     const SDL_Rect bars[2] = {
-        target.x > 0 ? SDL_Rect{0, 0, target.x, outputHeight} : SDL_Rect{0, 0, outputWidth, target.y},
-        target.x > 0 ? SDL_Rect{target.x + target.w, 0, outputWidth - target.x - target.w, outputHeight}
-                     : SDL_Rect{0, target.y + target.h, outputWidth, outputHeight - target.y - target.h}};
+        target.x > 0 ? SDL_Rect{0, 0, target.x, outputHeight}
+                     : SDL_Rect{0, 0, outputWidth, target.y},
+        target.x > 0
+            ? SDL_Rect{target.x + target.w, 0, outputWidth - target.x - target.w, outputHeight}
+            : SDL_Rect{0, target.y + target.h, outputWidth, outputHeight - target.y - target.h}};
     SDL_RenderFillRects(renderer_, bars, 2);
     SDL_RenderCopy(renderer_, texture_, nullptr, &target);
     SDL_RenderPresent(renderer_);

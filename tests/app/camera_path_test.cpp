@@ -27,9 +27,9 @@ TEST(EvalSplineChannel, InterpolatesBetweenTheMiddleKeys) {
     float expected;
   };
   const Case cases[] = {
-      {1.0f, 1.0f},         // s = 0 gives key i + 1 (key 2)
-      {1.5f, 0.5625f},      // A = 1.5, B = -2.5, T1 = 0
-      {2.0f, 0.0f},         // the next segment starts at key 3
+      {1.0f, 1.0f},          // s = 0 gives key i + 1 (key 2)
+      {1.5f, 0.5625f},       // A = 1.5, B = -2.5, T1 = 0
+      {2.0f, 0.0f},          // the next segment starts at key 3
       {2.25f, -0.0703125f},  // A = -0.5, B = 1, T1 = -0.5
   };
   for (const Case& c : cases) EXPECT_EQ(evalSplineChannel(c.t, bump.data()), c.expected) << c.t;
@@ -37,7 +37,8 @@ TEST(EvalSplineChannel, InterpolatesBetweenTheMiddleKeys) {
   // Catmull-Rom reproduces a straight line: channel[k] = k gives t + 1.
   std::vector<float> line(cameraPathCapacity);
   for (int k = 0; k < cameraPathCapacity; ++k) line[k] = static_cast<float>(k);
-  for (float t : {0.0f, 1.04f, 7.3f, 196.99f}) EXPECT_EQ(evalSplineChannel(t, line.data()), t + 1.0f) << t;
+  for (float t : {0.0f, 1.04f, 7.3f, 196.99f})
+    EXPECT_EQ(evalSplineChannel(t, line.data()), t + 1.0f) << t;
 }
 
 TEST(EvalSplineChannel, RoundsEveryOperationToFloat) {
@@ -53,7 +54,8 @@ TEST(EvalSplineChannel, RoundsEveryOperationToFloat) {
       {0x403FFFF8u, 0x40A40009u},  // t after 50 steps, just below 3
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(std::bit_cast<std::uint32_t>(evalSplineChannel(fromBits(c.t), channel.data())), c.expected)
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(evalSplineChannel(fromBits(c.t), channel.data())),
+              c.expected)
         << std::hex << c.t;
   }
 }
@@ -61,7 +63,8 @@ TEST(EvalSplineChannel, RoundsEveryOperationToFloat) {
 TEST(EvalSplineChannel, OutOfRangeParameterReadsNothingOutside) {
   const std::vector<float> channel = channelOf({1, 2, 3, 4, 5});
   const float inf = std::numeric_limits<float>::infinity();
-  for (float t : {-0.5f, -1e30f, 197.0f, 1e30f, inf, -inf, std::numeric_limits<float>::quiet_NaN()}) {
+  for (float t :
+       {-0.5f, -1e30f, 197.0f, 1e30f, inf, -inf, std::numeric_limits<float>::quiet_NaN()}) {
     EXPECT_EQ(evalSplineChannel(t, channel.data()), 0.0f) << t;
   }
 }
@@ -83,8 +86,9 @@ TEST(PlayTiming, FramesPerKeyCount) {
     int frames;
   };
   // The float step 0.04f runs slightly short, so t stays below 2.0 for 26 passes.
-  const Case cases[] = {{5, 26}, {6, 51}, {200, 4901}, {4, 0}, {3, 0}, {0, 0}, {-7, 0},
-                        {std::numeric_limits<std::int32_t>::min(), 0}};
+  const Case cases[] = {
+      {5, 26}, {6, 51}, {200, 4901}, {4, 0},
+      {3, 0},  {0, 0},  {-7, 0},     {std::numeric_limits<std::int32_t>::min(), 0}};
   for (const Case& c : cases) EXPECT_EQ(framesPlayed(c.keyCount), c.frames) << c.keyCount;
   cameraPath.keyCount = 0;
 }
@@ -108,16 +112,17 @@ TEST(PlayTiming, BumpWindowsAreMetOnceEach) {
     double t;
     bool inside;
   };
-  const Case bounds[] = {{12.0, true}, {24.0, true}, {11.999999, false}, {12.039999, true},
-                         {12.040001, false}, {24.039999, true}, {24.040001, false}, {1.0, false}};
+  const Case bounds[] = {{12.0, true},       {24.0, true},       {11.999999, false},
+                         {12.039999, true},  {12.040001, false}, {24.039999, true},
+                         {24.040001, false}, {1.0, false}};
   for (const Case& c : bounds) EXPECT_EQ(inBumpWindow(static_cast<float>(c.t)), c.inside) << c.t;
 }
 
 TEST(PlayTiming, CameraFieldsComeFromTheirOwnChannels) {
   cameraPath = CameraPath{};
   cameraPath.keyCount = 5;
-  float* channels[] = {cameraPath.x, cameraPath.y, cameraPath.z, cameraPath.roll, cameraPath.pitch,
-                       cameraPath.yaw};
+  float* channels[] = {cameraPath.x,    cameraPath.y,     cameraPath.z,
+                       cameraPath.roll, cameraPath.pitch, cameraPath.yaw};
   for (int c = 0; c < 6; ++c) {
     for (int k = 0; k < 5; ++k) channels[c][k] = static_cast<float>(10 * (c + 1) + k);
   }

@@ -83,20 +83,11 @@ TEST_F(GoldenScene, PlayModeOnTheShippedPath) {
   ASSERT_TRUE(parseCameraPath(spline, cameraPath).ok);
 
   const std::vector<GoldenFrame> golden = {
-      {0, 0xb6a6526fb1e7a024u},
-      {1, 0x03a39f665768d77cu},
-      {2, 0xef139e0e5b94e599u},
-      {25, 0xea04423eb94e527cu},
-      {100, 0x073bbafc6a64bacbu},
-      {275, 0xa788a1d2630bbc64u},
-      {276, 0xc909acc78b113e80u},
-      {277, 0x553fc2b2680f003eu},
-      {574, 0x0e194a93988fcdfbu},
-      {575, 0x81263d456aa101b4u},
-      {900, 0x3f792d43a553d6abu},
-      {1200, 0xa8703d9a5b623908u},
-      {1500, 0x2a240e294e9ff8e5u},
-      {1724, 0xa280e9f98c2bbcedu},
+      {0, 0xb6a6526fb1e7a024u},    {1, 0x03a39f665768d77cu},    {2, 0xef139e0e5b94e599u},
+      {25, 0xea04423eb94e527cu},   {100, 0x073bbafc6a64bacbu},  {275, 0xa788a1d2630bbc64u},
+      {276, 0xc909acc78b113e80u},  {277, 0x553fc2b2680f003eu},  {574, 0x0e194a93988fcdfbu},
+      {575, 0x81263d456aa101b4u},  {900, 0x3f792d43a553d6abu},  {1200, 0xa8703d9a5b623908u},
+      {1500, 0x2a240e294e9ff8e5u}, {1724, 0xa280e9f98c2bbcedu},
   };
   const std::map<int, std::string> images = {
       {0, "play-00000"}, {276, "play-00276"}, {900, "play-00900"}};

@@ -1,4 +1,5 @@
-// Hostile spline files on the real executable: the reader's message and status, or a path that plays.
+// Hostile spline files on the real executable: the reader's message and status, or a path that
+// plays.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -51,12 +52,14 @@ TEST(HostileSplineFiles, MessageAndStatusOfTheProgram) {
        readError(1, 0), 1},
       {"100,000 blanks between keys play",
        splineText("5\n" + key + std::string(100000, ' ') + "\n" + key + key + key + key), "", 0},
-      {"a folder is never opened: no path, no message", [](const TemporaryFolder& f) {
+      {"a folder is never opened: no path, no message",
+       [](const TemporaryFolder& f) {
          fs::remove(f.path() / "data/quorvane.spl");
          fs::create_directory(f.path() / "data/quorvane.spl");
        },
        "", 0},
-      {"an endless device reads as an unreadable count", [](const TemporaryFolder& f) {
+      {"an endless device reads as an unreadable count",
+       [](const TemporaryFolder& f) {
          fs::remove(f.path() / "data/quorvane.spl");
          fs::create_symlink("/dev/zero", f.path() / "data/quorvane.spl");
        },

@@ -23,11 +23,15 @@ TEST(SplineErrors, PlayModeMessagesAndStatus) {
       {"count not a number", "path\n1,2,3\n4,5,6\n", "", 0},
       {"count 0", "0\n1,2,3\n4,5,6\n", "", 0},
       {"negative count", "-2\n1,2,3\n4,5,6\n", "", 0},
-      {"four keys play no frame", "4\n1,2,3\n4,5,6\n1,2,3\n4,5,6\n1,2,3\n4,5,6\n1,2,3\n4,5,6", "", 0},
-      {"fewer keys than the count", "3\n1,2,3\n4,5,6\n1,2,3\n4,5,6\n", "error reading spline \nant 3 a: 2\n", 1},
-      {"malformed number", "2\n1,2,3\n4,5,6\n1,2,3\n4,5,z\n", "error reading spline \nant 2 a: 1\n", 1},
+      {"four keys play no frame", "4\n1,2,3\n4,5,6\n1,2,3\n4,5,6\n1,2,3\n4,5,6\n1,2,3\n4,5,6", "",
+       0},
+      {"fewer keys than the count", "3\n1,2,3\n4,5,6\n1,2,3\n4,5,6\n",
+       "error reading spline \nant 3 a: 2\n", 1},
+      {"malformed number", "2\n1,2,3\n4,5,6\n1,2,3\n4,5,z\n", "error reading spline \nant 2 a: 1\n",
+       1},
       {"above the largest float", "1\n1e39,2,3\n4,5,6\n", "error reading spline \nant 1 a: 0\n", 1},
-      {"below the smallest normal float", "1\n1,2,3\n4,1e-50,6\n", "error reading spline \nant 1 a: 0\n", 1},
+      {"below the smallest normal float", "1\n1,2,3\n4,1e-50,6\n",
+       "error reading spline \nant 1 a: 0\n", 1},
   };
   for (const Case& c : cases) {
     const TemporaryFolder folder;
@@ -42,7 +46,8 @@ TEST(SplineErrors, PlayModeMessagesAndStatus) {
     EXPECT_EQ(outcome.err.find("spline"), std::string::npos) << c.name << "\n" << outcome.err;
     // Play mode only reads the spline file; a missing one is created empty.
     EXPECT_TRUE(fs::is_regular_file(folder / "data/quorvane.spl")) << c.name;
-    EXPECT_EQ(readWholeFile(folder / "data/quorvane.spl"), c.spline == nullptr ? "" : c.spline) << c.name;
+    EXPECT_EQ(readWholeFile(folder / "data/quorvane.spl"), c.spline == nullptr ? "" : c.spline)
+        << c.name;
   }
 }
 }  // namespace

@@ -71,7 +71,8 @@ TEST(SplineReader, KeyFieldsAndSeparators) {
       {"as record mode writes", "1\n0,-2,-2.5\n0.1,0.65,0\n", 0, -2, -2.5f, 0.1f, 0.65f, 0},
       {"any character separates", "1\n1;2x3\t4 / 5 :6", 1, 2, 3, 4, 5, 6},
       {"line structure does not matter", "  1 1,2,\n\n3 4,5,6", 1, 2, 3, 4, 5, 6},
-      {"exponents, signs and bare points", "1\n+1.5e1,.5,5.\n-2E-1,1.e2,-0.25", 15, 0.5f, 5, -0.2f, 100, -0.25f},
+      {"exponents, signs and bare points", "1\n+1.5e1,.5,5.\n-2E-1,1.e2,-0.25", 15, 0.5f, 5, -0.2f,
+       100, -0.25f},
       // After a number the next non-blank character is the separator, digits included.
       {"blanks only are misread", "1\n1 2 3 4 5 6 7 8 9 10", 1, 3, 5, 6, 8, 10},
   };

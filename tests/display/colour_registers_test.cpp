@@ -6,8 +6,8 @@
 #include <array>
 
 #include "display/vesa.h"
-#include "support/display_fixture.h"
 #include "platform/emulated_machine.h"
+#include "support/display_fixture.h"
 
 namespace {
 TEST(ColourRegisters, EntriesWrittenReadBackAndValuesKeepSixBits) {
@@ -23,7 +23,9 @@ TEST(ColourRegisters, EntriesWrittenReadBackAndValuesKeepSixBits) {
 
 TEST(ColourRegisters, ReadDacPaletteFillsAllEntriesInOrder) {
   freshDisplay();
-  for (int i = 0; i < 256; ++i) writeDacEntry(i, static_cast<std::uint8_t>(i & 63), static_cast<std::uint8_t>((i >> 2) & 63), static_cast<std::uint8_t>(63 - (i & 63)));
+  for (int i = 0; i < 256; ++i)
+    writeDacEntry(i, static_cast<std::uint8_t>(i & 63), static_cast<std::uint8_t>((i >> 2) & 63),
+                  static_cast<std::uint8_t>(63 - (i & 63)));
   readDacPalette();
   for (int i = 0; i < 256; ++i) {
     ASSERT_EQ(dacPalette[3 * i], i & 63) << i;
@@ -52,7 +54,8 @@ TEST(ColourRegisters, SetPaletteOnRetraceWritesInTheNextRetraceAndSparesRegister
 
     const VgaDac& dac = machine().adapter.dac;
     for (int i = 0; i < 255; ++i) {
-      ASSERT_EQ(dac.writtenInFrame[i], static_cast<std::int64_t>(frame + 1)) << c.when << ", register " << i;
+      ASSERT_EQ(dac.writtenInFrame[i], static_cast<std::int64_t>(frame + 1))
+          << c.when << ", register " << i;
       ASSERT_TRUE(dac.writtenInRetrace[i]) << c.when << ", register " << i;
       ASSERT_EQ(dac.registers[i].red, (3 * i) % 64) << i;
       ASSERT_EQ(dac.registers[i].blue, (3 * i + 2) % 64) << i;

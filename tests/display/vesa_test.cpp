@@ -71,7 +71,8 @@ TEST_P(ModeSetter, ThreeFlipsShowTheRingInOrderAndReturnToPageZero) {
     EXPECT_EQ(next, pageRing.pages[(k + 1) % 3]);
     EXPECT_EQ(pageRing.drawPage, next);
     // The page on screen starts where the page ring says.
-    EXPECT_EQ(adapter.startOffset(), static_cast<std::uint32_t>(pageRing.pages[k] - pageRing.pages[0]));
+    EXPECT_EQ(adapter.startOffset(),
+              static_cast<std::uint32_t>(pageRing.pages[k] - pageRing.pages[0]));
   }
 }
 
@@ -88,7 +89,9 @@ TEST_P(ModeSetter, TooLittleVideoMemoryEndsWithTheByteCount) {
 }
 
 INSTANTIATE_TEST_SUITE_P(AllModes, ModeSetter, testing::ValuesIn(modeCases),
-                         [](const testing::TestParamInfo<ModeCase>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<ModeCase>& info) {
+                           return std::string(info.param.name);
+                         });
 
 // A BIOS or host that refuses: the failing step's messages on standard error, status 1.
 TEST(ModeSetterFailure, RefusalsEndWithTheirMessages) {
@@ -146,7 +149,8 @@ TEST(TransferBuffer, FreedBackToTheArena) {
   ASSERT_NE(dosTransferBuffer.selector, 0);
   freeDosBuffer();
   EXPECT_EQ(dosTransferBuffer.selector, 0);
-  EXPECT_EQ(machine().conventional.largestFree(), std::uint32_t{arenaEndSegment} - arenaFirstSegment);
+  EXPECT_EQ(machine().conventional.largestFree(),
+            std::uint32_t{arenaEndSegment} - arenaFirstSegment);
 }
 
 // The blocks come back through the transfer buffer with the fields the setters read.

@@ -25,14 +25,14 @@ TEST_F(BlendTables, KnownEntries) {
     unsigned k;
     RGB565 expected;
   } const cases[] = {
-      {redBlend, 0x0000, 31, 0xF800},   {greenBlend, 0x0000, 31, 0x07C0},  // green 62
-      {blueBlend, 0x0000, 31, 0x001F},  {redBlend, 20 << 11, 31, 0xF800},  // 20 + 31 saturates
+      {redBlend, 0x0000, 31, 0xF800},    {greenBlend, 0x0000, 31, 0x07C0},  // green 62
+      {blueBlend, 0x0000, 31, 0x001F},   {redBlend, 20 << 11, 31, 0xF800},  // 20 + 31 saturates
       {greenBlend, 40 << 5, 31, 0x07E0},  // 40 + 62 saturates at 63
-      {greenBlend, 1 << 5, 31, 0x07E0},   {greenBlend, 1 << 5, 1, 3 << 5},
-      {redBlend, 0x8000, 1, 0x8800},    // bit 15 set: entry 0x8000 * 32 + 1
-      {blueBlend, 0x8000, 5, 0x8005},   {redBlend, 0x1234, 3, 0x2A34},
-      {greenBlend, 0x1234, 3, 0x12F4},  {blueBlend, 0x1234, 3, 0x1237},
-      {redBlend, 0xF800, 31, 0xF800},   {blueBlend, 0x001E, 2, 0x001F},
+      {greenBlend, 1 << 5, 31, 0x07E0},  {greenBlend, 1 << 5, 1, 3 << 5},
+      {redBlend, 0x8000, 1, 0x8800},  // bit 15 set: entry 0x8000 * 32 + 1
+      {blueBlend, 0x8000, 5, 0x8005},    {redBlend, 0x1234, 3, 0x2A34},
+      {greenBlend, 0x1234, 3, 0x12F4},   {blueBlend, 0x1234, 3, 0x1237},
+      {redBlend, 0xF800, 31, 0xF800},    {blueBlend, 0x001E, 2, 0x001F},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(entry(c.table, c.p, c.k), c.expected) << std::hex << c.p << " k " << std::dec << c.k;

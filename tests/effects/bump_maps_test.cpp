@@ -53,16 +53,12 @@ TEST_F(BumpMaps, LightMapIsAConeWithACentreOf255) {
   struct Case {
     int row, column, value;
   } const cases[] = {
-      {128, 128, 255},  // v would be 256: set afterwards
-      {128, 129, 254},  // distance 1
-      {127, 128, 254},
-      {129, 129, 253},  // 256 - 2 * sqrt(2) = 253.17
-      {128, 0, 0},      // distance 128 computes exactly 0
-      {128, 1, 2},
-      {0, 0, 0},        // far outside the cone: keeps its 0
-      {0, 128, 0},
-      {255, 255, 0},
-      {38, 128, 76},    // 256 - 180
+      {128, 128, 255},                                  // v would be 256: set afterwards
+      {128, 129, 254},                                  // distance 1
+      {127, 128, 254}, {129, 129, 253},                 // 256 - 2 * sqrt(2) = 253.17
+      {128, 0, 0},                                      // distance 128 computes exactly 0
+      {128, 1, 2},     {0, 0, 0},                       // far outside the cone: keeps its 0
+      {0, 128, 0},     {255, 255, 0},   {38, 128, 76},  // 256 - 180
   };
   for (const Case& c : cases) {
     EXPECT_EQ(light(c.row, c.column), c.value) << c.row << "," << c.column;
@@ -100,8 +96,8 @@ TEST_P(BumpPaths, SlopesAreHalfDifferencesRoundedDown) {
   struct Case {
     std::uint8_t before, after;
     int slope;
-  } const cases[] = {{10, 11, -1}, {11, 10, 0}, {0, 255, -128}, {255, 0, 127}, {13, 10, 1},
-                     {10, 13, -2}, {7, 7, 0}};
+  } const cases[] = {{10, 11, -1}, {11, 10, 0},  {0, 255, -128}, {255, 0, 127},
+                     {13, 10, 1},  {10, 13, -2}, {7, 7, 0}};
   for (const Case& c : cases) {
     std::vector<std::uint8_t> heights(mapEntries, 0);
     heights[100 * mapSize + 49] = c.before;  // left of (100, 50)
@@ -123,7 +119,7 @@ TEST_P(BumpPaths, SlopesMatchTheirDefinitionAndSkipTheRing) {
 TEST_F(BumpMaps, StartupSlopesAreThoseOfTheBase) {
   base[10 * mapSize + 19] = 40;  // left of (10, 20)
   base[9 * mapSize + 20] = 0;
-  base[11 * mapSize + 20] = 9;   // below (10, 20)
+  base[11 * mapSize + 20] = 9;  // below (10, 20)
   buildStartupSlopeMaps();
   EXPECT_TRUE(std::equal(base.begin(), base.end(), working.begin()));
   EXPECT_EQ(slopeX[10 * mapSize + 20], 20);

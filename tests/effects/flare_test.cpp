@@ -33,10 +33,30 @@ TEST_F(Flare, ClipsToThePageOnAllFourSides) {
   struct Case {
     std::int32_t x, y;
   } const cases[] = {
-      {100, 136}, {100, 137}, {100, 200}, {100, 250}, {100, -10}, {100, -63}, {100, -64},
-      {256, 50},  {257, 50},  {320, 50},  {-10, 50},  {-63, 50},  {-64, 50},  {-10, -10},
-      {257, 137}, {319, 199}, {0, 0},     {-100, -100}, {INT32_MIN, 50}, {50, INT32_MIN},
-      {INT32_MAX, 50}, {50, INT32_MAX}, {INT32_MIN, INT32_MIN}, {INT32_MAX, INT32_MAX},
+      {100, 136},
+      {100, 137},
+      {100, 200},
+      {100, 250},
+      {100, -10},
+      {100, -63},
+      {100, -64},
+      {256, 50},
+      {257, 50},
+      {320, 50},
+      {-10, 50},
+      {-63, 50},
+      {-64, 50},
+      {-10, -10},
+      {257, 137},
+      {319, 199},
+      {0, 0},
+      {-100, -100},
+      {INT32_MIN, 50},
+      {50, INT32_MIN},
+      {INT32_MAX, 50},
+      {50, INT32_MAX},
+      {INT32_MIN, INT32_MIN},
+      {INT32_MAX, INT32_MAX},
       {1000000, 1000000},
   };
   for (const Case& c : cases) {
@@ -48,9 +68,10 @@ TEST_F(Flare, ClipsToThePageOnAllFourSides) {
         // Widened: the case positions themselves may be extreme.
         const std::int64_t i = std::int64_t{sy} - c.y, j = std::int64_t{sx} - c.x;
         const bool covered = i >= 0 && i < flareSize && j >= 0 && j < flareSize;
-        const int expected = covered ? patternIntensity(static_cast<int>(i), static_cast<int>(j)) : 0;
-        ASSERT_EQ(pixel(sx, sy), expected) << "flare at " << c.x << "," << c.y << ", pixel " << sx
-                                           << "," << sy;
+        const int expected =
+            covered ? patternIntensity(static_cast<int>(i), static_cast<int>(j)) : 0;
+        ASSERT_EQ(pixel(sx, sy), expected)
+            << "flare at " << c.x << "," << c.y << ", pixel " << sx << "," << sy;
       }
     }
   }

@@ -51,22 +51,32 @@ TEST_P(LightTexture, EachComposerFeedsItsFieldAndWritesOrAdds) {
       {two, 0, 0, off, off, 0x1234, 0x001F},    // a, b = blue light
       {two, off, off, 0, 0, 0x1234, 0xF800},    // c, d = red light
       {blue, 0, 0, 0, 0, 0x1234, 0x001F},
-      {blue, 300, 0, 0, 0, 0x1234, 0x0000},     // not sampled: texel 0
+      {blue, 300, 0, 0, 0, 0x1234, 0x0000},  // not sampled: texel 0
       {green, 0, 0, 0, 0, 0x0001, 0x07E1},
       {red, 0, 0, 0, 0, 0x0001, 0xF801},
-      {red, 300, 0, 0, 0, 0x0001, 0x0001},      // not sampled: unchanged
-      {red, 0, 0, 0, 0, 0xFFFF, 0xF7FF},        // the carry out of bit 15 is lost
-      {green, 0, 0, 0, 0, 0xFFFF, 0x07DF},      // the green carry runs into red
-      {green, 0, 0, 0, 0, 0x0020, 0x0800},      // green 1 + 63 carries into red
+      {red, 300, 0, 0, 0, 0x0001, 0x0001},  // not sampled: unchanged
+      {red, 0, 0, 0, 0, 0xFFFF, 0xF7FF},    // the carry out of bit 15 is lost
+      {green, 0, 0, 0, 0, 0xFFFF, 0x07DF},  // the green carry runs into red
+      {green, 0, 0, 0, 0, 0x0020, 0x0800},  // green 1 + 63 carries into red
   };
   for (const Case& c : cases) {
     std::fill(texture.begin(), texture.end(), c.before);
     switch (c.op) {
-      case three: run().composeLightTexture3(c.a, c.b, c.c, c.d, off, off); break;
-      case two: run().composeLightTexture2(c.a, c.b, c.c, c.d); break;
-      case blue: run().setBlueLight(c.a, c.b); break;
-      case green: run().addGreenLight(c.a, c.b); break;
-      case red: run().addRedLight(c.a, c.b); break;
+      case three:
+        run().composeLightTexture3(c.a, c.b, c.c, c.d, off, off);
+        break;
+      case two:
+        run().composeLightTexture2(c.a, c.b, c.c, c.d);
+        break;
+      case blue:
+        run().setBlueLight(c.a, c.b);
+        break;
+      case green:
+        run().addGreenLight(c.a, c.b);
+        break;
+      case red:
+        run().addRedLight(c.a, c.b);
+        break;
     }
     EXPECT_EQ(texel(129, 129), c.centre) << "case " << (&c - cases);
     EXPECT_EQ(texel(0, 129), c.before) << "case " << (&c - cases);  // the ring
@@ -79,10 +89,10 @@ TEST_P(LightTexture, SlopesDisplaceTheSample) {
     int i, j, slopeX, slopeY;
     std::int32_t x, y;
   } const cases[] = {
-      {129, 126, 3, 0, 0, 0},       // three columns left, slope 3 brings U back to 128
-      {133, 129, 0, -4, 0, 0},      // four rows down, slope -4
-      {1, 1, 127, 127, 1, 1},       // U = V = 128 from the corner
-      {254, 254, -128, -128, 3, 3}, // U = V = 128 from the far corner
+      {129, 126, 3, 0, 0, 0},        // three columns left, slope 3 brings U back to 128
+      {133, 129, 0, -4, 0, 0},       // four rows down, slope -4
+      {1, 1, 127, 127, 1, 1},        // U = V = 128 from the corner
+      {254, 254, -128, -128, 3, 3},  // U = V = 128 from the far corner
       {20, 240, -100, 110, -11, -1},
   };
   for (const Case& c : cases) {
@@ -104,7 +114,8 @@ TEST_P(LightTexture, ExtremeSlopesBringFarLightsBack) {
     run().setBlueLight(-s, -s);
     for (int i = 1; i <= 254; ++i) {
       for (int j = 1; j <= 254; ++j) {
-        ASSERT_EQ(texel(i, j), lightMap[(i - 1) * mapSize + (j - 1)] >> 3) << s << " at " << i << "," << j;
+        ASSERT_EQ(texel(i, j), lightMap[(i - 1) * mapSize + (j - 1)] >> 3)
+            << s << " at " << i << "," << j;
       }
     }
   }
@@ -117,9 +128,9 @@ TEST_P(LightTexture, SamplesExactlyTheEntriesInside) {
     std::int32_t x, y;
     int firstColumn, lastColumn, firstRow, lastRow;  // sampled texels; first > last: none
   } const cases[] = {
-      {0, 0, 1, 254, 1, 254},       {255, 0, 1, 1, 1, 254},      {256, 0, 1, 0, 1, 0},
-      {-253, 0, 254, 254, 1, 254},  {-254, 0, 1, 0, 1, 0},       {0, -253, 1, 254, 254, 254},
-      {0, 255, 1, 254, 1, 1},       {100, -100, 1, 156, 101, 254}, {300, 0, 1, 0, 1, 0},
+      {0, 0, 1, 254, 1, 254},      {255, 0, 1, 1, 1, 254},        {256, 0, 1, 0, 1, 0},
+      {-253, 0, 254, 254, 1, 254}, {-254, 0, 1, 0, 1, 0},         {0, -253, 1, 254, 254, 254},
+      {0, 255, 1, 254, 1, 1},      {100, -100, 1, 156, 101, 254}, {300, 0, 1, 0, 1, 0},
       {0, -400, 1, 0, 1, 0},
   };
   for (const Case& c : cases) {
@@ -127,9 +138,10 @@ TEST_P(LightTexture, SamplesExactlyTheEntriesInside) {
     run().addRedLight(c.x, c.y);
     for (int i = 0; i < mapSize; ++i) {
       for (int j = 0; j < mapSize; ++j) {
-        const bool sampled = j >= c.firstColumn && j <= c.lastColumn && i >= c.firstRow &&
-                             i <= c.lastRow;
-        ASSERT_EQ(texel(i, j), sampled ? 0xF800 : 0) << c.x << "," << c.y << " at " << i << "," << j;
+        const bool sampled =
+            j >= c.firstColumn && j <= c.lastColumn && i >= c.firstRow && i <= c.lastRow;
+        ASSERT_EQ(texel(i, j), sampled ? 0xF800 : 0)
+            << c.x << "," << c.y << " at " << i << "," << j;
       }
     }
   }
@@ -137,8 +149,9 @@ TEST_P(LightTexture, SamplesExactlyTheEntriesInside) {
 
 TEST_P(LightTexture, LightsOffTheTextureAreNeverSampled) {
   const std::int32_t positions[][2] = {
-      {300, 0},      {0, -400},    {INT32_MIN, 0},        {0, INT32_MIN}, {INT32_MAX, 0},
-      {0, INT32_MAX}, {INT32_MIN, INT32_MAX}, {1000000, 1000000}, {-1000000, 5},
+      {300, 0},       {0, -400},      {INT32_MIN, 0},         {0, INT32_MIN},
+      {INT32_MAX, 0}, {0, INT32_MAX}, {INT32_MIN, INT32_MAX}, {1000000, 1000000},
+      {-1000000, 5},
   };
   std::fill_n(lightMap, mapEntries, std::uint8_t{255});
   std::mt19937 random(7);
@@ -175,8 +188,8 @@ TEST_P(LightTexture, AgreesWithTheScalarReference) {
       {-128, 127, INT32_MIN, INT32_MAX, 0},
       {-128, 127, -420, 420, 40000},  // one light far off, the others sampled
       {-32768, 32767, -400, 400, 0},
-      {-32768, -32400, 32300, 32512, 0},   // the largest 16-bit sums
-      {-32768, -32400, 32513, 33023, 0},   // far lights brought back by extreme slopes
+      {-32768, -32400, 32300, 32512, 0},  // the largest 16-bit sums
+      {-32768, -32400, 32513, 33023, 0},  // far lights brought back by extreme slopes
       {32400, 32767, -33020, -32513, 0},
   };
   if (GetParam() == SimdPath::scalar) GTEST_SKIP() << "the reference itself";
@@ -203,11 +216,21 @@ TEST_P(LightTexture, AgreesWithTheScalarReference) {
         const auto compose = [&](const LightComposers& with) {
           std::copy(before.begin(), before.end(), texture.begin());
           switch (op) {
-            case 0: with.composeLightTexture3(p[0], p[1], p[2], p[3], p[4], p[5]); break;
-            case 1: with.composeLightTexture2(p[0], p[1], p[2], p[3]); break;
-            case 2: with.setBlueLight(p[0], p[1]); break;
-            case 3: with.addGreenLight(p[0], p[1]); break;
-            case 4: with.addRedLight(p[0], p[1]); break;
+            case 0:
+              with.composeLightTexture3(p[0], p[1], p[2], p[3], p[4], p[5]);
+              break;
+            case 1:
+              with.composeLightTexture2(p[0], p[1], p[2], p[3]);
+              break;
+            case 2:
+              with.setBlueLight(p[0], p[1]);
+              break;
+            case 3:
+              with.addGreenLight(p[0], p[1]);
+              break;
+            case 4:
+              with.addRedLight(p[0], p[1]);
+              break;
           }
         };
         compose(reference);

@@ -13,7 +13,7 @@ TEST(SimdPath, SettingPicksAnAvailablePath) {
     const char* setting;
     SimdPath expected;
   } const cases[] = {
-      {nullptr, best},     {"", best},           {"scalar", SimdPath::scalar},
+      {nullptr, best},      {"", best},           {"scalar", SimdPath::scalar},
       {"sse2", sse2OrLess}, {"avx2", avx2OrLess}, {"AVX2", best},
       {"neon", best},
   };

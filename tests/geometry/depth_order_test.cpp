@@ -61,7 +61,8 @@ TEST(DepthOrder, RadixOrderIsTheStableOrderOfTheComparison) {
     std::function<float()> depth;
   };
   const Case cases[] = {
-      {"mixed", [&] {
+      {"mixed",
+       [&] {
          const int kind = pick(random) % 3;
          return kind == 0 ? pool[pick(random)] : kind == 1 ? wide(random) : frame(random);
        }},
@@ -78,9 +79,8 @@ TEST(DepthOrder, RadixOrderIsTheStableOrderOfTheComparison) {
       CurrentMesh current(mesh);
       std::vector<std::int32_t> expected(depths.size());
       std::iota(expected.begin(), expected.end(), 0);
-      std::stable_sort(expected.begin(), expected.end(), [](std::int32_t a, std::int32_t b) {
-        return compareFaceDepth(&a, &b) < 0;
-      });
+      std::stable_sort(expected.begin(), expected.end(),
+                       [](std::int32_t a, std::int32_t b) { return compareFaceDepth(&a, &b) < 0; });
       std::vector<std::int32_t> order(depths.size(), -1);
       sortFacesByDepth(mesh.faces.data(), size, order.data(), scratch);
       ASSERT_EQ(order, expected) << c.what << " " << size;

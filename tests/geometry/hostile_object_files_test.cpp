@@ -65,13 +65,13 @@ TEST(HostileObjectFiles, MessageAndStatusOfTheProgram) {
        faceText(tinyWith([](ObjectFile& o) { o.header[3] = std::string("a\0\0b", 4); })), "", 0},
       {"coordinates at the ends of the float range play", brokenFace("extreme_coordinates.x"), "",
        0},
-      {"a face with no vertices and no faces plays",
-       faceText(tinyWith([](ObjectFile& o) {
+      {"a face with no vertices and no faces plays", faceText(tinyWith([](ObjectFile& o) {
          o.vertices.clear();
          o.faces.clear();
        })),
        "", 0},
-      {"a folder", [](const TemporaryFolder& f) {
+      {"a folder",
+       [](const TemporaryFolder& f) {
          fs::remove(f.path() / "data/quorvane.x");
          fs::create_directory(f.path() / "data/quorvane.x");
        },
@@ -79,7 +79,8 @@ TEST(HostileObjectFiles, MessageAndStatusOfTheProgram) {
       // The loader reads a whole file before it parses any of it, so a file
       // that grows or shrinks meanwhile is read as it was at one moment; an
       // endless one is cut off at a bound rather than filling memory.
-      {"an endless device", [](const TemporaryFolder& f) {
+      {"an endless device",
+       [](const TemporaryFolder& f) {
          fs::remove(f.path() / "data/quorvane.x");
          fs::create_symlink("/dev/zero", f.path() / "data/quorvane.x");
        },

@@ -116,8 +116,8 @@ TEST(Transform, VertexAtCameraDepthZeroProjectsNonFinite) {
 TEST(Transform, FullCameraMatchesPinnedBits) {
   // Every step in double from float inputs, rounded once where stored;
   // evaluating in float moves most of these by an ulp or more.
-  Mesh mesh = meshOf({{0.3f, -0.7f, 0.9f}, {-0.55f, 0.21f, -0.33f}, {1.1f, 0.05f, 0.6f},
-                      {-0.9f, -0.4f, -0.8f}});
+  Mesh mesh = meshOf(
+      {{0.3f, -0.7f, 0.9f}, {-0.55f, 0.21f, -0.33f}, {1.1f, 0.05f, 0.6f}, {-0.9f, -0.4f, -0.8f}});
   mesh.offsetX = 0.25f;
   mesh.offsetY = -0.125f;
   mesh.offsetZ = 0.5f;

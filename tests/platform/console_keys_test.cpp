@@ -23,9 +23,12 @@ TEST(ConsoleKeys, QueuedKeysFirstThenStandardInputByteByByte) {
         while (kbhit()) getch();
         std::printf("%d%d", kbhit() ? 1 : 0, getch());
       },
-      "ab\x1b" "cd");
+      "ab\x1b"
+      "cd");
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out, "zab|\x1b" "cd|00");
+  EXPECT_EQ(run.out,
+            "zab|\x1b"
+            "cd|00");
 }
 
 TEST(ConsoleKeys, TerminalSequencesBecomeScanCodes) {
@@ -42,12 +45,15 @@ TEST(ConsoleKeys, TerminalSequencesBecomeScanCodes) {
       {"\x1b[15~", std::string("\0\x3f", 2)},   // F5
       {"\x1b[24~", std::string("\0\x86", 2)},   // F12
       {"\x1b[6~", std::string("\0\x51", 2)},    // page down
-      {"\x1b" "d", std::string("\0\x20", 2)},   // Alt+D
+      {"\x1b"
+       "d",
+       std::string("\0\x20", 2)},  // Alt+D
       {"\x1b\x1b", "\x1b\x1b"},
       {"\x7f", "\b"},
       {"\x1b[Aw\x1b[9~", std::string("\0\x48w", 3)},  // an unknown key is dropped
-      {"\x1b[", ""},                                 // cut off
+      {"\x1b[", ""},                                  // cut off
   };
-  for (const Case& c : cases) EXPECT_EQ(translateTerminalInput(c.typed), c.codes) << testing::PrintToString(c.typed);
+  for (const Case& c : cases)
+    EXPECT_EQ(translateTerminalInput(c.typed), c.codes) << testing::PrintToString(c.typed);
 }
 }  // namespace

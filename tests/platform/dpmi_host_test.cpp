@@ -8,8 +8,8 @@
 #include "support/display_fixture.h"
 
 namespace {
-DpmiRegisters call(std::uint32_t function, std::uint32_t bx = 0, std::uint32_t cx = 0, std::uint32_t dx = 0,
-                   std::uint32_t si = 0, std::uint32_t di = 0) {
+DpmiRegisters call(std::uint32_t function, std::uint32_t bx = 0, std::uint32_t cx = 0,
+                   std::uint32_t dx = 0, std::uint32_t si = 0, std::uint32_t di = 0) {
   DpmiRegisters regs;
   regs.eax = function;
   regs.ebx = bx;
@@ -36,13 +36,15 @@ TEST(DpmiHost, DosBlocksFromTheTopWithSelectorsOntoThem) {
 
   const char text[] = "through the selector";
   copyToSelector(selector, 1000, text, sizeof text);
-  EXPECT_EQ(std::memcmp(machine().conventional.at(0x9F00, 1000, sizeof text), text, sizeof text), 0);
+  EXPECT_EQ(std::memcmp(machine().conventional.at(0x9F00, 1000, sizeof text), text, sizeof text),
+            0);
   char back[sizeof text] = {};
   copyFromSelector(selector, 1000, back, sizeof back);
   EXPECT_STREQ(back, text);
 
   EXPECT_FALSE(call(0x0101, 0, 0, selector).carry);
-  EXPECT_EQ(call(0x0101, 0, 0, selector).eax & 0xFFFF, 0x8022u) << "a selector freed twice is invalid";
+  EXPECT_EQ(call(0x0101, 0, 0, selector).eax & 0xFFFF, 0x8022u)
+      << "a selector freed twice is invalid";
   EXPECT_EQ(call(0x0100, 48).eax & 0xFFFF, 0x9F10u) << "the freed block's top end";
 }
 
@@ -82,7 +84,8 @@ TEST(DpmiHost, PhysicalMappingOfTheFrameBuffer) {
   EXPECT_EQ((again.ebx & 0xFFFF) << 16 | (again.ecx & 0xFFFF), linear);
   EXPECT_EQ(linearPointer(linear, 0x200000), machine().adapter.apertureStart());
   EXPECT_EQ(linearPointer(linear + 0x1FFFFF, 2), nullptr) << "past the mapping's end";
-  EXPECT_EQ(linearPointer(0xB8000, 4000), machine().conventional.at(0xB800, 0, 4000)) << "real-mode memory is linear too";
+  EXPECT_EQ(linearPointer(0xB8000, 4000), machine().conventional.at(0xB800, 0, 4000))
+      << "real-mode memory is linear too";
 
   MachineSettings failing = headlessSettings();
   failing.failPhysicalMapping = true;

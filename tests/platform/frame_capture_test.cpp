@@ -1,8 +1,8 @@
 // Frame capture: each page a flip shows becomes the next PNG file, in order, bit-replicated.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <algorithm>
+#include <filesystem>
 
 #include "display/back_buffer.h"
 #include "platform/console.h"
@@ -15,7 +15,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Distinct on every page, with fields that test the replication of each channel.
-RGB565 pagePixel(int page, int i) { return static_cast<RGB565>((i * 2654435761u >> 16) ^ (page * 0x4A5Bu)); }
+RGB565 pagePixel(int page, int i) {
+  return static_cast<RGB565>((i * 2654435761u >> 16) ^ (page * 0x4A5Bu));
+}
 
 TEST(FrameCapture, WritesEachShownPageInOrder) {
   const TemporaryFolder base;
@@ -41,7 +43,8 @@ TEST(FrameCapture, WritesEachShownPageInOrder) {
     ASSERT_EQ(image->height, 200);
     EXPECT_FALSE(image->hasPhys);
     int wrong = 0;
-    for (int i = 0; i < 64000; ++i) wrong += image->pixels[i] != expandRgb565(pagePixel(frame % 3, i));
+    for (int i = 0; i < 64000; ++i)
+      wrong += image->pixels[i] != expandRgb565(pagePixel(frame % 3, i));
     EXPECT_EQ(wrong, 0) << name;
   }
   EXPECT_FALSE(fs::exists(folder / "frame-00004.png"));
@@ -60,7 +63,10 @@ TEST(FrameCapture, AFolderThatCannotBeMadeEndsTheRunBeforeAnyFrame) {
     flipPage200();
   });
   EXPECT_EQ(run.status, 1);
-  EXPECT_EQ(run.err.rfind("DOS MEM: 9f00:0000\nquorvane: cannot write frames to " + folder.string() + ": ", 0), 0u)
+  EXPECT_EQ(
+      run.err.rfind(
+          "DOS MEM: 9f00:0000\nquorvane: cannot write frames to " + folder.string() + ": ", 0),
+      0u)
       << run.err;
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2);
 }
@@ -81,7 +87,8 @@ TEST(ScanOut, EachPixelFormatBecomesEightBitRgb) {
     std::uint32_t start;
     std::uint32_t first;
   };
-  for (const Case c : {Case{0x101, 1, 0xFF8204}, Case{0x10F, 4, 0xEFABCD}, Case{0x111, 4, expandRgb565(0xABCD)}}) {
+  for (const Case c :
+       {Case{0x101, 1, 0xFF8204}, Case{0x10F, 4, 0xEFABCD}, Case{0x111, 4, expandRgb565(0xABCD)}}) {
     const VideoMode& mode = *findVideoMode(c.mode);
     std::vector<std::uint16_t> memory(mode.pageBytes() / 2 + 4, 0);
     std::copy(words, words + 4, memory.begin());

@@ -9,7 +9,8 @@
 #include "platform/screen_choice.h"
 
 namespace {
-std::optional<MachineSettings> parse(const std::map<std::string, std::string>& environment, std::string& error) {
+std::optional<MachineSettings> parse(const std::map<std::string, std::string>& environment,
+                                     std::string& error) {
   return parseMachineSettings(
       [&](const char* name) -> std::optional<std::string> {
         const auto found = environment.find(name);
@@ -27,15 +28,19 @@ TEST(MachineSettings, ReadFromTheEnvironment) {
   EXPECT_EQ(defaults->videoMemoryBlocks, 64);
   EXPECT_EQ(defaults->captureFolder, "");
 
-  const auto set = parse({{"QUORVANE_DISPLAY", "terminal"}, {"QUORVANE_VIDEO_MEMORY", "6"}, {"QUORVANE_CAPTURE", "out"}},
+  const auto set = parse({{"QUORVANE_DISPLAY", "terminal"},
+                          {"QUORVANE_VIDEO_MEMORY", "6"},
+                          {"QUORVANE_CAPTURE", "out"}},
                          error);
   ASSERT_TRUE(set);
   EXPECT_EQ(set->screen, ScreenChoice::terminal);
   EXPECT_EQ(set->videoMemoryBlocks, 6);
   EXPECT_EQ(set->captureFolder, "out");
 
-  for (const auto& [name, value] : std::map<std::string, std::string>{
-           {"QUORVANE_DISPLAY", "sdl"}, {"QUORVANE_VIDEO_MEMORY", "257"}, {"QUORVANE_VIDEO_MEMORY", "-1"}}) {
+  for (const auto& [name, value] :
+       std::map<std::string, std::string>{{"QUORVANE_DISPLAY", "sdl"},
+                                          {"QUORVANE_VIDEO_MEMORY", "257"},
+                                          {"QUORVANE_VIDEO_MEMORY", "-1"}}) {
     error.clear();
     EXPECT_FALSE(parse({{name, value}}, error)) << name << "=" << value;
     EXPECT_NE(error.find(name), std::string::npos) << error;

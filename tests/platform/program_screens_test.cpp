@@ -31,7 +31,8 @@ class ProgramRun : public testing::Test {
   RunResult run(std::vector<std::pair<std::string, std::string>> env, const std::string& keys = "",
                 bool record = false) {
     env.emplace_back("QUORVANE_CAPTURE", (folder_ / "frames").string());
-    if (std::none_of(env.begin(), env.end(), [](const auto& e) { return e.first == "QUORVANE_DISPLAY"; })) {
+    if (std::none_of(env.begin(), env.end(),
+                     [](const auto& e) { return e.first == "QUORVANE_DISPLAY"; })) {
       env.emplace_back("QUORVANE_DISPLAY", "none");
     }
     std::vector<std::string> args{QUORVANE_EXE};
@@ -42,7 +43,8 @@ class ProgramRun : public testing::Test {
   int framesWritten() const {
     if (!fs::exists(folder_ / "frames")) return 0;
     int count = 0;
-    for (const auto& entry : fs::directory_iterator(folder_ / "frames")) count += entry.path().extension() == ".png";
+    for (const auto& entry : fs::directory_iterator(folder_ / "frames"))
+      count += entry.path().extension() == ".png";
     return count;
   }
 
@@ -78,7 +80,10 @@ TEST_F(ProgramRun, AKeyWaitingAtTheStartEndsPlayBeforeTheFirstFrame) {
 
 // Record mode reads one key a frame from the pipe and ends on Escape before drawing.
 TEST_F(ProgramRun, RecordModeDrivenByAPipedKeyScript) {
-  const RunResult result = run({}, "dd w\x1b" "ignored", true);
+  const RunResult result = run({},
+                               "dd w\x1b"
+                               "ignored",
+                               true);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_FALSE(result.timedOut);
   EXPECT_EQ(framesWritten(), 4);
@@ -95,15 +100,19 @@ TEST_F(ProgramRun, ACaptureFolderThatCannotBeMadeIsNamed) {
   folder_.write("frames", "a file where the folder would go");
   const RunResult result = run({});
   EXPECT_EQ(result.status, 1);
-  EXPECT_NE(result.err.find("cannot write frames to " + (folder_ / "frames").string()), std::string::npos) << result.err;
+  EXPECT_NE(result.err.find("cannot write frames to " + (folder_ / "frames").string()),
+            std::string::npos)
+      << result.err;
 }
 
 // The window on a virtual display: record mode shows frames until an injected Escape.
 TEST_F(ProgramRun, WindowRunEndsOnAnEscapeTypedIntoIt) {
   const VirtualDisplay display;
   if (!display.available()) GTEST_SKIP() << display.why();
-  const RunResult result =
-      run({{"QUORVANE_DISPLAY", "window"}, {"DISPLAY", display.name()}, {"QUORVANE_INJECT_KEYS", "5:Escape"}}, "", true);
+  const RunResult result = run({{"QUORVANE_DISPLAY", "window"},
+                                {"DISPLAY", display.name()},
+                                {"QUORVANE_INJECT_KEYS", "5:Escape"}},
+                               "", true);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_EQ(result.err, "DOS MEM: 9f00:0000\n") << "no fallback from the window";
   EXPECT_GE(framesWritten(), 5);

@@ -15,7 +15,8 @@ TEST(RetraceTimer, KeepsExactTimeOverLongRuns) {
   EXPECT_EQ(timer.timeOf(125'875) - start, seconds(1796)) << "no drift after 125875 frames";
   EXPECT_EQ(timer.timeOf(2 * 125'875) - start, seconds(2 * 1796));
   RetraceTimer fresh(start);
-  EXPECT_EQ(fresh.firstAfter(start + milliseconds(50)), 4u) << "50 ms in, retrace 4 comes next (at 57 ms)";
+  EXPECT_EQ(fresh.firstAfter(start + milliseconds(50)), 4u)
+      << "50 ms in, retrace 4 comes next (at 57 ms)";
 }
 
 // Unpaced, each port read is one scan line: two of every 449 show the retrace.

@@ -9,7 +9,8 @@ namespace {
 Picture checkerboard(int width, int height) {
   Picture p{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height))};
   for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) p.pixels[static_cast<std::size_t>(y * width + x)] = ((x + y) & 1) != 0 ? 0xFFFFFF : 0x102030;
+    for (int x = 0; x < width; ++x)
+      p.pixels[static_cast<std::size_t>(y * width + x)] = ((x + y) & 1) != 0 ? 0xFFFFFF : 0x102030;
   }
   return p;
 }
@@ -26,7 +27,8 @@ TEST(SharpScaler, WholeMultiplesRepeatEachPixel) {
     const auto out = scaled(p, 4 * k, 3 * k);
     for (int y = 0; y < 3 * k; ++y) {
       for (int x = 0; x < 4 * k; ++x) {
-        ASSERT_EQ(out[static_cast<std::size_t>(y * 4 * k + x)], p.pixels[static_cast<std::size_t>((y / k) * 4 + x / k)])
+        ASSERT_EQ(out[static_cast<std::size_t>(y * 4 * k + x)],
+                  p.pixels[static_cast<std::size_t>((y / k) * 4 + x / k)])
             << k << ": " << x << "," << y;
       }
     }

@@ -1,4 +1,5 @@
-// The terminal screen: its layout, and runs under a pseudo-terminal (picture, keys, restore on a signal).
+// The terminal screen: its layout, and runs under a pseudo-terminal (picture, keys, restore on a
+// signal).
 #include <gtest/gtest.h>
 #include <poll.h>
 #include <pty.h>
@@ -31,7 +32,8 @@ TEST(TerminalLayout, LargestCentredFourByThreePicture) {
   for (const Case& c : cases) {
     const TerminalLayout got = terminalLayout(c.columns, c.rows);
     EXPECT_EQ((std::array<int, 4>{got.left, got.top, got.columns, got.pixelRows}),
-              (std::array<int, 4>{c.expected.left, c.expected.top, c.expected.columns, c.expected.pixelRows}))
+              (std::array<int, 4>{c.expected.left, c.expected.top, c.expected.columns,
+                                  c.expected.pixelRows}))
         << c.columns << "x" << c.rows;
   }
 }
@@ -94,11 +96,15 @@ void startTerminalScreen() {
 
 std::size_t count(const std::string& text, const std::string& part) {
   std::size_t n = 0;
-  for (std::size_t at = text.find(part); at != std::string::npos; at = text.find(part, at + part.size())) ++n;
+  for (std::size_t at = text.find(part); at != std::string::npos;
+       at = text.find(part, at + part.size()))
+    ++n;
   return n;
 }
 
-bool keyboardRestored(const termios& t) { return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0; }
+bool keyboardRestored(const termios& t) {
+  return (t.c_lflag & ICANON) != 0 && (t.c_lflag & ECHO) != 0;
+}
 
 TEST(TerminalScreen, DrawsThePictureInHalfBlocksAndRestoresTheTerminal) {
   const PtyOutcome run = runInPty([] {
@@ -112,7 +118,8 @@ TEST(TerminalScreen, DrawsThePictureInHalfBlocksAndRestoresTheTerminal) {
   EXPECT_EQ(count(run.output, halfBlock), 32u * 12u) << "a 32x24-pixel picture on 40x12 cells";
   EXPECT_NE(run.output.find("38;2;255;0;0;48;2;255;0;0m"), std::string::npos) << "red above red";
   EXPECT_NE(run.output.find("38;2;0;0;255;48;2;0;0;255m"), std::string::npos) << "blue above blue";
-  EXPECT_GT(run.output.rfind(leavePictureScreen), run.output.rfind(halfBlock)) << "text mode leaves it";
+  EXPECT_GT(run.output.rfind(leavePictureScreen), run.output.rfind(halfBlock))
+      << "text mode leaves it";
   EXPECT_TRUE(keyboardRestored(run.settings));
 }
 

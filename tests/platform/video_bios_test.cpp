@@ -11,7 +11,8 @@
 namespace {
 constexpr std::uint16_t blockSegment = 0x2000;
 
-RealModeRegisters bios(std::uint32_t ax, std::uint32_t bx = 0, std::uint32_t cx = 0, std::uint32_t dx = 0) {
+RealModeRegisters bios(std::uint32_t ax, std::uint32_t bx = 0, std::uint32_t cx = 0,
+                       std::uint32_t dx = 0) {
   RealModeRegisters regs;
   regs.eax = ax;
   regs.ebx = bx;
@@ -29,8 +30,8 @@ std::uint32_t field32(const std::uint8_t* at) { return field16(at) | field16(at 
 
 // A far pointer's target in real-mode memory, as a string.
 std::string farString(std::uint32_t pointer) {
-  return reinterpret_cast<const char*>(machine().conventional.at(static_cast<std::uint16_t>(pointer >> 16),
-                                                                   static_cast<std::uint16_t>(pointer), 1));
+  return reinterpret_cast<const char*>(machine().conventional.at(
+      static_cast<std::uint16_t>(pointer >> 16), static_cast<std::uint16_t>(pointer), 1));
 }
 
 // Asked with VBE2 the block is the 512-byte VBE 2.0 form with its strings and mode
@@ -49,8 +50,8 @@ TEST(VideoBios, ControllerInformationInBothForms) {
     EXPECT_EQ(modes >> 16, vbe2 ? blockSegment : videoRomSegment);
     const std::uint8_t* list = machine().conventional.at(static_cast<std::uint16_t>(modes >> 16),
                                                          static_cast<std::uint16_t>(modes), 10);
-    EXPECT_EQ((std::array<std::uint32_t, 5>{field16(list), field16(list + 2), field16(list + 4), field16(list + 6),
-                                            field16(list + 8)}),
+    EXPECT_EQ((std::array<std::uint32_t, 5>{field16(list), field16(list + 2), field16(list + 4),
+                                            field16(list + 6), field16(list + 8)}),
               (std::array<std::uint32_t, 5>{0x101, 0x10E, 0x10F, 0x111, 0xFFFF}));
     EXPECT_EQ(block()[500], vbe2 ? 0 : 0xEE) << "the old form ends at byte 256";
   }
@@ -78,7 +79,8 @@ TEST(VideoBios, ModeInformationForEachMode) {
     EXPECT_EQ(info[25], c.bits);
     EXPECT_EQ(info[27], c.model);
     EXPECT_EQ(field32(info + 40), physicalBaseAddress) << "PhysBasePtr";
-    EXPECT_EQ((field16(info) & 0x81) == 0x81, c.fitsIn2Blocks) << "supported with a linear frame buffer";
+    EXPECT_EQ((field16(info) & 0x81) == 0x81, c.fitsIn2Blocks)
+        << "supported with a linear frame buffer";
     EXPECT_EQ(bios(0x4F02, 0x4000u | c.mode).eax, c.fitsIn2Blocks ? 0x004Fu : 0x014Fu);
   }
   EXPECT_EQ(bios(0x4F01, 0, 0x100).eax, 0x014Fu) << "a mode the adapter lacks";
@@ -110,7 +112,8 @@ TEST(VideoBios, DisplayStart) {
   EXPECT_EQ(adapter.clock.frame(), frame + 1);
   EXPECT_TRUE(adapter.clock.inRetrace());
   const RealModeRegisters got = bios(0x4F07, 0x01);
-  EXPECT_EQ((std::array<std::uint32_t, 2>{got.ecx & 0xFFFF, got.edx & 0xFFFF}), (std::array<std::uint32_t, 2>{0, 400}));
+  EXPECT_EQ((std::array<std::uint32_t, 2>{got.ecx & 0xFFFF, got.edx & 0xFFFF}),
+            (std::array<std::uint32_t, 2>{0, 400}));
   // 6 blocks hold 393216 bytes: a page from line 415 would end at 393600.
   EXPECT_EQ(bios(0x4F07, 0x80, 0, 415).eax, 0x014Fu);
   EXPECT_EQ(adapter.startLine, 400u);

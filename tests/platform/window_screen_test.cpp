@@ -34,16 +34,18 @@ TEST(WindowKeys, KeyPressesGiveConsoleCodes) {
       {SDL_SCANCODE_D, KMOD_LALT, std::string("\0\x20", 2), true},  // Alt+D: scan code 20h
       {SDL_SCANCODE_1, KMOD_LALT, std::string("\0\x78", 2), true},
       {SDL_SCANCODE_A, KMOD_LCTRL, "\x01", true},
-      {SDL_SCANCODE_W, 0, "", false},        // its character arrives as text
+      {SDL_SCANCODE_W, 0, "", false},          // its character arrives as text
       {SDL_SCANCODE_W, KMOD_RALT, "", false},  // AltGr types a character of its own
       {SDL_SCANCODE_LSHIFT, 0, "", false},
   };
   for (const Case& c : cases) {
     const WindowKeyCodes got = keyDownCodes(c.key, c.modifiers);
-    EXPECT_EQ(got.codes, c.codes) << SDL_GetScancodeName(c.key) << " with modifiers " << c.modifiers;
+    EXPECT_EQ(got.codes, c.codes) << SDL_GetScancodeName(c.key) << " with modifiers "
+                                  << c.modifiers;
     EXPECT_EQ(got.swallowsText, c.swallowsText) << SDL_GetScancodeName(c.key);
   }
-  EXPECT_EQ(textInputCodes("w W\xc3\xa9!"), "w W!") << "only printable ASCII is a console character";
+  EXPECT_EQ(textInputCodes("w W\xc3\xa9!"), "w W!")
+      << "only printable ASCII is a console character";
 }
 
 TEST(WindowKeys, InjectedKeysParseIntoGroups) {
@@ -95,7 +97,8 @@ TEST(WindowScreen, ShowsFramesTakesKeysAndWritesScreenshots) {
 
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.err, "DOS MEM: 9f00:0000\n") << "the window opened without falling back";
-  EXPECT_EQ(run.out, "d\x1b\x1b") << "F12 is the screenshot key, not a key for the program; closing is Escape";
+  EXPECT_EQ(run.out, "d\x1b\x1b")
+      << "F12 is the screenshot key, not a key for the program; closing is Escape";
   const auto shot = readPng((folder / "quorvane-0000.png").string());
   ASSERT_TRUE(shot);
   EXPECT_EQ(shot->width, 320);
@@ -105,7 +108,8 @@ TEST(WindowScreen, ShowsFramesTakesKeysAndWritesScreenshots) {
   EXPECT_EQ(shot->physY, 5u);
   bool same = true;
   for (int y = 0; y < 200 && same; ++y) {
-    for (int x = 0; x < 320 && same; ++x) same = shot->pixels[y * 320 + x] == expandRgb565(patternPixel(x, y));
+    for (int x = 0; x < 320 && same; ++x)
+      same = shot->pixels[y * 320 + x] == expandRgb565(patternPixel(x, y));
   }
   EXPECT_TRUE(same) << "the screenshot holds the page on screen";
 }
@@ -128,7 +132,8 @@ TEST(WindowScreen, FallsBackWithOneLineWhenNoWindowOpens) {
   EXPECT_EQ(run.out, "0") << "no screen, so retraces do not wait";
   const std::string line = "quorvane: no window (SDL: ";
   ASSERT_NE(run.err.find(line), std::string::npos) << run.err;
-  EXPECT_EQ(run.err.substr(run.err.size() - std::string("), using no screen\n").size()), "), using no screen\n");
+  EXPECT_EQ(run.err.substr(run.err.size() - std::string("), using no screen\n").size()),
+            "), using no screen\n");
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
 }
 }  // namespace

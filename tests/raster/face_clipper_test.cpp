@@ -48,8 +48,7 @@ TEST(FaceClipper, ClipsTheFourMarginsInTurn) {
        0},
       {"a corner left of the margin becomes two, crossings at t = 0.5",
        polygonOf({corner(-9, 50, 0, 0), corner(11, 70, 20, 40), corner(11, 30, 20, 0)}),
-       {corner(1, 40, 10, 0), corner(1, 60, 10, 20), corner(11, 70, 20, 40),
-        corner(11, 30, 20, 0)},
+       {corner(1, 40, 10, 0), corner(1, 60, 10, 20), corner(11, 70, 20, 40), corner(11, 30, 20, 0)},
        0},
       {"t is rounded from the edge's first corner toward its second",
        polygonOf({corner(-0.1f, 10.3f), corner(3.8f, 57.9f), corner(-0.1f, 57.9f)}),
@@ -64,8 +63,8 @@ TEST(FaceClipper, ClipsTheFourMarginsInTurn) {
        {},
        0},
       {"a triangle around the whole screen leaves its four corners, same direction",
-       polygonOf({corner(-511, -511, 0, 0), corner(1537, -511, 128, 0),
-                  corner(-511, 1537, 0, 128)}),
+       polygonOf(
+           {corner(-511, -511, 0, 0), corner(1537, -511, 128, 0), corner(-511, 1537, 0, 128)}),
        {corner(319, 199, 51.875f, 44.375f), corner(1, 199, 32, 44.375f), corner(1, 1, 32, 32),
         corner(319, 1, 51.875f, 32)},
        1e-3f},
@@ -109,8 +108,8 @@ TEST(FaceClipper, WholeScreenFaceFillsTheDrawableArea) {
 TEST(FaceClipper, InsideFaceIsDrawnAsItIs) {
   const Mesh mesh = projectedMesh(
       {corner(10, 10, 0, 0), corner(100, 10, 0, 90), corner(10, 100, 90, 0)}, {{0, 1, 2}});
-  ScreenPolygon direct = polygonOf({corner(10, 10, 0, 0), corner(100, 10, 0, 90),
-                                    corner(10, 100, 90, 0)});
+  ScreenPolygon direct =
+      polygonOf({corner(10, 10, 0, 0), corner(100, 10, 0, 90), corner(10, 100, 90, 0)});
   const Rendering expected = render([&] { drawTexturedPolygon(direct); });
   const Rendering r = renderFaces(mesh, {0});
   EXPECT_GT(r.writtenCount(), 3000);
@@ -119,9 +118,10 @@ TEST(FaceClipper, InsideFaceIsDrawnAsItIs) {
 
 TEST(FaceClipper, LaterFaceInTheOrderShows) {
   // Two faces over the same pixels with different texture coordinates.
-  const Mesh mesh = projectedMesh({corner(20, 20, 1, 1), corner(80, 20, 1, 1), corner(20, 80, 1, 1),
-                                   corner(20, 20, 2, 2), corner(80, 20, 2, 2), corner(20, 80, 2, 2)},
-                                  {{0, 1, 2}, {3, 4, 5}});
+  const Mesh mesh =
+      projectedMesh({corner(20, 20, 1, 1), corner(80, 20, 1, 1), corner(20, 80, 1, 1),
+                     corner(20, 20, 2, 2), corner(80, 20, 2, 2), corner(20, 80, 2, 2)},
+                    {{0, 1, 2}, {3, 4, 5}});
   EXPECT_EQ(renderFaces(mesh, {0, 1}).texelAt(30, 30), 2 * 256 + 2);
   EXPECT_EQ(renderFaces(mesh, {1, 0}).texelAt(30, 30), 1 * 256 + 1);
 }
@@ -139,8 +139,8 @@ TEST(FaceClipper, FacesWithUnusableCornersAreLeftOut) {
   EXPECT_EQ(renderFaces(mesh, {1, 0, 2, 3, 4}).texel, good.texel);
 
   // The far corner is clipped and the face drawn within the margins.
-  const Mesh far = projectedMesh({corner(-1e30f, 100), corner(300, 20), corner(300, 180)},
-                                 {{0, 1, 2}});
+  const Mesh far =
+      projectedMesh({corner(-1e30f, 100), corner(300, 20), corner(300, 180)}, {{0, 1, 2}});
   const Rendering r = renderFaces(far, {0});
   EXPECT_TRUE(r.isWritten(1, 100));
   EXPECT_TRUE(r.isWritten(299, 100));

@@ -81,7 +81,7 @@ TEST(FacePipeline, FlightThroughAndBehindTheReliefStaysInTheDrawableArea) {
     const float s = static_cast<float>(f) / (frames - 1);
     // From above and in front, down through the surface to behind and below,
     // turning all the way round.
-    const Camera camera{-0.3f + 0.5f * s, -2.5f + 5.0f * s, -3.0f + 6.0f * s,
+    const Camera camera{-0.3f + 0.5f * s,          -2.5f + 5.0f * s, -3.0f + 6.0f * s,
                         0.3f * std::sin(9.0f * s), 0.65f - 1.3f * s, 6.2831855f * s};
     const Rendering r = render([&] {
       rotateMesh(mesh, 0.0f, 0.0f, -0.05f);

@@ -45,14 +45,14 @@ TEST(TexturedPolygon, RectangleShowsItsTexelsInEveryCornerOrder) {
   for (const Case& c : {Case{0, 0}, Case{250, 245}}) {  // the second wraps both ways
     for (int start = 0; start < 4; ++start) {
       for (bool reverse : {false, true}) {
-        SCOPED_TRACE(testing::Message() << "u0 " << c.u0 << " start " << start
-                                        << (reverse ? " reversed" : ""));
+        SCOPED_TRACE(testing::Message()
+                     << "u0 " << c.u0 << " start " << start << (reverse ? " reversed" : ""));
         const Rendering r = renderPolygon(reordered(rectangle(c.u0, c.v0), start, reverse));
         EXPECT_EQ(r.writtenCount(), 200);
         for (int y = 10; y < 20; ++y)
           for (int x = 10; x < 30; ++x)
-            ASSERT_EQ(r.texelAt(x, y), texelIndex(static_cast<int>(c.u0) + y - 10,
-                                                  static_cast<int>(c.v0) + x - 9))
+            ASSERT_EQ(r.texelAt(x, y),
+                      texelIndex(static_cast<int>(c.u0) + y - 10, static_cast<int>(c.v0) + x - 9))
                 << x << "," << y;
       }
     }
@@ -62,7 +62,8 @@ TEST(TexturedPolygon, RectangleShowsItsTexelsInEveryCornerOrder) {
 TEST(TexturedPolygon, TopCornerIsTheLowestIndexAmongEqualRows) {
   // Three corners share the top row and v does not run evenly along it, so the
   // per-pixel step depends on which of them is the top corner.
-  const MeshVertex a = corner(10, 10, 0, 0), b = corner(20, 10, 0, 10), c = corner(30, 10.9f, 0, 40);
+  const MeshVertex a = corner(10, 10, 0, 0), b = corner(20, 10, 0, 10),
+                   c = corner(30, 10.9f, 0, 40);
   const MeshVertex d = corner(30, 30, 0, 40), e = corner(10, 30, 0, 0);
   struct Case {
     ScreenPolygon polygon;
@@ -208,10 +209,14 @@ TEST(TexturedPolygon, UnrepresentableCornersDrawNothing) {
     MeshVertex bad;
   };
   const Case cases[] = {
-      {"NaN x", corner(nan, 50)},           {"infinite y", corner(50, inf)},
-      {"left of the page", corner(-0.5f, 50)}, {"right of the page", corner(320.5f, 50)},
-      {"below the page", corner(50, 200.5f)},  {"u beyond 16.16", corner(50, 50, 32768.0f, 0)},
-      {"v beyond 16.16", corner(50, 50, 0, -1e9f)}, {"NaN u", corner(50, 50, nan, 0)},
+      {"NaN x", corner(nan, 50)},
+      {"infinite y", corner(50, inf)},
+      {"left of the page", corner(-0.5f, 50)},
+      {"right of the page", corner(320.5f, 50)},
+      {"below the page", corner(50, 200.5f)},
+      {"u beyond 16.16", corner(50, 50, 32768.0f, 0)},
+      {"v beyond 16.16", corner(50, 50, 0, -1e9f)},
+      {"NaN u", corner(50, 50, nan, 0)},
   };
   for (const Case& c : cases) {
     const Rendering r = renderPolygon(polygonOf({corner(10, 10), corner(200, 30), c.bad}));

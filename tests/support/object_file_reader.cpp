@@ -24,7 +24,8 @@ bool readObjectFile(const std::string& path, ObjectFileContents& contents, std::
   std::ifstream in(path);
   if (!in) return why = "cannot open " + path, false;
   for (int k = 0; k < 9; ++k)
-    if (!skipLine(in)) return why = "header line " + std::to_string(k + 1) + " missing or long", false;
+    if (!skipLine(in))
+      return why = "header line " + std::to_string(k + 1) + " missing or long", false;
 
   char separator;
   int vertexCount = -1;

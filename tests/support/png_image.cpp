@@ -31,13 +31,15 @@ bool decode(std::FILE* file, PngImage& image, std::vector<png_byte>& row) {
   image.physX = x;
   image.physY = y;
   row.resize(png_get_rowbytes(png, info));
-  image.pixels.resize(static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height));
+  image.pixels.resize(static_cast<std::size_t>(image.width) *
+                      static_cast<std::size_t>(image.height));
   for (int r = 0; r < image.height; ++r) {
     png_read_row(png, row.data(), nullptr);
     for (int c = 0; c < image.width; ++c) {
-      image.pixels[static_cast<std::size_t>(r) * static_cast<std::size_t>(image.width) + static_cast<std::size_t>(c)] =
-          static_cast<std::uint32_t>(row[3 * c]) << 16 | static_cast<std::uint32_t>(row[3 * c + 1]) << 8 |
-          row[3 * c + 2];
+      image.pixels[static_cast<std::size_t>(r) * static_cast<std::size_t>(image.width) +
+                   static_cast<std::size_t>(c)] = static_cast<std::uint32_t>(row[3 * c]) << 16 |
+                                                  static_cast<std::uint32_t>(row[3 * c + 1]) << 8 |
+                                                  row[3 * c + 2];
     }
   }
   png_read_end(png, nullptr);

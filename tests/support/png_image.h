@@ -11,7 +11,7 @@ struct PngImage {
   int height = 0;
   std::vector<std::uint32_t> pixels;  // 0x00RRGGBB, row by row
   bool hasPhys = false;
-  unsigned physX = 0, physY = 0;      // pixels per unit
+  unsigned physX = 0, physY = 0;  // pixels per unit
 };
 
 // The image in path, converted to 8-bit RGB; nothing when it does not decode.

@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 
-std::string shippedDataPath(const std::string& name) { return std::string(QUORVANE_DATA_DIR) + "/" + name; }
+std::string shippedDataPath(const std::string& name) {
+  return std::string(QUORVANE_DATA_DIR) + "/" + name;
+}
 
 bool copyShippedDataSet(const std::filesystem::path& folder) {
   const std::filesystem::path shipped = QUORVANE_DATA_DIR;

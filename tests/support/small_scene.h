@@ -1,4 +1,5 @@
-// A small complete data folder and runs of the program in it, with no screen, for hostile-input tests.
+// A small complete data folder and runs of the program in it, with no screen, for hostile-input
+// tests.
 #pragma once
 
 #include <string>

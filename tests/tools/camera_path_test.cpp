@@ -84,8 +84,10 @@ TEST_F(CameraPathFile, EveryFrameKeepsTheFaceInFrontAndInView) {
       ASSERT_GT(c.z, 0.3) << "vertex " << i << " too near or behind at frame " << frame;
     }
     for (int k = 0; k < 3; ++k) {
-      const RefVec flare = refRotate(refRotate(carrier.positions[k], 3.14, 0.0, 0.0), 0.0, 0.0, flareTurn);
-      ASSERT_GT(refCameraSpace(camera, flare).z, 0.3) << "flare " << k << " behind at frame " << frame;
+      const RefVec flare =
+          refRotate(refRotate(carrier.positions[k], 3.14, 0.0, 0.0), 0.0, 0.0, flareTurn);
+      ASSERT_GT(refCameraSpace(camera, flare).z, 0.3)
+          << "flare " << k << " behind at frame " << frame;
     }
   }
   // The bump animation changes frames on the 276th and 575th step: play past both.

@@ -15,9 +15,8 @@ struct ShippedFile {
 };
 
 constexpr ShippedFile shippedFiles[] = {
-    {"quorvane.x", 0},       {"fakeobj.x", 0},       {"quorvane.spl", 0},
-    {"bumpmap.raw", 65536},  {"bump1.raw", 65536},   {"bump2.raw", 65536},
-    {"bump3.raw", 65536},    {"flare.raw", 4096},
+    {"quorvane.x", 0},    {"fakeobj.x", 0},     {"quorvane.spl", 0},  {"bumpmap.raw", 65536},
+    {"bump1.raw", 65536}, {"bump2.raw", 65536}, {"bump3.raw", 65536}, {"flare.raw", 4096},
 };
 
 int runMakeData(const std::vector<std::string>& arguments) {

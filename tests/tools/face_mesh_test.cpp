@@ -48,7 +48,8 @@ TEST_F(FaceMesh, StaysWholeOnScreenAtTheDefaultCameraWhileTurning) {
   // The face turns by -0.05 radian per frame about y; cover a full turn finely.
   for (double angle = 0.0; angle < 2.0 * M_PI + 0.05; angle += 0.05) {
     for (std::size_t i = 0; i < face->positions.size(); ++i) {
-      const RefVec c = refCameraSpace(refDefaultCamera, refRotate(face->positions[i], 0.0, 0.0, -angle));
+      const RefVec c =
+          refCameraSpace(refDefaultCamera, refRotate(face->positions[i], 0.0, 0.0, -angle));
       ASSERT_GT(c.z, 0.5) << "vertex " << i << " at turn " << angle;
       const RefScreenPoint s = refProject(c);
       ASSERT_TRUE(s.x >= refScreenLeft && s.x <= refScreenRight && s.y >= refScreenTop &&

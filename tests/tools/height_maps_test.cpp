@@ -54,7 +54,8 @@ TEST(FlareSprite, BrightCoreFadingToBlackAtTheBorder) {
   ASSERT_EQ(flare.size(), 4096u);
   for (int k = 0; k < 64; ++k)
     for (int edge : {k, 63 * 64 + k, k * 64, k * 64 + 63}) EXPECT_LT(at(flare, edge), 8) << edge;
-  for (int edge : {31 * 64 + 31, 31 * 64 + 32, 32 * 64 + 31, 32 * 64 + 32}) EXPECT_GE(at(flare, edge), 248);
+  for (int edge : {31 * 64 + 31, 31 * 64 + 32, 32 * 64 + 31, 32 * 64 + 32})
+    EXPECT_GE(at(flare, edge), 248);
   // Along a row from the middle outwards the glow never brightens.
   for (int column = 33; column < 64; ++column)
     EXPECT_LE(at(flare, 40 * 64 + column), at(flare, 40 * 64 + column - 1)) << column;

@@ -16,10 +16,12 @@ struct Orbit {
 };
 
 Orbit operator+(Orbit a, Orbit b) {
-  return {a.azimuth + b.azimuth, a.elevation + b.elevation, a.distance + b.distance, a.roll + b.roll};
+  return {a.azimuth + b.azimuth, a.elevation + b.elevation, a.distance + b.distance,
+          a.roll + b.roll};
 }
 Orbit operator-(Orbit a, Orbit b) {
-  return {a.azimuth - b.azimuth, a.elevation - b.elevation, a.distance - b.distance, a.roll - b.roll};
+  return {a.azimuth - b.azimuth, a.elevation - b.elevation, a.distance - b.distance,
+          a.roll - b.roll};
 }
 Orbit operator*(Orbit a, double s) {
   return {a.azimuth * s, a.elevation * s, a.distance * s, a.roll * s};
@@ -84,7 +86,9 @@ std::string general(double v) {
 
 std::vector<CameraKey> makeCameraKeys() {
   constexpr int shotCount = static_cast<int>(std::size(shots));
-  const auto shotAt = [](int k) { return shots[k < 0 ? 0 : (k >= shotCount ? shotCount - 1 : k)].orbit; };
+  const auto shotAt = [](int k) {
+    return shots[k < 0 ? 0 : (k >= shotCount ? shotCount - 1 : k)].orbit;
+  };
 
   std::vector<Orbit> orbits;
   for (int k = 0; k + 1 < shotCount; ++k)

@@ -45,8 +45,7 @@ std::string makeCarrierObjectFile() {
   return formatObjectFile(makeCarrierMesh(),
                           {"quorvane object: the light and flare carrier, a small pyramid",
                            "written by quorvane-make-data; regenerate it rather than edit it",
-                           "vertex 0: red light, green flare",
-                           "vertex 1: green light, red flare",
+                           "vertex 0: red light, green flare", "vertex 1: green light, red flare",
                            "vertex 2: blue light and flare; vertex 3: the apex"},
                           "carrier");
 }

@@ -19,9 +19,9 @@ FacePoint toFaceCoordinates(double x, double z) {
 // in face coordinates.
 struct ReliefFeature {
   const char* name;
-  double ox, zn;          // centre
+  double ox, zn;  // centre
   double radiusX, radiusZ;
-  double height;          // object units, towards -y
+  double height;  // object units, towards -y
 };
 
 // The features, from the top of the face down; paired features are mirrored in x.
@@ -146,9 +146,7 @@ std::string makeFaceObjectFile() {
       {"quorvane object: the face, a relief mask",
        "written by quorvane-make-data; regenerate it rather than edit it",
        "the mask lies in the x-z plane and looks towards -y, forehead at +z",
-       "its rim stays within 0.6 of the y axis",
-       "vertices: x;y;z;, ... the last ends ;;",
-       "faces: 3;a,b,c;, ... the last ends ;;",
-       "then one unit normal per vertex, in vertex order"},
+       "its rim stays within 0.6 of the y axis", "vertices: x;y;z;, ... the last ends ;;",
+       "faces: 3;a,b,c;, ... the last ends ;;", "then one unit normal per vertex, in vertex order"},
       "face");
 }

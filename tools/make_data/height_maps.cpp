@@ -39,8 +39,10 @@ double valueNoise(double row, double column, int period, int cells, std::uint32_
   };
   const std::uint32_t i0 = wrap(r0), i1 = wrap(r0 + 1.0), j0 = wrap(c0), j1 = wrap(c0 + 1.0);
   const double sr = fr * fr * (3.0 - 2.0 * fr), sc = fc * fc * (3.0 - 2.0 * fc);
-  const double top = latticeUnit(i0, j0, seed) + (latticeUnit(i0, j1, seed) - latticeUnit(i0, j0, seed)) * sc;
-  const double bottom = latticeUnit(i1, j0, seed) + (latticeUnit(i1, j1, seed) - latticeUnit(i1, j0, seed)) * sc;
+  const double top =
+      latticeUnit(i0, j0, seed) + (latticeUnit(i0, j1, seed) - latticeUnit(i0, j0, seed)) * sc;
+  const double bottom =
+      latticeUnit(i1, j0, seed) + (latticeUnit(i1, j1, seed) - latticeUnit(i1, j0, seed)) * sc;
   return top + (bottom - top) * sr;
 }
 
@@ -133,7 +135,8 @@ std::string makeCrackFrame() {
     double row, column;
   };
   std::vector<Seed> seeds;
-  for (int k = 0; k < cellCount; ++k) seeds.push_back({prng.range(0.0, side), prng.range(0.0, side)});
+  for (int k = 0; k < cellCount; ++k)
+    seeds.push_back({prng.range(0.0, side), prng.range(0.0, side)});
   return heightMap([&](int row, int column) {
     const double r = row + fractalNoise(row, column, wander, 0x3A1Du);
     const double c = column + fractalNoise(row, column, wander, 0x7B2Eu);

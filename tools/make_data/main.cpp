@@ -17,14 +17,10 @@ struct DataFile {
 };
 
 constexpr DataFile dataFiles[] = {
-    {"quorvane.x", makeFaceObjectFile},
-    {"fakeobj.x", makeCarrierObjectFile},
-    {"bumpmap.raw", makeBaseHeightMap},
-    {"bump1.raw", makeRippleFrame},
-    {"bump2.raw", makeCrackFrame},
-    {"bump3.raw", makeWaveFrame},
-    {"flare.raw", makeFlareSprite},
-    {"quorvane.spl", makeSplineFile},
+    {"quorvane.x", makeFaceObjectFile}, {"fakeobj.x", makeCarrierObjectFile},
+    {"bumpmap.raw", makeBaseHeightMap}, {"bump1.raw", makeRippleFrame},
+    {"bump2.raw", makeCrackFrame},      {"bump3.raw", makeWaveFrame},
+    {"flare.raw", makeFlareSprite},     {"quorvane.spl", makeSplineFile},
 };
 
 bool writeFile(const std::filesystem::path& path, const std::string& bytes) {
