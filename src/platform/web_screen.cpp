@@ -11,6 +11,8 @@
 #include "platform/web_keys.h"
 
 // The page's side of the seam: the functions of Module.quorvanePage (see web/index.html).
+// Their bodies are JavaScript, which clang-format would mangle.
+// clang-format off
 EM_JS(void, pageOpen, (int width, int height), { Module.quorvanePage.open(width, height); });
 EM_JS(void, pageClose, (), { Module.quorvanePage.close(); });
 EM_JS(void, pageShow, (const std::uint8_t* rgba, int width, int height), {
@@ -23,13 +25,14 @@ EM_JS(int, pagePacesRetraces, (), { return Module.quorvanePage.paced ? 1 : 0; })
 // the modifiers as the result (1 Ctrl, 2 Alt, 4 Shift), or -1 when none is waiting.
 EM_JS(int, pageTakeKey, (char* code, int codeSize, char* key, int keySize), {
   const event = Module.quorvanePage.keys.shift();
-  if (event == = undefined) return -1;
+  if (event === undefined) return -1;
   stringToUTF8(event.code, code, codeSize);
   stringToUTF8(event.key, key, keySize);
   return (event.ctrl ? 1 : 0) | (event.alt ? 2 : 0) | (event.shift ? 4 : 0);
 });
 // Asyncify unwinds the program's stack here and rewinds it at the next animation frame.
 EM_ASYNC_JS(void, pageNextAnimationFrame, (), { await Module.quorvanePage.nextAnimationFrame(); });
+// clang-format on
 
 namespace {
 class WebScreen final : public VideoScreen {
