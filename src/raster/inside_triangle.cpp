@@ -19,7 +19,6 @@ using raster::TrianglePlan;
 inline bool fitsFixed(float scaled) {
   return (scaled >= -2147483648.0f) & (scaled < 2147483648.0f);
 }
-
 }  // namespace
 
 std::uint8_t prepareInsideCorner(const MeshVertex& view, FixedCorner& corner) {
