@@ -1,5 +1,4 @@
-// The benchmark binary's entry point: runs the chosen benchmarks, then prints the frame's stage
-// table.
+// The benchmark binary's entry point: runs the benchmarks, then prints the frame's stage table.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>

@@ -1,5 +1,4 @@
-// Mesh turns, camera transform and depth keys on AVX2: four vertices in the lanes of each double
-// vector.
+// Mesh turns, camera transform and depth keys on AVX2: four vertices per double vector.
 #include "geometry/transform.h"
 #include "geometry/transform_lanes.h"
 

@@ -1,5 +1,4 @@
-// 16.16 arithmetic of the scan converter: wrapping operations, exact divisions, the texel of a span
-// pixel.
+// 16.16 arithmetic of the scan converter: wrapping operations, exact divisions, texel indices.
 #pragma once
 
 #include <array>

@@ -19,7 +19,6 @@ using raster::TrianglePlan;
 inline bool fitsFixed(float scaled) {
   return (scaled >= -2147483648.0f) & (scaled < 2147483648.0f);
 }
-
 }  // namespace
 
 std::uint8_t prepareInsideCorner(const MeshVertex& view, FixedCorner& corner) {
@@ -28,9 +27,7 @@ std::uint8_t prepareInsideCorner(const MeshVertex& view, FixedCorner& corner) {
   const float u = view.u * 65536.0f, v = view.v * 65536.0f;
   // NaN and the infinities fail every comparison.
   const bool inside = (x > leftMargin) & (x < rightMargin) & (y > topMargin) & (y < bottomMargin);
-  const bool uFits = fitsFixed(u);
-  const bool vFits = fitsFixed(v);
-  const bool fits = uFits & vFits;
+  const bool fits = fitsFixed(u) && fitsFixed(v);
   if (inside & fits) {
     corner = {static_cast<Fixed>(x * 65536.0f), static_cast<std::int32_t>(y), static_cast<Fixed>(u),
               static_cast<Fixed>(v)};

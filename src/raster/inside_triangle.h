@@ -1,5 +1,4 @@
-// The fast path of drawFaces: faces wholly inside the drawable area, from corners converted once
-// per vertex.
+// The fast path of drawFaces: faces inside the drawable area, from corners converted per vertex.
 #pragma once
 
 #include <cstdint>
@@ -27,5 +26,5 @@ std::uint8_t prepareInsideCorner(const MeshVertex& view, FixedCorner& corner);
 // draws a three-corner polygon with those scratch words, for corners that were
 // prepared with both flags set.
 void fillInsideTriangle(const FixedCorner& c0, const FixedCorner& c1, const FixedCorner& c2);
-// The same on AVX2, eight rows at a time; only for a CPU that has AVX2.
+// The same with the plan in vector lanes; only for a CPU that has AVX2.
 void fillInsideTriangleAvx2(const FixedCorner& c0, const FixedCorner& c1, const FixedCorner& c2);

@@ -38,9 +38,7 @@ bool prepareCorners(ScreenPolygon& polygon, Corner* corner) {
     const bool onPage = (p.x >= 0.0f) & (p.x <= 320.0f) & (p.y >= 0.0f) & (p.y <= 200.0f);
     // Scaling by 65536 is exact in float (a power of two), so the float product
     // equals the exact x·65536 that is then truncated.
-    const bool uFits = fitsFixed(p.u * 65536.0f);
-    const bool vFits = fitsFixed(p.v * 65536.0f);
-    usable &= onPage & uFits & vFits;
+    usable = usable && onPage && fitsFixed(p.u * 65536.0f) && fitsFixed(p.v * 65536.0f);
   }
   if (!usable) return false;
   for (std::int32_t i = 0; i < count; ++i) {

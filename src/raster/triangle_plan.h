@@ -1,11 +1,9 @@
-// The course of the scan converter's walk over one inside triangle, worked out before any row is
-// drawn.
+// The scan converter's walk over one inside triangle, planned before any row is drawn.
 #pragma once
 
 #include <cstdint>
 
 #include "display/back_buffer.h"
-
 #include "raster/fixed_point.h"
 #include "raster/inside_triangle.h"
 
@@ -54,12 +52,13 @@ struct TrianglePlan {
   Fixed gu, gv;  // per-pixel texture steps
 };
 
-// The scalar plan of drawTexturedPolygon's walk for three corners, whose course is known in
-// advance: from the top corner T both chains run down their first edges (to N
-// forward, to P backward) together; the chain whose edge is shorter then enters
-// the edge between N and P at its start corner exactly, and both reach the
-// bottom row on the same pass. The edge changes after that, which draw nothing,
-// are left out. False when the triangle lies within one row (nothing drawn).
+// The plan of drawTexturedPolygon's walk for three corners, whose course is
+// known in advance: from the top corner T both chains run down their first
+// edges (to N forward, to P backward) together; the chain whose edge is shorter
+// then enters the edge between N and P at its start corner exactly, and both
+// reach the bottom row on the same pass. The edge changes after that, which
+// draw nothing, are left out. False when the triangle lies within one row
+// (nothing drawn).
 inline bool planInsideTriangle(const FixedCorner& c0, const FixedCorner& c1, const FixedCorner& c2,
                                TrianglePlan& plan) {
   // The top corner: smallest whole row, the lowest index among equals; N is
