@@ -37,6 +37,9 @@ std::uint64_t frameChecksum(const RGB565* page) {
   return hash;
 }
 
+// The test's own folder, taken before the scene moves into the source tree.
+const fs::path testFolder = fs::current_path();
+
 bool updating() {
   const char* update = std::getenv("QUORVANE_UPDATE_GOLDEN");
   return update != nullptr && std::string(update) == "1";
@@ -53,7 +56,7 @@ void expectFrameMatchesImage(const RGB565* page, const std::string& name) {
   const std::optional<RgbImage> expected = readRgbPng(golden);
   ASSERT_TRUE(expected.has_value()) << "missing golden image " << golden;
   if (expected->rgb == actual.rgb) return;
-  const fs::path failures = fs::current_path() / "golden-failures";
+  const fs::path failures = testFolder / "golden-failures";
   fs::create_directories(failures);
   writeRgbPng(failures / (name + "-actual.png"), actual);
   writeRgbPng(failures / (name + "-diff.png"), diffImage(*expected, actual));
