@@ -5,24 +5,18 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "support/small_scene.h"
 
 namespace {
 namespace fs = std::filesystem;
 
-using Placement = std::function<void(const TemporaryFolder&)>;
+using Placement = DataPlacement;
 
-Placement brokenSpline(const char* name) {
-  return [name](const TemporaryFolder& folder) {
-    fs::copy_file(brokenDataPath(name), folder.path() / "data/quorvane.spl",
-                  fs::copy_options::overwrite_existing);
-  };
-}
+Placement brokenSpline(const char* name) { return keptBrokenFile(name, "quorvane.spl"); }
 
-Placement splineText(std::string text) {
-  return [text](const TemporaryFolder& folder) { folder.write("data/quorvane.spl", text); };
-}
+Placement splineText(std::string text) { return dataText("quorvane.spl", std::move(text)); }
 
 std::string readError(int count, int index) {
   return "error reading spline \nant " + std::to_string(count) + " a: " + std::to_string(index) +

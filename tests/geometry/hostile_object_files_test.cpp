@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "support/object_file_fixture.h"
 #include "support/small_scene.h"
@@ -11,19 +12,12 @@
 namespace {
 namespace fs = std::filesystem;
 
-using Placement = std::function<void(const TemporaryFolder&)>;
+using Placement = DataPlacement;
 
 // Puts a kept broken file in place of the face object.
-Placement brokenFace(const char* name) {
-  return [name](const TemporaryFolder& folder) {
-    fs::copy_file(brokenDataPath(name), folder.path() / "data/quorvane.x",
-                  fs::copy_options::overwrite_existing);
-  };
-}
+Placement brokenFace(const char* name) { return keptBrokenFile(name, "quorvane.x"); }
 
-Placement faceText(std::string text) {
-  return [text](const TemporaryFolder& folder) { folder.write("data/quorvane.x", text); };
-}
+Placement faceText(std::string text) { return dataText("quorvane.x", std::move(text)); }
 
 std::string tinyWith(void (*change)(ObjectFile&)) {
   ObjectFile object = tinyObject();

@@ -1,6 +1,8 @@
 // A small complete data folder and runs of the program in it, with no screen.
 #include "support/small_scene.h"
 
+#include <filesystem>
+
 #include <gtest/gtest.h>
 
 #include "support/object_file_fixture.h"
@@ -28,4 +30,16 @@ RunResult runPlayModeIn(const TemporaryFolder& folder) {
   }
   EXPECT_FALSE(result.timedOut);
   return result;
+}
+
+DataPlacement keptBrokenFile(const std::string& name, const std::string& dataFile) {
+  return [name, dataFile](const TemporaryFolder& folder) {
+    std::filesystem::copy_file(brokenDataPath(name), folder.path() / "data" / dataFile,
+                               std::filesystem::copy_options::overwrite_existing);
+  };
+}
+
+DataPlacement dataText(const std::string& dataFile, std::string text) {
+  return
+      [dataFile, text](const TemporaryFolder& folder) { folder.write("data/" + dataFile, text); };
 }

@@ -2,6 +2,7 @@
 // tests.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "support/run_program.h"
@@ -16,3 +17,10 @@ void writeSmallScene(const TemporaryFolder& folder);
 // Runs the program in play mode in folder with no screen. A sanitizer report
 // is recorded as a test failure, so an expected exit status cannot hide one.
 RunResult runPlayModeIn(const TemporaryFolder& folder);
+
+// One change to a small scene's data/ folder, made before the program runs.
+using DataPlacement = std::function<void(const TemporaryFolder&)>;
+// Puts the kept broken file name in place of data/dataFile.
+DataPlacement keptBrokenFile(const std::string& name, const std::string& dataFile);
+// Writes text as data/dataFile.
+DataPlacement dataText(const std::string& dataFile, std::string text);
