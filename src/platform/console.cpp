@@ -40,3 +40,5 @@ void biosSetVideoMode(int mode) {
 void queueConsoleKeys(std::string_view codes) {
   for (char c : codes) queuedKeys.push_back(static_cast<unsigned char>(c));
 }
+
+void discardQueuedConsoleKeys() { queuedKeys.clear(); }

@@ -13,3 +13,5 @@ void biosSetVideoMode(int mode);
 
 // Queues key codes as if typed, ahead of any other source (for tests).
 void queueConsoleKeys(std::string_view codes);
+// Drops the queued key codes, leaving every other key source untouched (for tests).
+void discardQueuedConsoleKeys();

@@ -107,6 +107,11 @@ void fill(bool block) {
 }
 }  // namespace
 
+void resetStdinKeys() {
+  pending.clear();
+  endOfInput = false;
+}
+
 std::string translateTerminalInput(std::string_view input) {
   std::string codes;
   std::size_t i = 0;

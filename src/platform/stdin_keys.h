@@ -9,6 +9,9 @@
 bool stdinKeyWaiting();
 // The next key code, waiting for one; 0 at the end of the input.
 int stdinReadKey();
+// Forgets the keys read ahead and the end of the input: for a process whose standard
+// input was replaced after keys were read from the old one (a test's forked child).
+void resetStdinKeys();
 
 // The key codes of what a terminal sends in one burst: characters as their codes,
 // cursor and function keys (escape sequences) and Alt+letter (escape, letter) as 0 and

@@ -70,6 +70,7 @@ class GoldenScene : public ::testing::Test {
     ASSERT_EQ(::setenv("QUORVANE_DISPLAY", "none", 1), 0);
     ::unsetenv("QUORVANE_CAPTURE");
     fs::current_path(QUORVANE_SOURCE_DIR);
+    bumpFrameIndex = 0;  // as a run starts; tests of the path timing step the animation
     initScene();
   }
   void TearDown() override { shutdownScene(); }

@@ -44,7 +44,7 @@ std::string describe(const Camera& c) {
 class RecordKeys : public ::testing::Test {
  protected:
   void SetUp() override {
-    while (kbhit()) getch();
+    discardQueuedConsoleKeys();  // polling would read the test binary's own standard input
     camera = defaultCamera;
     keysRecorded = 0;
     for (auto& frame : frames_) frame.assign(mapEntries, 0);

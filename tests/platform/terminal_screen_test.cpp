@@ -14,6 +14,7 @@
 
 #include "display/back_buffer.h"
 #include "platform/console.h"
+#include "platform/stdin_keys.h"
 #include "platform/terminal_layout.h"
 #include "support/display_fixture.h"
 
@@ -56,6 +57,7 @@ PtyOutcome runInPty(const std::function<void()>& body,
   std::fflush(nullptr);
   const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
   if (pid == 0) {
+    resetStdinKeys();  // standard input is the new terminal now
     body();
     std::exit(0);
   }

@@ -19,6 +19,8 @@
 #include <stdexcept>
 #include <thread>
 
+#include "platform/stdin_keys.h"
+
 extern char** environ;
 
 namespace {
@@ -243,6 +245,7 @@ RunResult runProgram(const std::vector<std::string>& args, const std::string& wo
 RunResult runInChild(const std::function<void()>& body, const std::string& stdinText,
                      std::chrono::milliseconds timeout) {
   const auto run = [&] {
+    resetStdinKeys();  // the parent may have read its own standard input to its end
     body();
     std::exit(0);
   };
