@@ -29,7 +29,8 @@ void sortFacesByDepthWith(SimdPath path, const MeshFace* faces, std::int32_t cou
   const std::size_t n = static_cast<std::size_t>(count);
   if (scratch.keys.size() < n) {
     scratch.keys.resize(n);
-    scratch.spare.resize(n);
+    scratch.records.resize(n);
+    scratch.spareRecords.resize(n);
   }
   if (scratch.histograms.size() < maxPasses * maxBuckets) {
     scratch.histograms.resize(maxPasses * maxBuckets);
@@ -78,20 +79,33 @@ void sortFacesByDepthWith(SimdPath path, const MeshFace* faces, std::int32_t cou
       start += size;
     }
   }
-  // Each pass scatters indices in their current order, so equal digits keep
-  // their order and the sort is stable; the first pass takes the indices in
-  // order, the last one lands in order.
-  std::int32_t* to = passes % 2 == 1 ? order : scratch.spare.data();
+  // Each pass scatters in the current order, so equal digits keep their order
+  // and the sort is stable. Between passes each face travels as one record,
+  // key above index, so a pass reads its keys in sequence rather than looking
+  // them up by index; the last pass keeps the index alone.
+  if (passes == 1) {
+    for (std::size_t i = 0; i < n; ++i) order[bucket[0][keys[i]]++] = static_cast<std::int32_t>(i);
+    return;
+  }
+  std::uint64_t* to = scratch.records.data();
   for (std::size_t i = 0; i < n; ++i)
-    to[bucket[0][keys[i] & digitMask]++] = static_cast<std::int32_t>(i);
+    to[bucket[0][keys[i] & digitMask]++] = std::uint64_t{keys[i]} << 32 | i;
   for (int d = 1; d < passes; ++d) {
-    const std::int32_t* from = to;
-    to = to == order ? scratch.spare.data() : order;
-    const int shift = d * digitBits;
+    const std::uint64_t* from = to;
+    to = to == scratch.records.data() ? scratch.spareRecords.data() : scratch.records.data();
+    const int shift = 32 + d * digitBits;
     std::uint32_t* slot = bucket[d];
-    for (std::size_t j = 0; j < n; ++j) {
-      const std::int32_t index = from[j];
-      to[slot[(keys[index] >> shift) & digitMask]++] = index;
+    if (d == passes - 1) {
+      for (std::size_t j = 0; j < n; ++j) {
+        const std::uint64_t record = from[j];
+        order[slot[(record >> shift) & digitMask]++] =
+            static_cast<std::int32_t>(record & 0xFFFFFFFFu);
+      }
+    } else {
+      for (std::size_t j = 0; j < n; ++j) {
+        const std::uint64_t record = from[j];
+        to[slot[(record >> shift) & digitMask]++] = record;
+      }
     }
   }
 }
