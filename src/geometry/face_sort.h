@@ -11,8 +11,9 @@
 // Working storage of the sort; it grows to the largest face count seen and is
 // then reused, so sorting allocates nothing once warmed up.
 struct FaceSortScratch {
-  std::vector<std::uint32_t> keys;  // each face's key, less the smallest
-  std::vector<std::int32_t> spare;  // the order between two passes
+  std::vector<std::uint32_t> keys;                   // each face's key, less the smallest
+  std::vector<std::uint32_t> narrowRecords;          // second digit and index between two passes
+  std::vector<std::uint64_t> records, spareRecords;  // key and index between passes
   std::vector<std::uint32_t> histograms;
 };
 

@@ -50,6 +50,7 @@ Mesh randomMesh(std::mt19937& random, int vertices, float spread) {
     face.depth = -5.0f;
     mesh.faces.push_back(face);
   }
+  if (vertices > 5) mesh.faces[3].vertexIndex[1] = -1;  // names no vertex, as a large unsigned
   mesh.vertexCount = vertices;
   mesh.faceCount = static_cast<std::int32_t>(mesh.faces.size());
   mesh.offsetX = position(random);
