@@ -28,14 +28,11 @@ void beginFrame() {
 }
 
 // The per-frame turns about the y axis; they accumulate on the model vertices.
-// The meshes turn independently, so each is turned just before it is used: the
-// carriers first (the lights come from mesh 1), the face after the light
-// texture, so that its camera transform finds the turned vertices in cache.
-void turnCarriers() {
+void turnMeshes() {
+  rotateMesh(meshes[0], 0.0f, 0.0f, -0.05f);
   rotateMesh(meshes[1], 0.0f, 0.0f, 0.15f);
   rotateMesh(meshes[2], 0.0f, 0.0f, 0.1f);
 }
-void turnFace() { rotateMesh(meshes[0], 0.0f, 0.0f, -0.05f); }
 
 LightPosition light(std::size_t k) { return lightPosition(meshes[1].modelVertices[k]); }
 
@@ -76,10 +73,9 @@ void showRecordStatus() {
 
 void drawPlayFrame() {
   beginFrame();
-  turnCarriers();
+  turnMeshes();
   const LightPosition red = light(0), green = light(1), blue = light(2);
   composeLightTexture3(red.x, red.y, green.x, green.y, blue.x, blue.y);
-  turnFace();
   const MeshVertex* flares = drawFaceMesh();
   flare(flares[0], greenBlend);
   flare(flares[1], redBlend);
@@ -88,11 +84,10 @@ void drawPlayFrame() {
 
 void drawRecordFrame() {
   beginFrame();
-  turnCarriers();
+  turnMeshes();
   const LightPosition blue = light(0), red = light(1);
   setBlueLight(blue.x, blue.y);
   addRedLight(red.x, red.y);
-  turnFace();
   const MeshVertex* flares = drawFaceMesh();
   flare(flares[0], redBlend);
   flare(flares[1], blueBlend);
