@@ -262,14 +262,20 @@ struct Target {
 // ones are walked alone.
 constexpr int tableRows = 16;
 
-// Row j of the span table: what the walk finds on row j of each lane's triangle.
-struct SpanRow {
-  alignas(32) std::int32_t offset[batchLanes];    // page index of the span's first pixel
-  alignas(32) std::int32_t length[batchLanes];    // its pixels
-  alignas(32) std::int32_t texel[4][batchLanes];  // texel indices of its first four pixels
-  alignas(32) std::uint32_t s[batchLanes];        // texture walk values of its first pixel
-  alignas(32) std::uint32_t t[batchLanes];
+// The span table: for row j of lane l's triangle, the words of field f at
+// cell (j * spanFields + f) * batchLanes + l; slot j * spanFields * batchLanes
+// + l names the row.
+enum SpanField {
+  storeAt,                // 4 words: where pixels 0..3 are stored (see tabulateSpans)
+  texelOf = storeAt + 4,  // 4 words: texel indices of pixels 0..3
+  spanLength = texelOf + 4,
+  walkS,  // texture walk values of pixel 0
+  walkT,
+  nextSlot,  // the slot of the span drawn after this one
+  spanFields
 };
+constexpr int slotsPerRow = spanFields * batchLanes;
+using SpanTable = std::int32_t[tableRows * slotsPerRow];
 
 QUORVANE_AVX2 inline __m256i texelIndices(__m256i s, __m256i t) {
   return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(s, 8), _mm256_set1_epi32(0xFF00)),
@@ -283,24 +289,54 @@ QUORVANE_AVX2 inline std::int32_t largestLane(__m256i value) {
   return _mm256_cvtsi256_si32(m);
 }
 
-// raster::walkPlannedRows for the lanes in tabled, all at once: row j of
-// lane l goes to table[j] (rows[l] rows, 0 for lanes not tabled). Each pass
-// is one row of Walk::rows, its chains stepped after it; on the row where a
-// lane's second stretch begins its chains restart from the second stretch's
-// starts and steps, which is where Walk::rows would take them up. Returns
-// the lanes tabled (those of at most tableRows rows).
-QUORVANE_AVX2 inline unsigned tabulateSpans(const PlanLanes& plan, __m256i tabled, SpanRow* table,
-                                            std::int32_t* rows) {
+// The tabled rows of a batch, drawn in order: lane by lane, row by row.
+struct TabledSpans {
+  unsigned lanes;      // the lanes tabled: fast ones of at most tableRows rows
+  std::int32_t count;  // their rows in all
+  std::int32_t first;  // the slot of the first of them
+  alignas(32) std::int32_t rows[batchLanes];
+};
+
+// raster::walkPlannedRows for the fast lanes of at most tableRows rows, all
+// at once: each pass is one row of Walk::rows of every lane, its chains
+// stepped after it; on the row where a lane's second stretch begins its
+// chains restart from the second stretch's starts and steps, which is where
+// Walk::rows would take them up. Each span's pixel i < 4 is stored at its
+// page index first + min(i, length - 1), to be stored from pixel 3 down to
+// pixel 0: every pixel of the span then gets its own texel last, and no
+// pixel outside it is touched. An empty span's pixels are stored at 0, in a
+// spare word rather than the page.
+QUORVANE_AVX2 inline TabledSpans tabulateSpans(const PlanLanes& plan, __m256i fast,
+                                               std::int32_t* table) {
   const __m256i one = _mm256_set1_epi32(1);
+  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   // The first row of a first stretch has both chains at T's x: an empty span,
   // passed over by starting one row down.
   const __m256i skip = _mm256_cmpgt_epi32(plan.firstRows, _mm256_setzero_si256());  // 0 or -1
   const __m256i firstRows = _mm256_add_epi32(plan.firstRows, skip);
   const __m256i allRows = _mm256_add_epi32(plan.rows, skip);
-  tabled = _mm256_and_si256(tabled, _mm256_cmpgt_epi32(_mm256_set1_epi32(tableRows + 1), allRows));
+  const __m256i tabled =
+      _mm256_and_si256(fast, _mm256_cmpgt_epi32(_mm256_set1_epi32(tableRows + 1), allRows));
   const __m256i rowCount = _mm256_and_si256(allRows, tabled);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(rows), rowCount);
+  TabledSpans spans;
+  spans.lanes = laneBits(tabled);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(spans.rows), rowCount);
   const std::int32_t passes = largestLane(rowCount);
+
+  // Where each lane's spans go on to: the first row of the next lane that has rows.
+  spans.count = 0;
+  unsigned pending = 0;
+  for (int l = 0; l < batchLanes; ++l) {
+    spans.count += spans.rows[l];
+    pending |= static_cast<unsigned>(spans.rows[l] > 0) << l;
+  }
+  spans.first = std::countr_zero(pending) & (batchLanes - 1);
+  alignas(32) std::int32_t nextLane[batchLanes];
+  for (int l = 0; l < batchLanes; ++l) {
+    const unsigned later = pending & (~1u << l);
+    nextLane[l] = std::countr_zero(later) & (batchLanes - 1);  // any lane where there is none
+  }
+  const __m256i laneAfter = _mm256_load_si256(reinterpret_cast<const __m256i*>(nextLane));
 
   __m256i chain[4], step[4];
   for (int c = 0; c < 4; ++c) {
@@ -323,43 +359,55 @@ QUORVANE_AVX2 inline unsigned tabulateSpans(const PlanLanes& plan, __m256i table
     const __m256i pf = _mm256_srli_epi32(chain[TrianglePlan::forwardX], 16);
     const __m256i pb = _mm256_srli_epi32(chain[TrianglePlan::backwardX], 16);
     const __m256i first = _mm256_min_epi32(pf, pb);
+    const __m256i length = _mm256_sub_epi32(_mm256_max_epi32(pf, pb), first);
     const __m256i startStep = _mm256_add_epi32(_mm256_sub_epi32(first, pf), one);
     const __m256i s = _mm256_add_epi32(chain[TrianglePlan::u], _mm256_mullo_epi32(startStep, gu));
     const __m256i t = _mm256_add_epi32(chain[TrianglePlan::v], _mm256_mullo_epi32(startStep, gv));
-    SpanRow& row = table[j];
-    const auto store = [](void* to, __m256i value)
-                           QUORVANE_AVX2 { _mm256_store_si256(static_cast<__m256i*>(to), value); };
-    store(row.offset, _mm256_add_epi32(line, first));
-    store(row.length, _mm256_sub_epi32(_mm256_max_epi32(pf, pb), first));
-    store(row.s, s);
-    store(row.t, t);
-    store(row.texel[0], texelIndices(s, t));
-    store(row.texel[1], texelIndices(_mm256_add_epi32(s, gu), _mm256_add_epi32(t, gv)));
-    store(row.texel[2], texelIndices(_mm256_add_epi32(s, gu2), _mm256_add_epi32(t, gv2)));
-    store(row.texel[3], texelIndices(_mm256_add_epi32(s, gu3), _mm256_add_epi32(t, gv3)));
+
+    std::int32_t* const row = table + j * slotsPerRow;
+    const auto store = [row](int field, __m256i value) QUORVANE_AVX2 {
+      _mm256_store_si256(reinterpret_cast<__m256i*>(row + field * batchLanes), value);
+    };
+    const __m256i start = _mm256_add_epi32(line, first);
+    const __m256i last = _mm256_sub_epi32(length, one);
+    const __m256i drawn = _mm256_cmpgt_epi32(length, _mm256_setzero_si256());
+    store(storeAt, _mm256_and_si256(start, drawn));
+    for (int i = 1; i < 4; ++i) {
+      const __m256i at = _mm256_add_epi32(start, _mm256_min_epi32(_mm256_set1_epi32(i), last));
+      store(storeAt + i, _mm256_and_si256(at, drawn));
+    }
+    store(texelOf, texelIndices(s, t));
+    store(texelOf + 1, texelIndices(_mm256_add_epi32(s, gu), _mm256_add_epi32(t, gv)));
+    store(texelOf + 2, texelIndices(_mm256_add_epi32(s, gu2), _mm256_add_epi32(t, gv2)));
+    store(texelOf + 3, texelIndices(_mm256_add_epi32(s, gu3), _mm256_add_epi32(t, gv3)));
+    store(spanLength, length);
+    store(walkS, s);
+    store(walkT, t);
+    const __m256i sameLane = _mm256_add_epi32(_mm256_set1_epi32((j + 1) * slotsPerRow), lane);
+    store(nextSlot, _mm256_blendv_epi8(laneAfter, sameLane,
+                                       _mm256_cmpgt_epi32(rowCount, _mm256_set1_epi32(j + 1))));
     line = _mm256_add_epi32(line, _mm256_set1_epi32(screenWidth));
     for (int c = 0; c < 4; ++c) chain[c] = _mm256_add_epi32(chain[c], step[c]);
   }
-  return laneBits(tabled);
+  return spans;
 }
 
-// Draws lane l's span of a table row. Most spans are four pixels or fewer:
-// those four are stored without a branch, a pixel beyond the span into a
-// spare word instead; a longer span goes on pixel by pixel.
-inline void drawTabledSpan(const SpanRow& row, int l, Target target, const TrianglePlans& plans) {
-  using raster::pick;
-  RGB565* const pixel = target.page + row.offset[l];
-  const std::int32_t length = row.length[l];
-  const RGB565* const texture = target.texture;
+// Draws the span in a table slot. Its first four pixels are stored without a
+// branch, from pixel 3 down; a longer span goes on pixel by pixel.
+inline void drawTabledSpan(const std::int32_t* slot, int l, Target target,
+                           const TrianglePlans& plans) {
+  const std::int32_t length = slot[spanLength * batchLanes];
   RGB565 spare[1];
-  *pick(length > 0, pixel, spare) = texture[row.texel[0][l]];
-  *pick(length > 1, pixel + 1, spare) = texture[row.texel[1][l]];
-  *pick(length > 2, pixel + 2, spare) = texture[row.texel[2][l]];
-  *pick(length > 3, pixel + 3, spare) = texture[row.texel[3][l]];
+  RGB565* const base = raster::pick(length > 0, target.page, spare);
+  const RGB565* const texture = target.texture;
+  for (int i = 3; i >= 0; --i)
+    base[slot[(storeAt + i) * batchLanes]] = texture[slot[(texelOf + i) * batchLanes]];
   if (length > 4) {
     const std::uint32_t gu = static_cast<std::uint32_t>(plans.gu[l]);
     const std::uint32_t gv = static_cast<std::uint32_t>(plans.gv[l]);
-    std::uint32_t s = row.s[l] + 4 * gu, t = row.t[l] + 4 * gv;
+    std::uint32_t s = static_cast<std::uint32_t>(slot[walkS * batchLanes]) + 4 * gu;
+    std::uint32_t t = static_cast<std::uint32_t>(slot[walkT * batchLanes]) + 4 * gv;
+    RGB565* const pixel = target.page + slot[storeAt * batchLanes];
     for (std::int32_t c = 4; c < length; ++c) {
       pixel[c] = texture[raster::texelIndex(s, t)];
       s += gu;
@@ -374,36 +422,23 @@ template <typename Clip>
 QUORVANE_AVX2 inline void drawBatch(const PlanLanes& lanes, __m256i fastMask, unsigned fastLanes,
                                     unsigned throughClipper, Target target, Clip clip) {
   alignas(32) TrianglePlans plans;
-  alignas(32) SpanRow table[tableRows];
-  alignas(32) std::int32_t rows[batchLanes];
+  alignas(32) SpanTable table;
   storePlans(lanes, plans);
-  const unsigned tabled = tabulateSpans(lanes, fastMask, table, rows);
-  if (tabled == fastLanes && throughClipper == 0) {
-    // Every lane drawn from the table: its spans in one run, lane after lane,
-    // with no branch at the end of a triangle.
-    std::int32_t spans = 0;
-    unsigned pending = 0;
-    for (int l = 0; l < batchLanes; ++l) {
-      spans += rows[l];
-      pending |= static_cast<unsigned>(rows[l] > 0) << l;
-    }
-    // Masks rather than conditions: where a lane ends is as good as random.
-    int l = std::countr_zero(pending) & (batchLanes - 1);
-    std::int32_t j = 0;
-    for (; spans > 0; --spans) {
-      drawTabledSpan(table[j], l, target, plans);
-      ++j;
-      const unsigned laneDone = 0u - static_cast<unsigned>(j == rows[l]);
-      pending ^= laneDone & pending & (0u - pending);  // the lowest lane left goes
-      const int nextLane = std::countr_zero(pending) & (batchLanes - 1);
-      l = raster::pick(laneDone != 0, nextLane, l);
-      j &= static_cast<std::int32_t>(~laneDone);
+  const TabledSpans spans = tabulateSpans(lanes, fastMask, table);
+  if (spans.lanes == fastLanes && throughClipper == 0) {
+    // Every lane drawn from the table: its spans in one run, each slot naming
+    // the next, so that there is no branch at the end of a triangle.
+    std::int32_t slot = spans.first;
+    for (std::int32_t left = spans.count; left > 0; --left) {
+      drawTabledSpan(table + slot, slot % batchLanes, target, plans);
+      slot = table[slot + nextSlot * batchLanes];
     }
     return;
   }
   for (int l = 0; l < batchLanes; ++l) {
-    if (tabled >> l & 1u) {
-      for (std::int32_t j = 0; j < rows[l]; ++j) drawTabledSpan(table[j], l, target, plans);
+    if (spans.lanes >> l & 1u) {
+      for (std::int32_t j = 0; j < spans.rows[l]; ++j)
+        drawTabledSpan(table + j * slotsPerRow + l, l, target, plans);
     } else if (fastLanes >> l & 1u) {
       const TrianglePlan plan = planOfLane(plans, l);
       if (plan.rows > 0) raster::walkPlannedRows(plan, target.page, target.texture);
@@ -428,6 +463,12 @@ QUORVANE_AVX2 inline __m256i indexBelow(__m256i value, __m256i limit) {
   return _mm256_andnot_si256(_mm256_cmpgt_epi32(_mm256_setzero_si256(), value),
                              _mm256_cmpgt_epi32(limit, value));
 }
+
+// The vertex indices of a batch's faces, 0 in lanes that are not valid.
+struct BatchIndices {
+  __m256i vertex[3];
+  __m256i valid;  // all ones for a face that exists and names vertices that exist
+};
 
 // Every view vertex prepared once per frame; grown to the largest vertex count seen.
 std::vector<FixedCorner> preparedCorners;
@@ -454,35 +495,63 @@ QUORVANE_AVX2 void raster::drawFacesAvx2(const MeshFace* faces, std::size_t face
   const __m256i faceLimit = _mm256_set1_epi32(static_cast<std::int32_t>(faceCount));
   const __m256i vertexLimit = _mm256_set1_epi32(static_cast<std::int32_t>(vertexCount));
   const int* const faceWords = reinterpret_cast<const int*>(faces);
-  for (std::int32_t first = 0; first < count; first += batchLanes) {
-    // The faces of this batch that exist, with their corners that exist; the
-    // others read face 0 and vertex 0 and are not drawn.
+  // The faces of the batch from entry first of the order that exist, with
+  // their corners that exist; the others read face 0 and vertex 0 and are not drawn.
+  const auto batchCorners = [&](std::int32_t first) QUORVANE_AVX2 {
+    BatchIndices batch;
     const __m256i inBatch = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - first), laneNumbers);
     const __m256i face = _mm256_maskload_epi32(order + first, inBatch);
-    __m256i valid = _mm256_and_si256(inBatch, indexBelow(face, faceLimit));
-    const __m256i record =
-        _mm256_mullo_epi32(_mm256_and_si256(face, valid), _mm256_set1_epi32(sizeof(MeshFace) / 4));
-    __m256i index[3];
+    batch.valid = _mm256_and_si256(inBatch, indexBelow(face, faceLimit));
+    const __m256i record = _mm256_mullo_epi32(_mm256_and_si256(face, batch.valid),
+                                              _mm256_set1_epi32(sizeof(MeshFace) / 4));
     for (int k = 0; k < 3; ++k) {
-      index[k] = _mm256_i32gather_epi32(faceWords + k, record, 4);
-      valid = _mm256_and_si256(valid, indexBelow(index[k], vertexLimit));
+      batch.vertex[k] = _mm256_i32gather_epi32(faceWords + k, record, 4);
+      batch.valid = _mm256_and_si256(batch.valid, indexBelow(batch.vertex[k], vertexLimit));
+    }
+    for (int k = 0; k < 3; ++k) batch.vertex[k] = _mm256_and_si256(batch.vertex[k], batch.valid);
+    return batch;
+  };
+  // Faces are met in depth order, scattered in memory: the face records of
+  // the batch after next and the corners of the next are asked for ahead.
+  const auto prefetchFaces = [&](std::int32_t first) {
+    const std::int32_t end = std::min(first + batchLanes, count);
+    for (std::int32_t i = first; i < end; ++i) {
+      const std::size_t face = static_cast<std::uint32_t>(order[i]);
+      if (face < faceCount) _mm_prefetch(reinterpret_cast<const char*>(&faces[face]), _MM_HINT_T0);
+    }
+  };
+  const auto prefetchCorners = [&](const BatchIndices& batch) QUORVANE_AVX2 {
+    alignas(32) std::int32_t vertex[3][batchLanes];
+    for (int k = 0; k < 3; ++k)
+      _mm256_store_si256(reinterpret_cast<__m256i*>(vertex[k]), batch.vertex[k]);
+    for (int k = 0; k < 3; ++k)
+      for (int l = 0; l < batchLanes; ++l)
+        _mm_prefetch(reinterpret_cast<const char*>(&corners[vertex[k][l]]), _MM_HINT_T0);
+  };
+
+  prefetchFaces(batchLanes);
+  BatchIndices next = batchCorners(0);
+  for (std::int32_t first = 0; first < count; first += batchLanes) {
+    const BatchIndices batch = next;
+    prefetchFaces(first + 2 * batchLanes);
+    if (first + batchLanes < count) {
+      next = batchCorners(first + batchLanes);
+      prefetchCorners(next);
     }
     CornerLanes c[3];
-    for (int k = 0; k < 3; ++k) {
-      index[k] = _mm256_and_si256(index[k], valid);
-      c[k] = gatherCorners(corners, index[k]);
-    }
+    for (int k = 0; k < 3; ++k) c[k] = gatherCorners(corners, batch.vertex[k]);
     // The least y: a row for a face drawn by its plan, insideTextureTooWide
     // for one that is not drawn, onOrBeyondMargin for one that is clipped.
     const __m256i leastY = _mm256_min_epi32(_mm256_min_epi32(c[0].y, c[1].y), c[2].y);
     const __m256i fastMask =
-        _mm256_and_si256(valid, _mm256_cmpgt_epi32(leastY, _mm256_setzero_si256()));
+        _mm256_and_si256(batch.valid, _mm256_cmpgt_epi32(leastY, _mm256_setzero_si256()));
     const unsigned fast = laneBits(fastMask);
-    const unsigned clipped = laneBits(
-        _mm256_and_si256(valid, _mm256_cmpeq_epi32(leastY, _mm256_set1_epi32(onOrBeyondMargin))));
-    alignas(32) std::int32_t vertex[3][batchLanes];
-    for (int k = 0; k < 3; ++k) _mm256_store_si256(reinterpret_cast<__m256i*>(vertex[k]), index[k]);
-    drawBatch(planLanes(c), fastMask, fast, clipped, target, [&](int l) {
+    const unsigned clipped = laneBits(_mm256_and_si256(
+        batch.valid, _mm256_cmpeq_epi32(leastY, _mm256_set1_epi32(onOrBeyondMargin))));
+    drawBatch(planLanes(c), fastMask, fast, clipped, target, [&](int l) QUORVANE_AVX2 {
+      alignas(32) std::int32_t vertex[3][batchLanes];
+      for (int k = 0; k < 3; ++k)
+        _mm256_store_si256(reinterpret_cast<__m256i*>(vertex[k]), batch.vertex[k]);
       const std::size_t corner[3] = {static_cast<std::uint32_t>(vertex[0][l]),
                                      static_cast<std::uint32_t>(vertex[1][l]),
                                      static_cast<std::uint32_t>(vertex[2][l])};
