@@ -464,6 +464,27 @@ QUORVANE_AVX2 inline __m256i indexBelow(__m256i value, __m256i limit) {
                              _mm256_cmpgt_epi32(limit, value));
 }
 
+// The corners named by index[k], eight lanes each: four words of a corner
+// per load, two corners to a register, turned into a register per word.
+QUORVANE_AVX2 inline void loadCorners(const FixedCorner* corners, const __m256i (&index)[3],
+                                      CornerLanes (&c)[3]) {
+  alignas(32) std::int32_t vertex[3][batchLanes];
+  for (int k = 0; k < 3; ++k) _mm256_store_si256(reinterpret_cast<__m256i*>(vertex[k]), index[k]);
+  for (int k = 0; k < 3; ++k) {
+    __m256i r[4];  // lane q in the low half, lane q + 4 in the high half
+    for (int q = 0; q < 4; ++q) {
+      r[q] = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(&corners[vertex[k][q + 4]]),
+                                 reinterpret_cast<const __m128i*>(&corners[vertex[k][q]]));
+    }
+    const __m256i xy01 = _mm256_unpacklo_epi32(r[0], r[1]),
+                  xy23 = _mm256_unpacklo_epi32(r[2], r[3]);
+    const __m256i uv01 = _mm256_unpackhi_epi32(r[0], r[1]),
+                  uv23 = _mm256_unpackhi_epi32(r[2], r[3]);
+    c[k] = {_mm256_unpacklo_epi64(xy01, xy23), _mm256_unpackhi_epi64(xy01, xy23),
+            _mm256_unpacklo_epi64(uv01, uv23), _mm256_unpackhi_epi64(uv01, uv23)};
+  }
+}
+
 // The vertex indices of a batch's faces, 0 in lanes that are not valid.
 struct BatchIndices {
   __m256i vertex[3];
@@ -494,7 +515,6 @@ QUORVANE_AVX2 void raster::drawFacesAvx2(const MeshFace* faces, std::size_t face
   const __m256i laneNumbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i faceLimit = _mm256_set1_epi32(static_cast<std::int32_t>(faceCount));
   const __m256i vertexLimit = _mm256_set1_epi32(static_cast<std::int32_t>(vertexCount));
-  const int* const faceWords = reinterpret_cast<const int*>(faces);
   // The faces of the batch from entry first of the order that exist, with
   // their corners that exist; the others read face 0 and vertex 0 and are not drawn.
   const auto batchCorners = [&](std::int32_t first) QUORVANE_AVX2 {
@@ -502,44 +522,31 @@ QUORVANE_AVX2 void raster::drawFacesAvx2(const MeshFace* faces, std::size_t face
     const __m256i inBatch = _mm256_cmpgt_epi32(_mm256_set1_epi32(count - first), laneNumbers);
     const __m256i face = _mm256_maskload_epi32(order + first, inBatch);
     batch.valid = _mm256_and_si256(inBatch, indexBelow(face, faceLimit));
-    const __m256i record = _mm256_mullo_epi32(_mm256_and_si256(face, batch.valid),
-                                              _mm256_set1_epi32(sizeof(MeshFace) / 4));
-    for (int k = 0; k < 3; ++k) {
-      batch.vertex[k] = _mm256_i32gather_epi32(faceWords + k, record, 4);
-      batch.valid = _mm256_and_si256(batch.valid, indexBelow(batch.vertex[k], vertexLimit));
+    // The first four words of each face record (its three vertex indices and
+    // a word not used), two records to a register, turned into a register per
+    // word; a face that does not exist reads face 0.
+    alignas(32) std::int32_t faceIndex[batchLanes];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(faceIndex), _mm256_and_si256(face, batch.valid));
+    __m256i r[4];
+    for (int q = 0; q < 4; ++q) {
+      r[q] = _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(&faces[faceIndex[q + 4]]),
+                                 reinterpret_cast<const __m128i*>(&faces[faceIndex[q]]));
     }
+    const __m256i ab01 = _mm256_unpacklo_epi32(r[0], r[1]),
+                  ab23 = _mm256_unpacklo_epi32(r[2], r[3]);
+    const __m256i c01 = _mm256_unpackhi_epi32(r[0], r[1]), c23 = _mm256_unpackhi_epi32(r[2], r[3]);
+    batch.vertex[0] = _mm256_unpacklo_epi64(ab01, ab23);
+    batch.vertex[1] = _mm256_unpackhi_epi64(ab01, ab23);
+    batch.vertex[2] = _mm256_unpacklo_epi64(c01, c23);
+    for (int k = 0; k < 3; ++k)
+      batch.valid = _mm256_and_si256(batch.valid, indexBelow(batch.vertex[k], vertexLimit));
     for (int k = 0; k < 3; ++k) batch.vertex[k] = _mm256_and_si256(batch.vertex[k], batch.valid);
     return batch;
   };
-  // Faces are met in depth order, scattered in memory: the face records of
-  // the batch after next and the corners of the next are asked for ahead.
-  const auto prefetchFaces = [&](std::int32_t first) {
-    const std::int32_t end = std::min(first + batchLanes, count);
-    for (std::int32_t i = first; i < end; ++i) {
-      const std::size_t face = static_cast<std::uint32_t>(order[i]);
-      if (face < faceCount) _mm_prefetch(reinterpret_cast<const char*>(&faces[face]), _MM_HINT_T0);
-    }
-  };
-  const auto prefetchCorners = [&](const BatchIndices& batch) QUORVANE_AVX2 {
-    alignas(32) std::int32_t vertex[3][batchLanes];
-    for (int k = 0; k < 3; ++k)
-      _mm256_store_si256(reinterpret_cast<__m256i*>(vertex[k]), batch.vertex[k]);
-    for (int k = 0; k < 3; ++k)
-      for (int l = 0; l < batchLanes; ++l)
-        _mm_prefetch(reinterpret_cast<const char*>(&corners[vertex[k][l]]), _MM_HINT_T0);
-  };
-
-  prefetchFaces(batchLanes);
-  BatchIndices next = batchCorners(0);
   for (std::int32_t first = 0; first < count; first += batchLanes) {
-    const BatchIndices batch = next;
-    prefetchFaces(first + 2 * batchLanes);
-    if (first + batchLanes < count) {
-      next = batchCorners(first + batchLanes);
-      prefetchCorners(next);
-    }
+    const BatchIndices batch = batchCorners(first);
     CornerLanes c[3];
-    for (int k = 0; k < 3; ++k) c[k] = gatherCorners(corners, batch.vertex[k]);
+    loadCorners(corners, batch.vertex, c);
     // The least y: a row for a face drawn by its plan, insideTextureTooWide
     // for one that is not drawn, onOrBeyondMargin for one that is clipped.
     const __m256i leastY = _mm256_min_epi32(_mm256_min_epi32(c[0].y, c[1].y), c[2].y);
