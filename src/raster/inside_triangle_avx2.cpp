@@ -277,9 +277,16 @@ enum SpanField {
 constexpr int slotsPerRow = spanFields * batchLanes;
 using SpanTable = std::int32_t[tableRows * slotsPerRow];
 
+// raster::texelIndex lane by lane: byte 2 of s (bits 16-23) becomes byte 1
+// of the index, byte 2 of t its byte 0, the others zero.
 QUORVANE_AVX2 inline __m256i texelIndices(__m256i s, __m256i t) {
-  return _mm256_or_si256(_mm256_and_si256(_mm256_srli_epi32(s, 8), _mm256_set1_epi32(0xFF00)),
-                         _mm256_and_si256(_mm256_srli_epi32(t, 16), _mm256_set1_epi32(0xFF)));
+  const __m256i row = _mm256_setr_epi8(-128, 2, -128, -128, -128, 6, -128, -128, -128, 10, -128,
+                                       -128, -128, 14, -128, -128, -128, 2, -128, -128, -128, 6,
+                                       -128, -128, -128, 10, -128, -128, -128, 14, -128, -128);
+  const __m256i column = _mm256_setr_epi8(2, -128, -128, -128, 6, -128, -128, -128, 10, -128, -128,
+                                          -128, 14, -128, -128, -128, 2, -128, -128, -128, 6, -128,
+                                          -128, -128, 10, -128, -128, -128, 14, -128, -128, -128);
+  return _mm256_or_si256(_mm256_shuffle_epi8(s, row), _mm256_shuffle_epi8(t, column));
 }
 
 QUORVANE_AVX2 inline std::int32_t largestLane(__m256i value) {
@@ -323,20 +330,23 @@ QUORVANE_AVX2 inline TabledSpans tabulateSpans(const PlanLanes& plan, __m256i fa
   _mm256_store_si256(reinterpret_cast<__m256i*>(spans.rows), rowCount);
   const std::int32_t passes = largestLane(rowCount);
 
-  // Where each lane's spans go on to: the first row of the next lane that has rows.
-  spans.count = 0;
-  unsigned pending = 0;
-  for (int l = 0; l < batchLanes; ++l) {
-    spans.count += spans.rows[l];
-    pending |= static_cast<unsigned>(spans.rows[l] > 0) << l;
-  }
+  // Where each lane's spans go on to: the first row of the next lane that has
+  // rows, the lowest of the later lanes' bits, whose number a conversion to
+  // float puts in the exponent (any lane where there is none).
+  __m256i sum = _mm256_add_epi32(rowCount, _mm256_permute2x128_si256(rowCount, rowCount, 1));
+  sum = _mm256_add_epi32(sum, _mm256_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
+  sum = _mm256_add_epi32(sum, _mm256_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
+  spans.count = _mm256_cvtsi256_si32(sum);
+  const unsigned pending = laneBits(_mm256_cmpgt_epi32(rowCount, _mm256_setzero_si256()));
   spans.first = std::countr_zero(pending) & (batchLanes - 1);
-  alignas(32) std::int32_t nextLane[batchLanes];
-  for (int l = 0; l < batchLanes; ++l) {
-    const unsigned later = pending & (~1u << l);
-    nextLane[l] = std::countr_zero(later) & (batchLanes - 1);  // any lane where there is none
-  }
-  const __m256i laneAfter = _mm256_load_si256(reinterpret_cast<const __m256i*>(nextLane));
+  const __m256i later =
+      _mm256_and_si256(_mm256_set1_epi32(static_cast<std::int32_t>(pending)),
+                       _mm256_setr_epi32(0xFE, 0xFC, 0xF8, 0xF0, 0xE0, 0xC0, 0x80, 0x00));
+  const __m256i lowest = _mm256_and_si256(later, _mm256_sub_epi32(_mm256_setzero_si256(), later));
+  const __m256i laneAfter = _mm256_and_si256(
+      _mm256_sub_epi32(_mm256_srli_epi32(_mm256_castps_si256(_mm256_cvtepi32_ps(lowest)), 23),
+                       _mm256_set1_epi32(127)),
+      _mm256_set1_epi32(batchLanes - 1));
 
   __m256i chain[4], step[4];
   for (int c = 0; c < 4; ++c) {
@@ -398,7 +408,7 @@ inline void drawTabledSpan(const std::int32_t* slot, int l, Target target,
                            const TrianglePlans& plans) {
   const std::int32_t length = slot[spanLength * batchLanes];
   RGB565 spare[1];
-  RGB565* const base = raster::pick(length > 0, target.page, spare);
+  RGB565* const base = length > 0 ? target.page : spare;
   const RGB565* const texture = target.texture;
   for (int i = 3; i >= 0; --i)
     base[slot[(storeAt + i) * batchLanes]] = texture[slot[(texelOf + i) * batchLanes]];
@@ -423,18 +433,21 @@ QUORVANE_AVX2 inline void drawBatch(const PlanLanes& lanes, __m256i fastMask, un
                                     unsigned throughClipper, Target target, Clip clip) {
   alignas(32) TrianglePlans plans;
   alignas(32) SpanTable table;
-  storePlans(lanes, plans);
   const TabledSpans spans = tabulateSpans(lanes, fastMask, table);
   if (spans.lanes == fastLanes && throughClipper == 0) {
+    // Only a span longer than four pixels reads its plan: for the steps.
+    _mm256_store_si256(reinterpret_cast<__m256i*>(plans.gu), lanes.gu);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(plans.gv), lanes.gv);
     // Every lane drawn from the table: its spans in one run, each slot naming
     // the next, so that there is no branch at the end of a triangle.
     std::int32_t slot = spans.first;
     for (std::int32_t left = spans.count; left > 0; --left) {
-      drawTabledSpan(table + slot, slot % batchLanes, target, plans);
+      drawTabledSpan(table + slot, slot & (batchLanes - 1), target, plans);
       slot = table[slot + nextSlot * batchLanes];
     }
     return;
   }
+  storePlans(lanes, plans);
   for (int l = 0; l < batchLanes; ++l) {
     if (spans.lanes >> l & 1u) {
       for (std::int32_t j = 0; j < spans.rows[l]; ++j)
