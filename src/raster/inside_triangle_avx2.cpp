@@ -356,8 +356,6 @@ QUORVANE_AVX2 inline TabledSpans tabulateSpans(const PlanLanes& plan, __m256i fa
   __m256i line =
       _mm256_mullo_epi32(_mm256_sub_epi32(plan.top, skip), _mm256_set1_epi32(screenWidth));
   const __m256i gu = plan.gu, gv = plan.gv;
-  const __m256i gu2 = _mm256_add_epi32(gu, gu), gv2 = _mm256_add_epi32(gv, gv);
-  const __m256i gu3 = _mm256_add_epi32(gu2, gu), gv3 = _mm256_add_epi32(gv2, gv);
   for (std::int32_t j = 0; j < passes; ++j) {
     const __m256i restart = _mm256_cmpeq_epi32(_mm256_set1_epi32(j), firstRows);
     for (int c = 0; c < 4; ++c) {
@@ -386,10 +384,12 @@ QUORVANE_AVX2 inline TabledSpans tabulateSpans(const PlanLanes& plan, __m256i fa
       const __m256i at = _mm256_add_epi32(start, _mm256_min_epi32(_mm256_set1_epi32(i), last));
       store(storeAt + i, _mm256_and_si256(at, drawn));
     }
-    store(texelOf, texelIndices(s, t));
-    store(texelOf + 1, texelIndices(_mm256_add_epi32(s, gu), _mm256_add_epi32(t, gv)));
-    store(texelOf + 2, texelIndices(_mm256_add_epi32(s, gu2), _mm256_add_epi32(t, gv2)));
-    store(texelOf + 3, texelIndices(_mm256_add_epi32(s, gu3), _mm256_add_epi32(t, gv3)));
+    __m256i pixelS = s, pixelT = t;
+    for (int i = 0; i < 4; ++i) {
+      store(texelOf + i, texelIndices(pixelS, pixelT));
+      pixelS = _mm256_add_epi32(pixelS, gu);
+      pixelT = _mm256_add_epi32(pixelT, gv);
+    }
     store(spanLength, length);
     store(walkS, s);
     store(walkT, t);
