@@ -1,5 +1,4 @@
-// The face loop on AVX2: vertices prepared and inside triangles planned eight at a time in vector
-// lanes.
+// The face loop on AVX2: vertices prepared and inside triangles planned eight at a time.
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -31,7 +30,7 @@ using raster::TrianglePlans;
 constexpr std::int32_t insideTextureTooWide = -1;  // strictly inside, u or v beyond 16.16
 constexpr std::int32_t onOrBeyondMargin = -2;      // or not finite
 
-// The corner words of a vertex whose flags are not both set.
+// The y word of a prepared corner with these flags, row being its whole row.
 std::int32_t cornerKind(std::uint8_t flags, std::int32_t row) {
   if (flags == (strictlyInside | textureFits)) return row;
   return flags & strictlyInside ? insideTextureTooWide : onOrBeyondMargin;
@@ -507,15 +506,16 @@ struct BatchIndices {
 // Every view vertex prepared once per frame; grown to the largest vertex count seen.
 std::vector<FixedCorner> preparedCorners;
 
-// Gathered indices and vertex words stay 32-bit signed lane offsets below this.
-constexpr std::size_t gatherLimit = std::size_t{1} << 28;
+// Face and vertex indices are compared and used as 32-bit signed lanes: the
+// counts stay below this, or the scalar loop draws.
+constexpr std::size_t laneIndexLimit = std::size_t{1} << 28;
 }  // namespace
 
 QUORVANE_AVX2 void raster::drawFacesAvx2(const MeshFace* faces, std::size_t faceCount,
                                          const MeshVertex* views, std::size_t vertexCount,
                                          const std::int32_t* order, std::int32_t count,
                                          FaceScratch& scratch) {
-  if (faceCount >= gatherLimit || vertexCount >= gatherLimit) {
+  if (faceCount >= laneIndexLimit || vertexCount >= laneIndexLimit) {
     drawFacesScalar(faces, faceCount, views, vertexCount, order, count, scratch);
     return;
   }
