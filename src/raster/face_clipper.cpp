@@ -149,10 +149,9 @@ std::vector<FixedCorner> insideCorners;
 std::vector<std::uint8_t> insideFlags;
 }  // namespace
 
-void drawFaces(const std::int32_t* order, std::int32_t count) {
-  const Mesh& mesh = *currentMesh;
-  const std::size_t vertexCount = mesh.viewVertices.size();
-  const MeshVertex* views = mesh.viewVertices.data();
+void raster::drawFacesScalar(const MeshFace* faces, std::size_t faceCount, const MeshVertex* views,
+                             std::size_t vertexCount, const std::int32_t* order, std::int32_t count,
+                             FaceScratch& scratch) {
   if (insideCorners.size() < vertexCount) {
     insideCorners.resize(vertexCount);
     insideFlags.resize(vertexCount);
@@ -160,14 +159,16 @@ void drawFaces(const std::int32_t* order, std::int32_t count) {
   FixedCorner* fixed = insideCorners.data();
   std::uint8_t* flags = insideFlags.data();
   for (std::size_t i = 0; i < vertexCount; ++i) flags[i] = prepareInsideCorner(views[i], fixed[i]);
+  const FaceList list{faces, faceCount, views, vertexCount, fixed, flags};
+  drawFaceList(list, order, count, scratch, fillInsideTriangle);
+}
 
+void drawFaces(const std::int32_t* order, std::int32_t count) {
+  const Mesh& mesh = *currentMesh;
   raster::FaceScratch scratch{};
   scratch.face.count = 3;
-  const raster::FaceList faces{
-      mesh.faces.data(), mesh.faces.size(), views, vertexCount, fixed, flags};
-  if (activeSimdPath() == SimdPath::avx2) {
-    raster::drawFaceListAvx2(faces, order, count, scratch);
-  } else {
-    raster::drawFaceList(faces, order, count, scratch, fillInsideTriangle);
-  }
+  const auto draw =
+      activeSimdPath() == SimdPath::avx2 ? raster::drawFacesAvx2 : raster::drawFacesScalar;
+  draw(mesh.faces.data(), mesh.faces.size(), mesh.viewVertices.data(), mesh.viewVertices.size(),
+       order, count, scratch);
 }

@@ -61,8 +61,17 @@ template <typename Fill>
   }
 }
 
-// drawFaceList with the AVX2 fill; the caller makes sure the CPU has AVX2.
-void drawFaceListAvx2(const FaceList& list, const std::int32_t* order, std::int32_t count,
-                      FaceScratch& scratch);
+// drawFaces of the given mesh arrays: each view vertex prepared once, then
+// drawFaceList with fillInsideTriangle. The reference for the vector path.
+void drawFacesScalar(const MeshFace* faces, std::size_t faceCount, const MeshVertex* views,
+                     std::size_t vertexCount, const std::int32_t* order, std::int32_t count,
+                     FaceScratch& scratch);
+
+// The same pixels on AVX2: the view vertices prepared eight at a time and the
+// faces planned eight at a time in vector lanes. The caller makes sure the CPU
+// has AVX2.
+void drawFacesAvx2(const MeshFace* faces, std::size_t faceCount, const MeshVertex* views,
+                   std::size_t vertexCount, const std::int32_t* order, std::int32_t count,
+                   FaceScratch& scratch);
 
 }  // namespace raster
