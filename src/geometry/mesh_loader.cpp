@@ -1,6 +1,7 @@
 // Object-file loader: nine header lines, vertices, triangles, then normals after the first N.
 #include "geometry/mesh_loader.h"
 
+#include "geometry/decimal_digits.h"
 #include "geometry/decimal_number.h"
 
 #include <algorithm>
@@ -29,9 +30,8 @@ constexpr std::int64_t shortestFaceEntry = 9;
 // growing included (the demo's own face is well under a megabyte).
 constexpr std::size_t largestObjectFile = std::size_t{64} << 20;
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+// A space, or one of '\t', '\n', '\v', '\f', '\r' (9 to 13).
+bool isSpace(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t'; }
 
 int digitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -70,20 +70,28 @@ class ObjectReader {
     constexpr std::uint64_t limit = std::uint64_t{1} << 31;
     std::uint64_t magnitude = 0;
     std::size_t digits = 0;
-    const auto collect = [&](auto digitOf) {
+    if (base == 10) {
+      // Nine decimal digits stay below the limit: only longer runs need the clamp.
+      const char* const end = text_.data() + text_.size();
+      const char* const first = text_.data() + p;
+      const char* const last = decimal_digits::skipDigits(first, end);
+      digits = static_cast<std::size_t>(last - first);
+      p += digits;
+      if (digits <= 9) {
+        magnitude = decimal_digits::digitsValue(first, last, end);
+      } else {
+        for (const char* q = first; q != last; ++q) {
+          magnitude = magnitude * 10 + static_cast<unsigned>(*q - '0');
+          if (magnitude > limit) magnitude = limit + 1;
+        }
+      }
+    } else {
       for (; p < text_.size(); ++p, ++digits) {
-        const unsigned digit = digitOf(text_[p]);
+        const auto digit = static_cast<unsigned>(digitValue(text_[p]));
         if (digit >= static_cast<unsigned>(base)) break;
         magnitude = magnitude * static_cast<std::uint64_t>(base) + digit;
         if (magnitude > limit) magnitude = limit + 1;
       }
-    };
-    // Decimal and octal digits are one subtraction away from their value (a
-    // character below '0' wraps to a large unsigned value).
-    if (base == 16) {
-      collect([](char c) { return static_cast<unsigned>(digitValue(c)); });
-    } else {
-      collect([](char c) { return static_cast<unsigned>(static_cast<unsigned char>(c) - '0'); });
     }
     pos_ = p;
     if (digits == 0 || magnitude > (negative ? limit : limit - 1)) {
