@@ -104,7 +104,8 @@ class ObjectReader {
 
   // A decimal number (optional sign, digits, optional fraction, optional
   // exponent) read as double and stored as float; a value that is not finite
-  // as a float fails the stream.
+  // as a float fails the stream. Beyond the range of double the conversion
+  // gives the limit: zero for an underflow, infinity for an overflow.
   float readFloat() {
     if (!skipWhitespace()) return 0.0f;
     const bool negative = text_[pos_] == '-';
@@ -131,7 +132,7 @@ class ObjectReader {
 
   // One character, whitespace included; false at the end of input.
   bool get(char& c) {
-    if (failed_ || pos_ >= text_.size()) {
+    if (pos_ >= text_.size()) {
       fail();
       return false;
     }
@@ -143,7 +144,6 @@ class ObjectReader {
   // characters fails, as does a skip that finds no character at all; a last
   // line without its line end is taken whole.
   void skipLine() {
-    if (failed_) return;
     std::size_t taken = 0;
     for (;;) {
       if (pos_ >= text_.size()) {
@@ -167,7 +167,6 @@ class ObjectReader {
   // Skips whitespace before a formatted read; false (and failed) when no
   // character is left to read.
   bool skipWhitespace() {
-    if (failed_) return false;
     while (pos_ < text_.size() && isSpace(text_[pos_])) ++pos_;
     if (pos_ >= text_.size()) {
       fail();
@@ -175,7 +174,12 @@ class ObjectReader {
     }
     return true;
   }
-  void fail() { failed_ = true; }
+  // Failing moves to the end of the input, where every further read fails
+  // too: no read needs to test the failed state first.
+  void fail() {
+    failed_ = true;
+    pos_ = text_.size();
+  }
 
   std::string_view text_;
   std::size_t pos_ = 0;
