@@ -32,7 +32,7 @@ class DisplayMemory {
 
   std::uint16_t* words_ = nullptr;
   std::size_t size_ = 0;
-  std::size_t mappedBytes_ = 0;  // 0: the block came from new[]
-  std::size_t pageBytes_ = 0;
-  std::vector<unsigned char> residency_;  // one byte per page, for mincore
+  std::size_t mappedBytes_ = 0;                 // 0: the block came from new[]
+  [[maybe_unused]] std::size_t pageBytes_ = 0;  // used only where pages are given back
+  std::vector<unsigned char> residency_;        // one byte per page, for mincore
 };
