@@ -48,6 +48,29 @@ inline DecimalNumber readUnsignedDecimal(std::string_view text) {
   const char* const begin = text.data();
   const char* const end = begin + text.size();
 
+  // The common form first: 1 to 7 whole digits, a point, 1 to 7 fraction
+  // digits, and no exponent, looked at eight characters at a time. Its value
+  // is mantissa / 10^f with mantissa < 10^14 < 2^53 and f <= 7: the exact
+  // division of the general form below, so the same double.
+  if constexpr (decimal_digits::wordAtATime && doubleOperationsRoundOnce) {
+    if (end - begin >= 16) {
+      const std::uint64_t wholeWord = decimal_digits::loadEight(begin);
+      const unsigned w = decimal_digits::leadingDigits(wholeWord);
+      if (w != 0 && w != 8 && begin[w] == '.') {
+        const std::uint64_t fractionWord = decimal_digits::loadEight(begin + w + 1);
+        const unsigned f = decimal_digits::leadingDigits(fractionWord);
+        const char after = begin[w + 1 + f];
+        if (f != 0 && f != 8 && after != 'e' && after != 'E') {
+          const std::uint64_t mantissa =
+              std::uint64_t{decimal_digits::valueOfDigits(wholeWord, w)} *
+                  decimal_digits::powersOfTen[f] +
+              decimal_digits::valueOfDigits(fractionWord, f);
+          return {w + 1 + f, static_cast<double>(mantissa) / exactPowersOfTen[f]};
+        }
+      }
+    }
+  }
+
   // The whole part [begin, wholeEnd), the fraction [fractionStart, fractionEnd).
   const char* const wholeEnd = skipDigits(begin, end);
   const char* fractionStart = wholeEnd;
