@@ -18,12 +18,16 @@ std::uint64_t libraryBits(const std::string& text, std::size_t length) {
   return std::bit_cast<std::uint64_t>(std::strtod(taken.c_str(), nullptr));
 }
 
+// Each text as it is and followed by more text (the reader looks at up to 16
+// characters at once when that many are there; ';' never continues a number).
 void expectLikeLibrary(const std::string& text, std::size_t expectedLength) {
-  const DecimalNumber number = readUnsignedDecimal(text);
-  ASSERT_EQ(number.length, expectedLength) << '"' << text << '"';
-  if (expectedLength == 0) return;
-  EXPECT_EQ(std::bit_cast<std::uint64_t>(number.value), libraryBits(text, expectedLength))
-      << '"' << text << '"';
+  for (const std::string& form : {text, text + std::string(16, ';')}) {
+    const DecimalNumber number = readUnsignedDecimal(form);
+    ASSERT_EQ(number.length, expectedLength) << '"' << form << '"';
+    if (expectedLength == 0) continue;
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(number.value), libraryBits(form, expectedLength))
+        << '"' << form << '"';
+  }
 }
 
 // Where a number ends, and values on both sides of every limit of the exact
