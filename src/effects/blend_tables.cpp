@@ -1,17 +1,27 @@
 // The BlendTables: for every pixel and intensity, the pixel with one field brightened, saturating.
 #include "effects/blend_tables.h"
 
+#include <cstddef>
+#include <initializer_list>
+
 #include "effects/simd_path.h"
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 #if defined(__x86_64__)
 #include <immintrin.h>
 #define QUORVANE_AVX2 __attribute__((target("avx2")))
 #endif
 
-// Aligned so that each pixel's row of 32 entries is one 64-byte line.
-alignas(64) RGB565 redBlend[blendTableEntries];
-alignas(64) RGB565 greenBlend[blendTableEntries];
-alignas(64) RGB565 blueBlend[blendTableEntries];
+// Each table (4 MiB) starts on a 2 MiB boundary, so that it can be backed by
+// large pages (see backWithLargePages); a pixel's row of 32 entries is then
+// one 64-byte line.
+constexpr std::size_t largePageBytes = std::size_t{2} << 20;
+alignas(largePageBytes) RGB565 redBlend[blendTableEntries];
+alignas(largePageBytes) RGB565 greenBlend[blendTableEntries];
+alignas(largePageBytes) RGB565 blueBlend[blendTableEntries];
 
 namespace {
 constexpr int intensities = 32;
@@ -100,9 +110,27 @@ void buildTable(SimdPath path, RGB565* table, Field field) {
       return buildScalar(table, field);
   }
 }
+
+// The first build of a process touches 12 MiB of fresh zero pages: as 4 KiB
+// pages that is 3072 page faults, most of the cost of a cold start. Asked for
+// large pages (where the host has them on request) the kernel maps each
+// 2 MiB in one fault. Only how the memory is backed changes, not what it holds.
+void backWithLargePages() {
+#if defined(__linux__)
+  static const bool asked = [] {
+    for (RGB565* table : {redBlend, greenBlend, blueBlend}) {
+      // A host without large pages refuses the hint; the tables work the same.
+      (void)::madvise(table, sizeof redBlend, MADV_HUGEPAGE);
+    }
+    return true;
+  }();
+  (void)asked;
+#endif
+}
 }  // namespace
 
 void buildBlendTablesWith(SimdPath path) {
+  backWithLargePages();
   buildTable(path, redBlend, redField);
   buildTable(path, greenBlend, greenField);
   buildTable(path, blueBlend, blueField);

@@ -1,10 +1,17 @@
 // Object-file loader: nine header lines, vertices, triangles, then normals after the first N.
 #include "geometry/mesh_loader.h"
 
+#include "geometry/decimal_digits.h"
+#include "geometry/decimal_number.h"
+
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 
@@ -23,36 +30,14 @@ constexpr std::int64_t shortestFaceEntry = 9;
 // growing included (the demo's own face is well under a megabyte).
 constexpr std::size_t largestObjectFile = std::size_t{64} << 20;
 
-bool isSpace(char c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-bool isDigit(char c) { return c >= '0' && c <= '9'; }
+// A space, or one of '\t', '\n', '\v', '\f', '\r' (9 to 13).
+bool isSpace(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t'; }
 
 int digitValue(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;
   if (c >= 'A' && c <= 'F') return c - 'A' + 10;
   return 99;
-}
-
-// Digits with an optional fraction and exponent, no sign, correctly rounded to
-// double. Beyond the range of double the C library gives the limit: zero for
-// an underflow, infinity for an overflow (which then fails as a float).
-double decimalToDouble(std::string_view digits) {
-  const std::string copy(digits);
-  return std::strtod(copy.c_str(), nullptr);
-}
-
-// The text with every carriage return that precedes a line feed removed, so
-// CRLF files read like LF files (a lone CR stays and is whitespace).
-std::string withoutCarriageReturns(std::string text) {
-  std::size_t kept = 0;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') continue;
-    text[kept++] = text[i];
-  }
-  text.resize(kept);
-  return text;
 }
 
 // A text input stream over the whole file: formatted reads that skip
@@ -85,12 +70,28 @@ class ObjectReader {
     constexpr std::uint64_t limit = std::uint64_t{1} << 31;
     std::uint64_t magnitude = 0;
     std::size_t digits = 0;
-    while (p < text_.size() && digitValue(text_[p]) < base) {
-      magnitude = magnitude * static_cast<std::uint64_t>(base) +
-                  static_cast<std::uint64_t>(digitValue(text_[p]));
-      if (magnitude > limit) magnitude = limit + 1;
-      ++p;
-      ++digits;
+    if (base == 10) {
+      // Nine decimal digits stay below the limit: only longer runs need the clamp.
+      const char* const end = text_.data() + text_.size();
+      const char* const first = text_.data() + p;
+      const char* const last = decimal_digits::skipDigits(first, end);
+      digits = static_cast<std::size_t>(last - first);
+      p += digits;
+      if (digits <= 9) {
+        magnitude = decimal_digits::digitsValue(first, last, end);
+      } else {
+        for (const char* q = first; q != last; ++q) {
+          magnitude = magnitude * 10 + static_cast<unsigned>(*q - '0');
+          if (magnitude > limit) magnitude = limit + 1;
+        }
+      }
+    } else {
+      for (; p < text_.size(); ++p, ++digits) {
+        const auto digit = static_cast<unsigned>(digitValue(text_[p]));
+        if (digit >= static_cast<unsigned>(base)) break;
+        magnitude = magnitude * static_cast<std::uint64_t>(base) + digit;
+        if (magnitude > limit) magnitude = limit + 1;
+      }
     }
     pos_ = p;
     if (digits == 0 || magnitude > (negative ? limit : limit - 1)) {
@@ -103,41 +104,19 @@ class ObjectReader {
 
   // A decimal number (optional sign, digits, optional fraction, optional
   // exponent) read as double and stored as float; a value that is not finite
-  // as a float fails the stream.
+  // as a float fails the stream. Beyond the range of double the conversion
+  // gives the limit: zero for an underflow, infinity for an overflow.
   float readFloat() {
     if (!skipWhitespace()) return 0.0f;
-    const std::size_t start = pos_;
-    std::size_t p = pos_;
-    if (p < text_.size() && (text_[p] == '-' || text_[p] == '+')) ++p;
-    const std::size_t mantissaStart = p;
-    std::size_t digits = 0;
-    auto takeDigits = [&] {
-      while (p < text_.size() && isDigit(text_[p])) {
-        ++p;
-        ++digits;
-      }
-    };
-    takeDigits();
-    if (p < text_.size() && text_[p] == '.') {
-      ++p;
-      takeDigits();
-    }
-    if (digits == 0) {
+    const bool negative = text_[pos_] == '-';
+    if (negative || text_[pos_] == '+') ++pos_;
+    const DecimalNumber number = readUnsignedDecimal(text_.substr(pos_));
+    if (number.length == 0) {
       fail();
       return 0.0f;
     }
-    if (p < text_.size() && (text_[p] == 'e' || text_[p] == 'E')) {
-      std::size_t q = p + 1;
-      if (q < text_.size() && (text_[q] == '-' || text_[q] == '+')) ++q;
-      if (q < text_.size() && isDigit(text_[q])) {
-        while (q < text_.size() && isDigit(text_[q])) ++q;
-        p = q;
-      }
-    }
-    pos_ = p;
-    double value = decimalToDouble(text_.substr(mantissaStart, p - mantissaStart));
-    if (text_[start] == '-') value = -value;
-    const float stored = static_cast<float>(value);
+    pos_ += number.length;
+    const float stored = static_cast<float>(negative ? -number.value : number.value);
     if (!std::isfinite(stored)) {
       fail();
       return 0.0f;
@@ -153,7 +132,7 @@ class ObjectReader {
 
   // One character, whitespace included; false at the end of input.
   bool get(char& c) {
-    if (failed_ || pos_ >= text_.size()) {
+    if (pos_ >= text_.size()) {
       fail();
       return false;
     }
@@ -165,7 +144,6 @@ class ObjectReader {
   // characters fails, as does a skip that finds no character at all; a last
   // line without its line end is taken whole.
   void skipLine() {
-    if (failed_) return;
     std::size_t taken = 0;
     for (;;) {
       if (pos_ >= text_.size()) {
@@ -189,7 +167,6 @@ class ObjectReader {
   // Skips whitespace before a formatted read; false (and failed) when no
   // character is left to read.
   bool skipWhitespace() {
-    if (failed_) return false;
     while (pos_ < text_.size() && isSpace(text_[pos_])) ++pos_;
     if (pos_ >= text_.size()) {
       fail();
@@ -197,7 +174,12 @@ class ObjectReader {
     }
     return true;
   }
-  void fail() { failed_ = true; }
+  // Failing moves to the end of the input, where every further read fails
+  // too: no read needs to test the failed state first.
+  void fail() {
+    failed_ = true;
+    pos_ = text_.size();
+  }
 
   std::string_view text_;
   std::size_t pos_ = 0;
@@ -296,26 +278,88 @@ void clearMesh(Mesh& mesh) {
   mesh.faces.clear();
 }
 
-MeshLoadError parseWhole(Mesh& mesh, std::string text) {
+// The whole input in one block of memory, read in as few pieces as the source
+// allows: the block starts at the size expected and doubles when that was short.
+class WholeInput {
+ public:
+  // Reads with read(into, count), which gives the count of bytes it read,
+  // until it gives 0 (or, with stopOnShortRead, less than it was asked for) or
+  // more than largestObjectFile bytes are held.
+  template <typename Read>
+  void readAll(Read read, std::size_t expectedSize, bool stopOnShortRead) {
+    // One byte more than expected, so a source of exactly that size ends in a
+    // short read instead of a full one that grows the block.
+    reserve(std::min(expectedSize, largestObjectFile) + 1);
+    for (;;) {
+      if (size_ == capacity_) reserve(std::min(2 * capacity_, largestObjectFile + 1));
+      const std::size_t asked = capacity_ - size_;
+      const std::size_t n = read(block_.get() + size_, asked);
+      size_ += n;
+      if (tooLong() || n == 0 || (stopOnShortRead && n < asked)) return;
+    }
+  }
+
+  bool tooLong() const { return size_ > largestObjectFile; }
+  char* data() { return block_.get(); }
+  std::size_t size() const { return size_; }
+  void shrinkTo(std::size_t size) { size_ = size; }
+
+ private:
+  void reserve(std::size_t capacity) {
+    if (capacity <= capacity_) return;
+    // Left uninitialised: only the bytes read are ever looked at.
+    std::unique_ptr<char[]> grown(new char[capacity]);
+    if (size_ != 0) std::memcpy(grown.get(), block_.get(), size_);
+    block_ = std::move(grown);
+    capacity_ = capacity;
+  }
+
+  std::unique_ptr<char[]> block_;
+  std::size_t size_ = 0;
+  std::size_t capacity_ = 0;
+};
+
+// Removes every carriage return that precedes a line feed, so CRLF files read
+// like LF files (a lone CR stays and is whitespace).
+void removeCarriageReturns(WholeInput& input) {
+  char* const data = input.data();
+  const std::size_t size = input.size();
+  // Most files hold no carriage return at all: the library's fast search finds
+  // none and the text is left alone.
+  const void* const found = std::memchr(data, '\r', size);
+  if (found == nullptr) return;
+  std::size_t kept = static_cast<std::size_t>(static_cast<const char*>(found) - data);
+  for (std::size_t i = kept; i < size; ++i) {
+    if (data[i] == '\r' && i + 1 < size && data[i + 1] == '\n') continue;
+    data[kept++] = data[i];
+  }
+  input.shrinkTo(kept);
+}
+
+MeshLoadError parseWhole(Mesh& mesh, WholeInput& input) {
   clearMesh(mesh);
-  const MeshLoadError error = parseText(mesh, withoutCarriageReturns(std::move(text)));
+  removeCarriageReturns(input);
+  const MeshLoadError error = parseText(mesh, std::string_view(input.data(), input.size()));
   if (error != MeshLoadError::none) clearMesh(mesh);
   return error;
 }
+
+// What a stream is read in when its size is not known beforehand.
+constexpr std::size_t firstReadOfAStream = 65536;
 }  // namespace
 
 MeshLoadError parseMesh(Mesh& mesh, std::istream& in) {
   clearMesh(mesh);
   if (!in) return MeshLoadError::unableToOpen;
-  std::string text;
-  char chunk[65536];
-  for (;;) {
-    const std::streamsize n = in.rdbuf()->sgetn(chunk, sizeof chunk);
-    if (n <= 0) break;
-    text.append(chunk, static_cast<std::size_t>(n));
-    if (text.size() > largestObjectFile) return MeshLoadError::invalidObject;
-  }
-  return parseWhole(mesh, std::move(text));
+  WholeInput input;
+  input.readAll(
+      [&](char* into, std::size_t count) {
+        const std::streamsize n = in.rdbuf()->sgetn(into, static_cast<std::streamsize>(count));
+        return n > 0 ? static_cast<std::size_t>(n) : std::size_t{0};
+      },
+      firstReadOfAStream, false);
+  if (input.tooLong()) return MeshLoadError::invalidObject;
+  return parseWhole(mesh, input);
 }
 
 MeshLoadError readMeshFile(Mesh& mesh, const char* path) {
@@ -323,23 +367,19 @@ MeshLoadError readMeshFile(Mesh& mesh, const char* path) {
   // A folder opens on some systems but cannot be read: both count as unable to open.
   std::FILE* file = std::fopen(path, "rb");
   if (file == nullptr) return MeshLoadError::unableToOpen;
-  std::string text;
-  char chunk[65536];
-  bool tooLong = false;
-  for (;;) {
-    const std::size_t n = std::fread(chunk, 1, sizeof chunk, file);
-    text.append(chunk, n);
-    if (text.size() > largestObjectFile) {
-      tooLong = true;
-      break;
-    }
-    if (n < sizeof chunk) break;
-  }
+  // The size of a plain file is only a hint: whatever the file holds when read is used.
+  std::error_code sizeUnknown;
+  const std::uintmax_t size = std::filesystem::file_size(path, sizeUnknown);
+  const std::size_t expected =
+      sizeUnknown || size > largestObjectFile ? firstReadOfAStream : static_cast<std::size_t>(size);
+  WholeInput input;
+  input.readAll([&](char* into, std::size_t count) { return std::fread(into, 1, count, file); },
+                expected, true);
   const bool readFailed = std::ferror(file) != 0;
   std::fclose(file);
   if (readFailed) return MeshLoadError::unableToOpen;
-  if (tooLong) return MeshLoadError::invalidObject;
-  return parseWhole(mesh, std::move(text));
+  if (input.tooLong()) return MeshLoadError::invalidObject;
+  return parseWhole(mesh, input);
 }
 
 std::string meshLoadMessage(MeshLoadError error, const char* path) {

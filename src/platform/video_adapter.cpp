@@ -5,7 +5,7 @@
 
 VideoAdapter::VideoAdapter(int totalMemoryBlocks)
     : totalMemoryBlocks(static_cast<std::uint16_t>(totalMemoryBlocks)),
-      memory(std::max(memoryBytes(), minimumApertureBytes) / 2, 0) {}
+      memory(std::max(memoryBytes(), minimumApertureBytes) / 2) {}
 
 std::uint32_t VideoAdapter::startOffset() const {
   if (mode == nullptr) return 0;

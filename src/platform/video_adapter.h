@@ -3,8 +3,8 @@
 
 #include <cstdint>
 #include <span>
-#include <vector>
 
+#include "platform/display_memory.h"
 #include "platform/retrace_clock.h"
 #include "platform/vga_dac.h"
 #include "platform/video_modes.h"
@@ -29,7 +29,7 @@ struct VideoAdapter {
   std::uint32_t startOffset() const;
 
   std::uint16_t totalMemoryBlocks;
-  std::vector<std::uint16_t> memory;
+  DisplayMemory memory;
   const VideoMode* mode = nullptr;  // null: the 80x25 text mode
   std::uint32_t startPixel = 0;
   std::uint32_t startLine = 0;

@@ -39,7 +39,7 @@ void setMode(EmulatedMachine& m, RealModeRegisters& regs) {
   const VideoMode* mode = findVideoMode(request & 0x1FF);
   if (mode == nullptr || mode->pageBytes() > adapter.memoryBytes())
     return setAx(regs, statusFailed);
-  if ((request & 0x8000) == 0) std::memset(adapter.apertureStart(), 0, adapter.apertureBytes());
+  if ((request & 0x8000) == 0) adapter.memory.zeroAll();
   adapter.mode = mode;
   adapter.startPixel = 0;
   adapter.startLine = 0;

@@ -241,6 +241,48 @@ TEST(MeshLoader, AnObjectWithNothingInItLoadsEmpty) {
   }
 }
 
+// Integers at the limits of 32 bits in every base, read as the first face's
+// point count: 3 loads, any other value is refused as not a triangle, and a
+// value beyond 32 bits fails the stream (an invalid object).
+TEST(MeshLoader, IntegersUpToTheLimitsOf32Bits) {
+  const MeshLoadError none = MeshLoadError::none, invalid = MeshLoadError::invalidObject,
+                      notTriangle = MeshLoadError::onlyTriangles;
+  const struct {
+    const char* pointCount;
+    MeshLoadError expected;
+  } cases[] = {
+      {"3", none},
+      {"+3", none},
+      {"03", none},
+      {"0x3", none},
+      {"0X3", none},
+      {"000000000000000000000003", none},
+      {"0x000000000000000000000003", none},
+      {"1000000003", notTriangle},
+      {"2147483647", notTriangle},
+      {"-2147483648", notTriangle},
+      {"017777777777", notTriangle},
+      {"-020000000000", notTriangle},
+      {"0x7fffffff", notTriangle},
+      {"-0x80000000", notTriangle},
+      {"2147483648", invalid},
+      {"-2147483649", invalid},
+      {"4294967299", invalid},
+      {"99999999999999999999999", invalid},
+      {"020000000000", invalid},
+      {"0x80000000", invalid},
+      {"0x100000003", invalid},
+  };
+  const std::string plain = objectFileText(tinyObject());
+  const std::size_t firstFace = plain.find("\n3;0,1,2;");
+  ASSERT_NE(firstFace, std::string::npos);
+  for (const auto& c : cases) {
+    std::string text = plain;
+    text.replace(firstFace + 1, 1, c.pointCount);
+    EXPECT_STREQ(errorName(parse(text).error), errorName(c.expected)) << c.pointCount;
+  }
+}
+
 // Numbers are read as double and then rounded to float.
 TEST(MeshLoader, NumberForms) {
   const struct {
