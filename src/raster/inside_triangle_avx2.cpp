@@ -137,7 +137,7 @@ struct PlanLanes {
 
 // raster::planInsideTriangle lane by lane, its picks made with compares and
 // blends; the 32-bit additions and products wrap as the scalar plan's do.
-QUORVANE_AVX2 inline PlanLanes planLanes(const CornerLanes (&c)[3]) {
+[[gnu::always_inline]] QUORVANE_AVX2 inline PlanLanes planLanes(const CornerLanes (&c)[3]) {
   // The top corner T (smallest row, lowest index among equals), N after it, P before it.
   const __m256i oneAboveZero = _mm256_cmpgt_epi32(c[0].y, c[1].y);
   CornerLanes t = select(oneAboveZero, c[1], c[0]);
