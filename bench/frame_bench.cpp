@@ -46,6 +46,7 @@ constexpr std::size_t twelveMiB = std::size_t{12} << 20;
 // animation stepped and the camera set as the play loop leaves them. Kept so
 // that every benchmark starts from that frame whatever ran before it.
 struct PlayScene {
+  Mesh initial[3];  // the meshes as play mode starts drawing
   Mesh saved[3];
   Camera savedCamera{};
   float t = 1.0f;  // the path parameter of the representative frame
@@ -63,6 +64,7 @@ struct PlayScene {
     }
     bumpFrameIndex = 0;
     advanceBumpFrame();
+    for (int k = 0; k < 3; ++k) initial[k] = meshes[k];
     t = 1.0f;
     for (int frame = 0; frame < representativeFrame && !pathHasEnded(t); ++frame) {
       t = advancePathParameter(t);
@@ -133,16 +135,32 @@ void wholeFrame(benchmark::State& state) {
 BENCHMARK(wholeFrame)->Name("frame/whole")->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 // Frames along the whole shipped path, as the headless run draws them (flip aside).
+// Each pass starts where play mode starts (the meshes unturned, the bump
+// animation at its first frame) and flips the page after every frame, so the
+// mean is the headless run's frame.
 void framesAlongPath(benchmark::State& state) {
-  playScene();
-  float t = 1.0f;
+  PlayScene& scene = playScene();
+  float t = 0.0f;
+  const auto restart = [&] {
+    for (int k = 0; k < 3; ++k) meshes[k] = scene.initial[k];
+    bumpFrameIndex = 0;
+    advanceBumpFrame();
+    t = 1.0f;
+  };
+  restart();
   for (auto _ : state) {
-    if (pathHasEnded(t)) t = 1.0f;
+    if (pathHasEnded(t)) {
+      state.PauseTiming();
+      restart();
+      state.ResumeTiming();
+    }
     setCameraFromPath(t);
     t = advancePathParameter(t);
     drawPlayFrame();
+    flipPage200();
     benchmark::ClobberMemory();
   }
+  scene.install();
 }
 BENCHMARK(framesAlongPath)->Name("frame/alongPath")->Unit(benchmark::kMicrosecond);
 
