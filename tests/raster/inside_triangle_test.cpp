@@ -17,15 +17,6 @@
 #include "support/raster_fixture.h"
 
 namespace {
-MeshVertex viewVertex(float x, float y, float u, float v) {
-  MeshVertex view{};
-  view.screenX = x;
-  view.screenY = y;
-  view.u = u;
-  view.v = v;
-  return view;
-}
-
 TEST(InsideTriangle, CornersAreSortedByMarginAndTextureRange) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();

@@ -116,15 +116,6 @@ TEST(TriangleBatch, EveryLanePlansWhatTheScalarPlanDoes) {
   }
 }
 
-MeshVertex viewVertex(float x, float y, float u, float v) {
-  MeshVertex view{};
-  view.screenX = x;
-  view.screenY = y;
-  view.u = u;
-  view.v = v;
-  return view;
-}
-
 // A mesh and a face order that between them reach every way through the
 // face loop: runs of small faces (drawn together from the span table), tall
 // and wide ones (walked alone), faces across and on the margins, off the page,

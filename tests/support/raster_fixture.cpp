@@ -59,6 +59,15 @@ Rendering render(const std::function<void()>& draw) {
   return result;
 }
 
+MeshVertex viewVertex(float x, float y, float u, float v) {
+  MeshVertex view{};
+  view.screenX = x;
+  view.screenY = y;
+  view.u = u;
+  view.v = v;
+  return view;
+}
+
 MeshVertex corner(float x, float y, float u, float v) {
   MeshVertex c{};
   c.x = x;

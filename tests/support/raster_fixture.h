@@ -30,6 +30,8 @@ Rendering render(const std::function<void()>& draw);
 
 // A polygon corner: screen x, y and texture u, v; the other words zero.
 MeshVertex corner(float x, float y, float u = 0.0f, float v = 0.0f);
+// A view vertex with its screen position and texture coordinates (the words drawFaces reads).
+MeshVertex viewVertex(float x, float y, float u, float v);
 // A polygon of the given corners.
 ScreenPolygon polygonOf(std::initializer_list<MeshVertex> corners);
 
