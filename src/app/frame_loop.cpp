@@ -97,6 +97,7 @@ void runPlayMode() {
   setScreenTitle("quorvane - play");
   float t = 1.0f;
   readCameraPath();
+  announceFrameCount(playFrameCount());
   advanceBumpFrame();
   for (;;) {
     if (kbhit()) break;  // the key is left unread

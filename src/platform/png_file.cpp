@@ -3,8 +3,12 @@
 
 #include <png.h>
 
+#include <unistd.h>
+
+#include <cerrno>
 #include <csetjmp>
 #include <cstdint>
+#include <cstring>
 #include <numeric>
 #include <vector>
 
@@ -21,9 +25,16 @@ struct ErrorText {
 
 void onWarning(png_structp, png_const_charp) {}
 
+void appendBytes(png_structp png, png_bytep bytes, png_size_t count) {
+  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+  out->insert(out->end(), bytes, bytes + count);
+}
+
+void flushNothing(png_structp) {}
+
 // No object with a destructor lives in this frame, so the longjmp of an error is safe.
-bool encode(std::FILE* file, const Picture& picture, const PngOptions& options, std::uint8_t* row,
-            ErrorText& error) {
+bool encode(std::vector<std::uint8_t>& out, const Picture& picture, const PngOptions& options,
+            std::uint8_t* row, ErrorText& error) {
   png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);
   if (png == nullptr) return false;
   png_infop info = png_create_info_struct(png);
@@ -31,7 +42,7 @@ bool encode(std::FILE* file, const Picture& picture, const PngOptions& options, 
     png_destroy_write_struct(&png, &info);
     return false;
   }
-  png_init_io(png, file);
+  png_set_write_fn(png, &out, appendBytes, flushNothing);
   png_set_compression_level(png, options.compressionLevel);
   png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
   png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
@@ -58,13 +69,41 @@ bool encode(std::FILE* file, const Picture& picture, const PngOptions& options, 
 }
 }  // namespace
 
-bool writePng(std::FILE* file, const Picture& picture, const PngOptions& options,
-              std::string& why) {
+bool encodePng(const Picture& picture, const PngOptions& options, std::vector<std::uint8_t>& out,
+               std::string& why) {
+  out.clear();
   std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) * 3);
   ErrorText error;
-  if (encode(file, picture, options, row.data(), error)) return true;
+  if (encode(out, picture, options, row.data(), error)) return true;
   why = error.text;
   return false;
+}
+
+bool writePng(std::FILE* file, const Picture& picture, const PngOptions& options,
+              std::string& why) {
+  std::vector<std::uint8_t> bytes;
+  if (!encodePng(picture, options, bytes, why)) return false;
+  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+    why = std::strerror(errno);
+    return false;
+  }
+  return true;
+}
+
+bool writeAllBytes(int fd, const std::vector<std::uint8_t>& bytes, std::string& why) {
+  const std::uint8_t* at = bytes.data();
+  std::size_t left = bytes.size();
+  while (left > 0) {
+    const ssize_t n = ::write(fd, at, left);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) {
+      why = std::strerror(n < 0 ? errno : ENOSPC);
+      return false;
+    }
+    at += n;
+    left -= static_cast<std::size_t>(n);
+  }
+  return true;
 }
 
 void pixelsPerUnitAt4To3(int width, int height, unsigned& x, unsigned& y) {

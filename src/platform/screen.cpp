@@ -1,6 +1,8 @@
-// The screen title, shown by the window.
+// The screen title, shown by the window, and the run's length, shown by the progress line.
 #include "platform/screen.h"
 
 #include "platform/emulated_machine.h"
 
 void setScreenTitle(const char* title) { machine().monitor.setTitle(title); }
+
+void announceFrameCount(std::uint64_t frames) { machine().monitor.setFrameCount(frames); }
