@@ -39,8 +39,8 @@ void CaptureProgress::draw(std::uint64_t written, Clock::time_point now, bool la
     std::snprintf(line + length, sizeof line - static_cast<unsigned>(length), ", %.1f s", seconds);
   } else if (total_ > written && rate > 0.0) {
     const double left = static_cast<double>(total_ - written) / rate;
-    std::snprintf(line + length, sizeof line - static_cast<unsigned>(length), ", %.0f s left",
-                  left);
+    std::snprintf(line + length, sizeof line - static_cast<unsigned>(length),
+                  left < 10.0 ? ", %.1f s left" : ", %.0f s left", left);
   }
   // Back to the line's start, the line, then the rest of the old one erased.
   std::fprintf(stderr, "\r%s\x1b[K%s", line, last ? "\n" : "");
