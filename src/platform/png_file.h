@@ -9,7 +9,8 @@
 #include "platform/video_screen.h"
 
 struct PngOptions {
-  int compressionLevel = 1;  // zlib level: 1 is the fastest
+  // 1: the capture's fast run coder; 2 to 9: zlib's levels, smaller and slower.
+  int compressionLevel = 1;
   bool pixelAspect = false;  // add a pHYs chunk so the picture shows at 4:3
 };
 
