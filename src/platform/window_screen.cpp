@@ -12,7 +12,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/png_file.h"
+#include "platform/capture/screenshot_file.h"
 #include "platform/sharp_scaler.h"
 #include "platform/video_screen.h"
 #include "platform/window_keys.h"
@@ -49,28 +49,6 @@ bool drawsWithTheCpu(SDL_Renderer* renderer) {
     if (gpu.find(software) != std::string::npos) return true;
   }
   return false;
-}
-
-// Writes the picture as quorvane-NNNN.png in the current folder, never over an existing file.
-void writeScreenshot(const Picture& picture, int& next) {
-  for (int attempt = 0; attempt < 100000; ++attempt, ++next) {
-    char name[32];
-    std::snprintf(name, sizeof name, "quorvane-%04d.png", next);
-    const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return;
-    }
-    ++next;
-    if (std::FILE* file = fdopen(fd, "wb")) {
-      std::string why;
-      writePng(file, picture, PngOptions{6, true}, why);
-      std::fclose(file);
-    } else {
-      ::close(fd);
-    }
-    return;
-  }
 }
 
 class WindowScreen final : public VideoScreen {
@@ -208,7 +186,12 @@ class WindowScreen final : public VideoScreen {
           newPicture_ = false;
           redraw = true;
         }
-        if (titleChanged_) {
+        // A notice holds the title for a while; the program's title comes back after it.
+        if (noticeUntil_ != 0 && SDL_GetTicks64() >= noticeUntil_) {
+          noticeUntil_ = 0;
+          titleChanged_ = true;
+        }
+        if (titleChanged_ && noticeUntil_ == 0) {
           SDL_SetWindowTitle(window_, title_.c_str());
           titleChanged_ = false;
         }
@@ -217,6 +200,17 @@ class WindowScreen final : public VideoScreen {
       redraw = false;
     }
     destroyWindow();
+  }
+
+  // F12: the page on screen into the current folder; a failure is said on standard
+  // error and in the title for a few seconds.
+  void takeScreenshot() {
+    std::string name, why;
+    if (writeScreenshot(shown_, nextScreenshot_, name, why)) return;
+    const std::string notice = "cannot write screenshot " + name + ": " + why;
+    std::fprintf(stderr, "quorvane: %s\n", notice.c_str());
+    SDL_SetWindowTitle(window_, ("quorvane - " + notice).c_str());
+    noticeUntil_ = SDL_GetTicks64() + 4000;
   }
 
   bool createWindow() {
@@ -271,7 +265,7 @@ class WindowScreen final : public VideoScreen {
       case SDL_KEYDOWN: {
         const SDL_Keysym& key = event.key.keysym;
         if (key.scancode == SDL_SCANCODE_F12) {
-          if (!shown_.pixels.empty()) writeScreenshot(shown_, nextScreenshot_);
+          if (!shown_.pixels.empty()) takeScreenshot();
           return false;
         }
         if (key.scancode == SDL_SCANCODE_RETURN && (key.mod & KMOD_ALT) != 0) {
@@ -363,6 +357,7 @@ class WindowScreen final : public VideoScreen {
   Picture shown_;
   bool swallowText_ = false;
   int nextScreenshot_ = 0;
+  Uint64 noticeUntil_ = 0;  // SDL ticks at which a notice in the title ends; 0: none
 };
 }  // namespace
 
