@@ -35,6 +35,7 @@ void CaptureProgress::draw(std::uint64_t written, Clock::time_point now, bool la
     length = std::snprintf(line, sizeof line, "quorvane: %llu frames, %.0f frames/s",
                            static_cast<unsigned long long>(written), rate);
   }
+  if (length < 0 || length >= static_cast<int>(sizeof line)) length = 0;
   if (last) {
     std::snprintf(line + length, sizeof line - static_cast<unsigned>(length), ", %.1f s", seconds);
   } else if (total_ > written && rate > 0.0) {
