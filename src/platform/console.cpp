@@ -5,7 +5,7 @@
 #include <deque>
 
 #include "platform/emulated_machine.h"
-#include "platform/stdin_keys.h"
+#include "platform/keyboard/stdin_keys.h"
 #include "platform/video_bios.h"
 
 namespace {
