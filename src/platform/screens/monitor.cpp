@@ -9,29 +9,8 @@
 #include "platform/adapter/video_adapter.h"
 #include "platform/screens/scan_out.h"
 #include "platform/screens/screen_choice.h"
-#if defined(__EMSCRIPTEN__)
-#include "platform/screens/web/web_screen.h"
-#endif
 
 namespace {
-std::unique_ptr<VideoScreen> makeScreen(ScreenChoice choice, const MachineSettings& settings) {
-#if defined(__EMSCRIPTEN__)
-  // In the page its canvas is the one screen there is.
-  (void)choice;
-  (void)settings;
-  return makeWebScreen();
-#else
-  switch (choice) {
-    case ScreenChoice::window:
-      return makeWindowScreen(settings.injectedKeys);
-    case ScreenChoice::terminal:
-      return makeTerminalScreen();
-    default:
-      return makeNullScreen();
-  }
-#endif
-}
-
 const char* nameOf(ScreenChoice choice) {
   return choice == ScreenChoice::terminal ? "the terminal" : "no screen";
 }

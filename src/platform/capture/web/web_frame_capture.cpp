@@ -1,5 +1,4 @@
 // Frame capture in the page: it has no folder to write frames into, so capture never starts.
-#if defined(__EMSCRIPTEN__)
 #include "platform/capture/frame_capture.h"
 
 std::unique_ptr<FrameCapture> FrameCapture::start(const std::string&, std::string& why) {
@@ -9,4 +8,3 @@ std::unique_ptr<FrameCapture> FrameCapture::start(const std::string&, std::strin
 FrameCapture::~FrameCapture() = default;
 void FrameCapture::submit(const Picture&) {}
 void FrameCapture::finish() {}
-#endif

@@ -1,5 +1,4 @@
 // The page's screen: pictures into the canvas, keys from the page, waits that yield to the browser.
-#if defined(__EMSCRIPTEN__)
 #include "platform/screens/web/web_screen.h"
 
 #include <emscripten.h>
@@ -9,6 +8,7 @@
 #include <vector>
 
 #include "platform/keyboard/web_keys.h"
+#include "platform/screens/screen_choice.h"
 
 // The page's side of the seam: the functions of Module.quorvanePage (see web/index.html).
 // Their bodies are JavaScript, which clang-format would mangle.
@@ -77,9 +77,10 @@ class WebScreen final : public VideoScreen {
 };
 }  // namespace
 
-std::unique_ptr<VideoScreen> makeWebScreen() { return std::make_unique<WebScreen>(); }
+std::unique_ptr<VideoScreen> makeScreen(ScreenChoice, const MachineSettings&) {
+  return std::make_unique<WebScreen>();
+}
 
 void waitForAnimationFrame(std::chrono::steady_clock::time_point due) {
   while (std::chrono::steady_clock::now() < due) pageNextAnimationFrame();
 }
-#endif
