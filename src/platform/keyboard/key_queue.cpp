@@ -21,3 +21,8 @@ int KeyQueue::waitPop() {
   codes_.pop_front();
   return code;
 }
+
+void KeyQueue::clear() {
+  std::lock_guard lock(mutex_);
+  codes_.clear();
+}

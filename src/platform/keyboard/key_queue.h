@@ -1,4 +1,5 @@
-// Key codes waiting to be read, passed safely from the thread that sees them.
+// Key codes waiting to be read, passed safely from the thread that sees them: the
+// console's one kind of queue (the test keys, standard input's read-ahead, a screen's keys).
 #pragma once
 
 #include <condition_variable>
@@ -13,6 +14,7 @@ class KeyQueue {
   bool empty() const;
   // The next code, waiting for one to arrive.
   int waitPop();
+  void clear();
 
  private:
   mutable std::mutex mutex_;

@@ -5,13 +5,13 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <deque>
 
+#include "platform/keyboard/key_queue.h"
 #include "platform/keyboard/pc_scan_codes.h"
 #include "platform/keyboard/terminal_state.h"
 
 namespace {
-std::deque<std::uint8_t> pending;
+KeyQueue pending;
 bool endOfInput = false;
 
 std::string extended(std::uint8_t scanCode) {
@@ -102,8 +102,7 @@ void fill(bool block) {
     return;
   }
   const std::string_view got(bytes, static_cast<std::size_t>(n));
-  const std::string codes = terminal ? translateTerminalInput(got) : std::string(got);
-  for (char c : codes) pending.push_back(static_cast<std::uint8_t>(c));
+  pending.push(terminal ? translateTerminalInput(got) : std::string(got));
 }
 }  // namespace
 
@@ -165,7 +164,5 @@ int stdinReadKey() {
     if (endOfInput) return 0;
     fill(true);
   }
-  const int code = pending.front();
-  pending.pop_front();
-  return code;
+  return pending.waitPop();
 }
