@@ -14,24 +14,13 @@
 
 #include "platform/capture/native/png_file.h"
 #include "platform/keyboard/native/window_keys.h"
+#include "platform/screens/native/letterbox.h"
 #include "platform/screens/native/sharp_scaler.h"
 #include "platform/screens/video_screen.h"
 
 namespace {
 // The window's size at start where the desktop has room for it.
 constexpr int startWidth = 960, startHeight = 720;
-
-// The largest 4:3 rectangle inside width x height, centred.
-SDL_Rect letterbox(int width, int height) {
-  SDL_Rect r{0, 0, width, width * 3 / 4};
-  if (r.h > height) {
-    r.h = height;
-    r.w = height * 4 / 3;
-  }
-  r.x = (width - r.w) / 2;
-  r.y = (height - r.h) / 2;
-  return r;
-}
 
 // Whether the renderer's GPU is a software rasterizer, which would only add work.
 bool drawsWithTheCpu(SDL_Renderer* renderer) {
@@ -302,7 +291,8 @@ class WindowScreen final : public VideoScreen {
         outputWidth <= 0 || outputHeight <= 0) {
       return;
     }
-    const SDL_Rect target = letterbox(outputWidth, outputHeight);
+    const Letterbox box = letterbox(outputWidth, outputHeight);
+    const SDL_Rect target{box.x, box.y, box.width, box.height};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
     if (shown_.pixels.empty() || target.w <= 0 || target.h <= 0) {
       SDL_RenderClear(renderer_);
