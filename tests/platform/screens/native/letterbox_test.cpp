@@ -15,7 +15,7 @@ TEST(Letterbox, LargestCentredFourByThreeRectangle) {
       {960, 720, {0, 0, 960, 720}},        // exactly 4:3: no bars
       {1920, 1080, {240, 0, 1440, 1080}},  // wide: bars left and right
       {800, 1000, {0, 200, 800, 600}},     // tall: bars above and below
-      {1001, 700, {34, 0, 933, 700}},      // sides round down, the odd pixel goes right
+      {1000, 700, {33, 0, 933, 700}},      // the width rounds down, the odd pixel goes right
       {1, 1, {0, 0, 1, 0}},                // too small for a whole 4:3 pixel row
   };
   for (const Case& c : cases) {
