@@ -2,14 +2,13 @@
 // text-mode call goes straight to the video BIOS.
 #include "platform/console.h"
 
-#include <deque>
-
 #include "platform/emulated_machine.h"
-#include "platform/stdin_keys.h"
+#include "platform/keyboard/key_queue.h"
+#include "platform/keyboard/stdin_keys.h"
 #include "platform/video_bios.h"
 
 namespace {
-std::deque<unsigned char> queuedKeys;
+KeyQueue queuedKeys;
 
 // The window's keys while it is open; otherwise keys come from standard input.
 KeyQueue* screenKeys() { return machine().monitor.keyboard(); }
@@ -22,11 +21,7 @@ bool kbhit() {
 }
 
 int getch() {
-  if (!queuedKeys.empty()) {
-    const int code = queuedKeys.front();
-    queuedKeys.pop_front();
-    return code;
-  }
+  if (!queuedKeys.empty()) return queuedKeys.waitPop();
   if (KeyQueue* keys = screenKeys()) return keys->waitPop();
   return stdinReadKey();
 }
@@ -37,8 +32,6 @@ void biosSetVideoMode(int mode) {
   videoBiosInterrupt(regs);
 }
 
-void queueConsoleKeys(std::string_view codes) {
-  for (char c : codes) queuedKeys.push_back(static_cast<unsigned char>(c));
-}
+void queueConsoleKeys(std::string_view codes) { queuedKeys.push(codes); }
 
 void discardQueuedConsoleKeys() { queuedKeys.clear(); }

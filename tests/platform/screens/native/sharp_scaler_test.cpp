@@ -1,0 +1,66 @@
+// The sharp scaler: exact at whole multiples, blending only across source pixel edges.
+#include "platform/screens/native/sharp_scaler.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+Picture checkerboard(int width, int height) {
+  Picture p{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height))};
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x)
+      p.pixels[static_cast<std::size_t>(y * width + x)] = ((x + y) & 1) != 0 ? 0xFFFFFF : 0x102030;
+  }
+  return p;
+}
+
+std::vector<std::uint32_t> scaled(const Picture& p, int width, int height) {
+  std::vector<std::uint32_t> out(static_cast<std::size_t>(width * height) + 7, 0xDEADBEEF);
+  SharpScaler().scale(p, width, height, out.data(), width);
+  return out;
+}
+
+TEST(SharpScaler, WholeMultiplesRepeatEachPixel) {
+  const Picture p = checkerboard(4, 3);
+  for (const int k : {1, 2, 3}) {
+    const auto out = scaled(p, 4 * k, 3 * k);
+    for (int y = 0; y < 3 * k; ++y) {
+      for (int x = 0; x < 4 * k; ++x) {
+        ASSERT_EQ(out[static_cast<std::size_t>(y * 4 * k + x)],
+                  p.pixels[static_cast<std::size_t>((y / k) * 4 + x / k)])
+            << k << ": " << x << "," << y;
+      }
+    }
+    EXPECT_EQ(out[static_cast<std::size_t>(12 * k * k)], 0xDEADBEEFu) << "nothing past the picture";
+  }
+}
+
+// 320x200 shown at 960x720: 3 across exactly; down, each source row covers 3.6 rows,
+// and rows are blended only where they straddle two source rows: a band at most two
+// rows deep at each edge (1.2 rows of the 3x picture's linear stretch).
+TEST(SharpScaler, InBetweenSizesBlendOnlyAtEdges) {
+  const Picture p = checkerboard(320, 200);
+  const auto out = scaled(p, 960, 720);
+  int blendedRows = 0, band = 0, deepestBand = 0;
+  for (int y = 0; y < 720; ++y) {
+    const std::uint32_t first = out[static_cast<std::size_t>(y * 960)];
+    const bool pure = first == 0xFFFFFF || first == 0x102030;
+    blendedRows += !pure;
+    band = pure ? 0 : band + 1;
+    deepestBand = std::max(deepestBand, band);
+    for (int x = 0; x < 960; ++x) {
+      const std::uint32_t v = out[static_cast<std::size_t>(y * 960 + x)];
+      // Across, each source pixel is three output pixels of one value.
+      ASSERT_EQ(v, out[static_cast<std::size_t>(y * 960 + (x / 3) * 3)]) << x << "," << y;
+      if (pure) {
+        ASSERT_TRUE(v == 0xFFFFFF || v == 0x102030) << x << "," << y;
+      }
+    }
+  }
+  EXPECT_GT(blendedRows, 0);
+  EXPECT_LE(deepestBand, 2);
+  EXPECT_EQ(blendPixels(0x000000, 0xFFFFFF, 128), 0x7F7F7Fu);
+  EXPECT_EQ(blendPixels(0x102030, 0x102030, 77), 0x102030u);
+}
+}  // namespace
