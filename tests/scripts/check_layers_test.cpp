@@ -1,5 +1,6 @@
 // scripts/check-layers run on small trees: a clean one passes; an include up the layers, a
-// cycle between two folders, a folder with no place and an include of no layer each fail.
+// cycle between two folders, an include into another layer's subfolder, a folder with no
+// place and an include of no layer each fail.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -13,7 +14,8 @@ namespace {
 const std::string checkLayers = QUORVANE_SOURCE_DIR "/scripts/check-layers";
 const std::string orderLine = "app geometry raster effects display state platform base";
 
-// A tree that keeps the order: each folder includes its own headers and those below it.
+// A tree that keeps the order: each folder includes its own headers (its subfolders' too)
+// and those at the top of the folders below it.
 const std::vector<std::pair<std::string, std::string>> cleanTree = {
     {"src/app/main.cpp", "#include \"app/scene.h\"\n#include \"geometry/depth_order.h\"\n"},
     {"src/app/scene.h", "#include \"state/scene_state.h\"\n"},
@@ -22,6 +24,7 @@ const std::vector<std::pair<std::string, std::string>> cleanTree = {
     {"src/state/scene_state.h", "#include \"state/mesh.h\"\n"},
     {"src/state/mesh.h", "#include <cstdint>\n"},
     {"src/platform/screens/web/web_screen.cpp", "#include \"base/simd.h\"\n"},
+    {"src/platform/screen.h", "#include \"platform/screens/web/web_screen.h\"\n"},
     {"src/base/simd.h", "#pragma once\n"},
 };
 
@@ -58,6 +61,12 @@ TEST(CheckLayers, FailsOnEveryIncludeOrFolderOutOfTheOrder) {
        1,
        "check-layers: src/display/back_buffer.h:1 includes effects/flare.h: effects lies above "
        "display\n" +
+           summary},
+      {"into another layer's subfolder",
+       {{"src/display/vbe_calls.cpp", "#include \"platform/host/dpmi_host.h\"\n"}},
+       1,
+       "check-layers: src/display/vbe_calls.cpp:1 includes platform/host/dpmi_host.h: only the "
+       "top of platform/ is open to other layers\n" +
            summary},
       {"a folder with no place",
        {{"src/tools/helper.cpp", "#include \"base/simd.h\"\n"}},
