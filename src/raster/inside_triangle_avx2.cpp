@@ -50,7 +50,8 @@ QUORVANE_AVX2 void prepareCornersAvx2(const MeshVertex* views, std::size_t count
   for (; i + batchLanes <= count; i += batchLanes) {
     // Register k holds vertex i + k in its low half and i + k + 4 in its high half.
     __m256 r[4];
-    for (std::size_t k = 0; k < 4; ++k) r[k] = _mm256_loadu2_m128(&views[i + k + 4].u, &views[i + k].u);
+    for (std::size_t k = 0; k < 4; ++k)
+      r[k] = _mm256_loadu2_m128(&views[i + k + 4].u, &views[i + k].u);
     const __m256 uv01 = _mm256_unpacklo_ps(r[0], r[1]), uv23 = _mm256_unpacklo_ps(r[2], r[3]);
     const __m256 xy01 = _mm256_unpackhi_ps(r[0], r[1]), xy23 = _mm256_unpackhi_ps(r[2], r[3]);
     const __m256 u = _mm256_shuffle_ps(uv01, uv23, 0x44), v = _mm256_shuffle_ps(uv01, uv23, 0xEE);
