@@ -1,17 +1,8 @@
-// The scene's global state and its start-up and shutdown.
+// The scene's start-up and shutdown; it owns the globals of state/scene_state.h.
 #pragma once
 
-#include <cstdint>
-#include <vector>
-
-#include "geometry/camera.h"
-#include "geometry/mesh.h"
-
-// Mesh 0 is the face, mesh 1 the light carrier, mesh 2 the flare carrier.
-extern Camera camera;
-extern Mesh meshes[3];
-extern Mesh* currentMesh;                    // the mesh that drawMesh and drawFaces work on
-extern std::vector<std::int32_t> faceOrder;  // one entry per face of mesh 0
+#include "state/mesh.h"
+#include "state/scene_state.h"  // camera, meshes, currentMesh, faceOrder: defined in scene.cpp
 
 // Builds the whole scene and sets the display mode.
 void initScene();

@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "geometry/camera.h"
+#include "state/camera.h"
 
 // One key as two lines, "x,y,z\n" and "roll,pitch,yaw\n": each field as a
 // double in the stream's default format (%g, 6 significant digits).

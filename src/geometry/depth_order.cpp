@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/scene.h"
 #include "geometry/face_sort.h"
 #include "raster/face_clipper.h"
+#include "state/scene_state.h"
 
 namespace {
 // Kept across frames so that ordering allocates only when the face count grows.

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "geometry/mesh.h"
+#include "state/mesh.h"
 
 // Working storage of the sort; it grows to the largest face count seen and is
 // then reused, so sorting allocates nothing once warmed up.

@@ -4,7 +4,7 @@
 #include <istream>
 #include <string>
 
-#include "geometry/mesh.h"
+#include "state/mesh.h"
 
 enum class MeshLoadError { none, unableToOpen, invalidObject, onlyTriangles };
 

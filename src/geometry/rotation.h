@@ -1,7 +1,7 @@
 // The rotation R(a, b, c) = Z(a) X(b) Y(c), its matrix record, and rotateMesh.
 #pragma once
 
-#include "geometry/mesh.h"
+#include "state/mesh.h"
 
 // The nine entries of R(a, b, c), row by row, each held in single precision.
 struct RotationMatrix {

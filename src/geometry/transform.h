@@ -1,8 +1,8 @@
 // transformMesh: camera transform and perspective projection of a mesh.
 #pragma once
 
-#include "geometry/camera.h"
-#include "geometry/mesh.h"
+#include "state/camera.h"
+#include "state/mesh.h"
 
 // Projection constants: the screen centre and the vertical and depth factors.
 constexpr float horizontalCentre = 160.0f;

@@ -3,8 +3,8 @@
 
 #include <cstddef>
 
-#include "geometry/mesh.h"
 #include "geometry/rotation.h"
+#include "state/mesh.h"
 
 namespace geometry {
 

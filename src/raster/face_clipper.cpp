@@ -4,11 +4,11 @@
 #include <cmath>
 #include <vector>
 
-#include "app/scene.h"
 #include "effects/simd_path.h"
 #include "raster/face_list.h"
 #include "raster/inside_triangle.h"
 #include "raster/textured_polygon.h"
+#include "state/scene_state.h"
 
 ScreenPolygon clipScratch;
 

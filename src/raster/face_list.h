@@ -4,9 +4,9 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "geometry/mesh.h"
 #include "raster/inside_triangle.h"
 #include "raster/screen_polygon.h"
+#include "state/mesh.h"
 
 namespace raster {
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "geometry/mesh.h"
+#include "state/mesh.h"
 
 // A corner's scratch words as integers: x * 65536, whole row y, u * 65536 and
 // v * 65536, each truncated, as drawTexturedPolygon forms them.

@@ -9,11 +9,11 @@
 #include <random>
 #include <vector>
 
-#include "app/scene.h"
 #include "effects/light_texture.h"
 #include "effects/simd_path.h"
 #include "raster/face_clipper.h"
 #include "raster/textured_polygon.h"
+#include "state/scene_state.h"
 #include "support/raster_fixture.h"
 
 namespace {
