@@ -76,4 +76,8 @@ void Monitor::setTitle(const std::string& title) {
   if (screen_) screen_->setTitle(title);
 }
 
+void Monitor::characterRead(char c) {
+  if (screen_) screen_->characterRead(c);
+}
+
 KeyQueue* Monitor::keyboard() { return screenOpen_ ? screen_->keyboard() : nullptr; }
