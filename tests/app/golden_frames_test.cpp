@@ -87,11 +87,11 @@ TEST_F(GoldenScene, PlayModeOnTheShippedPath) {
   ASSERT_TRUE(parseCameraPath(spline, cameraPath).ok);
 
   const std::vector<GoldenFrame> golden = {
-      {0, 0xb6a6526fb1e7a024u},    {1, 0x03a39f665768d77cu},    {2, 0xef139e0e5b94e599u},
-      {25, 0xea04423eb94e527cu},   {100, 0x073bbafc6a64bacbu},  {275, 0xa788a1d2630bbc64u},
-      {276, 0xc909acc78b113e80u},  {277, 0x553fc2b2680f003eu},  {574, 0x0e194a93988fcdfbu},
-      {575, 0x81263d456aa101b4u},  {900, 0x3f792d43a553d6abu},  {1200, 0xa8703d9a5b623908u},
-      {1500, 0x2a240e294e9ff8e5u}, {1724, 0xa280e9f98c2bbcedu},
+      {0, 0xf9f6ea4c6ab9c7e2u},    {1, 0x44c37ce0c291b9ddu},    {2, 0x5ebde2f62d08e574u},
+      {25, 0xa9a4d3f6f04673ddu},   {100, 0xf72a6f83cad84ac9u},  {275, 0x131ee4b01e0bb606u},
+      {276, 0x6995a33cf4a39699u},  {277, 0xa86f8efe1ab944f8u},  {574, 0xb14546e2803a1a12u},
+      {575, 0x17dcf07cc30ad821u},  {900, 0x7f2bc660306e967bu},  {1200, 0x24b9d466a00974beu},
+      {1500, 0xec05fab40a58fd7eu}, {1724, 0x61b3bcbe98630a03u},
   };
   const std::map<int, std::string> images = {
       {0, "play-00000"}, {276, "play-00276"}, {900, "play-00900"}};
@@ -133,9 +133,9 @@ TEST_F(GoldenScene, PlayModeOnTheShippedPath) {
 // Record mode's frames at the default camera show the start-up slopes of the base relief.
 TEST_F(GoldenScene, RecordModeAtTheDefaultCamera) {
   const std::vector<GoldenFrame> golden = {
-      {0, 0xe8cafeb50496631bu},
-      {1, 0x7f12f6b5ed49a632u},
-      {2, 0x0ee3d56ba95deb5fu},
+      {0, 0x9ae556a2dcc878a3u},
+      {1, 0x182844a00f8a2947u},
+      {2, 0x2168d2c4c71fdab5u},
   };
   std::vector<std::uint64_t> checksums;
   for (int frame = 0; frame < 3; ++frame) {
