@@ -87,11 +87,11 @@ TEST_F(GoldenScene, PlayModeOnTheShippedPath) {
   ASSERT_TRUE(parseCameraPath(spline, cameraPath).ok);
 
   const std::vector<GoldenFrame> golden = {
-      {0, 0xf9f6ea4c6ab9c7e2u},    {1, 0x44c37ce0c291b9ddu},    {2, 0x5ebde2f62d08e574u},
-      {25, 0xa9a4d3f6f04673ddu},   {100, 0xf72a6f83cad84ac9u},  {275, 0x131ee4b01e0bb606u},
-      {276, 0x6995a33cf4a39699u},  {277, 0xa86f8efe1ab944f8u},  {574, 0xb14546e2803a1a12u},
-      {575, 0x17dcf07cc30ad821u},  {900, 0x7f2bc660306e967bu},  {1200, 0x24b9d466a00974beu},
-      {1500, 0xec05fab40a58fd7eu}, {1724, 0x61b3bcbe98630a03u},
+      {0, 0xc962b011cd3133ebu},    {1, 0xeeebf59b54e0fad4u},    {2, 0x6b74f961f483db6au},
+      {25, 0x19e5f0290476c223u},   {100, 0xcd0968254ba7a768u},  {275, 0x4bebb46109275f29u},
+      {276, 0x93d36b6632b003e6u},  {277, 0xc9490e680558ae4au},  {574, 0x455698d4278fe34cu},
+      {575, 0x2d9d6adbb0fd6b0bu},  {900, 0x79bfd32d28e51e8du},  {1200, 0x925f4776c5027b89u},
+      {1500, 0xd64b375fba57494bu}, {1724, 0x9e70867750f42d3bu},
   };
   const std::map<int, std::string> images = {
       {0, "play-00000"}, {276, "play-00276"}, {900, "play-00900"}};
@@ -133,9 +133,9 @@ TEST_F(GoldenScene, PlayModeOnTheShippedPath) {
 // Record mode's frames at the default camera show the start-up slopes of the base relief.
 TEST_F(GoldenScene, RecordModeAtTheDefaultCamera) {
   const std::vector<GoldenFrame> golden = {
-      {0, 0x9ae556a2dcc878a3u},
-      {1, 0x182844a00f8a2947u},
-      {2, 0x2168d2c4c71fdab5u},
+      {0, 0xa10fb1b192525ec4u},
+      {1, 0xa3a48c51a12abaf1u},
+      {2, 0xcfefbd3ad20ade19u},
   };
   std::vector<std::uint64_t> checksums;
   for (int frame = 0; frame < 3; ++frame) {

@@ -65,7 +65,7 @@ constexpr Feature features[] = {
            Carving::soft),
     mound("chin", {0.00, -0.83}, 0.22, 0.13, 0.050, 55.0, Carving::walled, 0.25),
     // The nose's tip, its wings and the nostrils under them.
-    mound("nose tip", {0.00, -0.225}, 0.10, 0.085, 0.035, 25.0, Carving::ball),
+    mound("nose tip", {0.00, -0.225}, 0.11, 0.09, 0.045, 25.0, Carving::ball),
     mound("nose wing", {0.12, -0.27}, 0.065, 0.060, 0.060, 40.0, Carving::ball),
     mound("nostril", {0.06, -0.305}, 0.035, 0.022, -0.030, -80.0, Carving::walled, 0.5),
 };
@@ -107,7 +107,8 @@ FeatureHeights noseBridge(Vec2 p) {
   const double across = p.x / halfWidth;
   const double fade = smoothstep(rootZ + 0.08, rootZ, p.z) * smoothstep(baseZ, tipZ - 0.02, p.z);
   FeatureHeights h;
-  h.relief = (0.025 + 0.085 * along) * hill(across * across) * fade;
+  const double round = 1.0 - clamp01(across * across);  // a rounded top, not a blade
+  h.relief = (0.02 + 0.075 * along) * round * round * fade;
   // A broad body with a crisp ridge line along its top.
   const double body = smoothstep(1.0, 0.75, std::fabs(across));
   const double ridge = 1.0 - clamp01(std::fabs(across) / 0.55);
