@@ -12,12 +12,12 @@
 #include <string>
 #include <vector>
 
+#include "base/simd_path.h"
 #include "display/back_buffer.h"
 #include "effects/blend_tables.h"
 #include "effects/bump_maps.h"
 #include "effects/flare.h"
 #include "effects/light_texture.h"
-#include "effects/simd_path.h"
 
 namespace {
 

@@ -4,15 +4,11 @@
 #include <cstddef>
 #include <initializer_list>
 
-#include "effects/simd_path.h"
+#include "base/simd_path.h"
+#include "base/x86_vectors.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
-#endif
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#define QUORVANE_AVX2 __attribute__((target("avx2")))
 #endif
 
 // Each table (4 MiB) starts on a 2 MiB boundary, so that it can be backed by

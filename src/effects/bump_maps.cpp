@@ -4,12 +4,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "effects/simd_path.h"
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#define QUORVANE_AVX2 __attribute__((target("avx2")))
-#endif
+#include "base/simd_path.h"
+#include "base/x86_vectors.h"
 
 std::uint8_t lightMap[mapEntries];
 std::uint8_t* workingHeightMap = nullptr;

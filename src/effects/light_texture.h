@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "base/simd_path.h"
 #include "display/back_buffer.h"
-#include "effects/simd_path.h"
 
 // 256x256 RGB565 texels; texel (row r, column k) is element r * 256 + k.
 extern RGB565* lightTexture;

@@ -5,7 +5,7 @@
 #include <bit>
 #include <cstddef>
 
-#include "effects/simd_path.h"
+#include "base/simd_path.h"
 
 namespace {
 constexpr int maxPasses = 3;

@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "effects/simd_path.h"
+#include "base/simd_path.h"
 #include "geometry/transform_lanes.h"
 
 RotationMatrix makeRotation(float a, float b, float c) {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "effects/simd_path.h"
+#include "base/simd_path.h"
 #include "geometry/rotation.h"
 #include "geometry/transform_lanes.h"
 

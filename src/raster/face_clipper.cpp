@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "app/scene.h"
-#include "effects/simd_path.h"
+#include "base/simd_path.h"
 #include "raster/face_list.h"
 #include "raster/inside_triangle.h"
 #include "raster/textured_polygon.h"

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "effects/simd_path.h"
+#include "base/simd_path.h"
 
 #include "support/effects_fixture.h"
 

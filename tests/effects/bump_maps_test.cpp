@@ -7,7 +7,7 @@
 #include <cmath>
 #include <random>
 
-#include "effects/simd_path.h"
+#include "base/simd_path.h"
 
 #include "support/effects_fixture.h"
 

@@ -6,7 +6,7 @@
 #include <random>
 #include <vector>
 
-#include "effects/simd_path.h"
+#include "base/simd_path.h"
 #include "geometry/face_sort.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <random>
 #include <vector>
 
-#include "effects/simd_path.h"
+#include "base/simd_path.h"
 #include "geometry/rotation.h"
 #include "geometry/transform.h"
 

@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/scene.h"
+#include "base/simd_path.h"
 #include "effects/light_texture.h"
-#include "effects/simd_path.h"
 #include "raster/face_clipper.h"
 #include "raster/textured_polygon.h"
 #include "support/raster_fixture.h"

@@ -10,7 +10,7 @@
 #include <random>
 #include <vector>
 
-#include "effects/simd_path.h"
+#include "base/simd_path.h"
 #include "raster/face_list.h"
 #include "raster/triangle_plan.h"
 #include "support/raster_fixture.h"

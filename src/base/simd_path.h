@@ -1,4 +1,4 @@
-// The instruction-set path of the vectorised effects: chosen once, overridable by QUORVANE_SIMD.
+// The instruction-set path (scalar, SSE2, AVX2): chosen once, overridable by QUORVANE_SIMD.
 #pragma once
 
 enum class SimdPath { scalar, sse2, avx2 };
