@@ -15,3 +15,21 @@ SimdPath simdPathFromSetting(const char* setting);
 SimdPath activeSimdPath();
 // "scalar", "sse2" or "avx2".
 const char* simdPathName(SimdPath path);
+
+// The kernel table that runs path, out of a subsystem's three (one per path):
+// a path this build or CPU lacks gets the scalar table. A subsystem without
+// a form for some path passes its scalar table in that place.
+template <typename Kernels>
+const Kernels& kernelsOfPath(SimdPath path, const Kernels& scalar, const Kernels& sse2,
+                             const Kernels& avx2) {
+  if (!simdPathAvailable(path)) return scalar;
+  switch (path) {
+    case SimdPath::scalar:
+      return scalar;
+    case SimdPath::sse2:
+      return sse2;
+    case SimdPath::avx2:
+      return avx2;
+  }
+  return scalar;
+}
