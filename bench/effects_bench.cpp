@@ -14,7 +14,6 @@
 
 #include "base/simd_path.h"
 #include "display/back_buffer.h"
-#include "effects/blend_field.h"
 #include "effects/blend_tables.h"
 #include "effects/bump_maps.h"
 #include "effects/effects_kernels.h"
@@ -255,11 +254,7 @@ void buildTheBlendTables(benchmark::State& state) {
   SimdPath path;
   if (!choosePath(state, path)) return;
   const EffectsKernels& kernels = effectsKernels(path);
-  measure(state, 2 * 3 * sizeof(redBlend), [&] {
-    kernels.buildBlendTable(redBlend, redBlendField);
-    kernels.buildBlendTable(greenBlend, greenBlendField);
-    kernels.buildBlendTable(blueBlend, blueBlendField);
-  });
+  measure(state, 2 * 3 * sizeof(redBlend), [&] { kernels.buildBlendTables(); });
   state.SetItemsProcessed(state.iterations() * 3 * blendTableEntries);
 }
 BENCHMARK(buildTheBlendTables)

@@ -22,14 +22,14 @@ alignas(largePageBytes) RGB565 blueBlend[blendTableEntries];
 
 static_assert(blendTableEntries == 65536 * blendIntensities);
 
-void effects::scalar::buildBlendTable(RGB565* table, const BlendField& field) {
+namespace {
+void buildTable(RGB565* table, BlendField field) {
   for (unsigned p = 0; p < 65536; ++p) {
     for (unsigned k = 0; k < blendIntensities; ++k)
       table[p * blendIntensities + k] = blendEntry(field, p, k);
   }
 }
 
-namespace {
 // The first build of a process touches 12 MiB of fresh zero pages: as 4 KiB
 // pages that is 3072 page faults, most of the cost of a cold start. Asked for
 // large pages (where the host has them on request) the kernel maps each
@@ -48,10 +48,13 @@ void backWithLargePages() {
 }
 }  // namespace
 
+void effects::scalar::buildBlendTables() {
+  buildTable(redBlend, redBlendField);
+  buildTable(greenBlend, greenBlendField);
+  buildTable(blueBlend, blueBlendField);
+}
+
 void buildBlendTables() {
   backWithLargePages();
-  const EffectsKernels& kernels = activeEffectsKernels();
-  kernels.buildBlendTable(redBlend, redBlendField);
-  kernels.buildBlendTable(greenBlend, greenBlendField);
-  kernels.buildBlendTable(blueBlend, blueBlendField);
+  activeEffectsKernels().buildBlendTables();
 }

@@ -1,10 +1,12 @@
 // The BlendTables on AVX2: a pixel's row of entries as two ors of its field's ramp.
 #include "base/x86_vectors.h"
 #include "effects/blend_field.h"
+#include "effects/blend_tables.h"
 #include "effects/path_kernels.h"
 
 #if defined(__x86_64__)
-QUORVANE_AVX2 void effects::avx2::buildBlendTable(RGB565* table, const BlendField& field) {
+namespace {
+QUORVANE_AVX2 void buildTable(RGB565* table, BlendField field) {
   const BlendRamps ramps(field);
   const unsigned mask = field.mask();
   for (unsigned p = 0; p < 65536; ++p) {
@@ -14,5 +16,12 @@ QUORVANE_AVX2 void effects::avx2::buildBlendTable(RGB565* table, const BlendFiel
     _mm256_store_si256(row, _mm256_or_si256(_mm256_load_si256(ramp), others));
     _mm256_store_si256(row + 1, _mm256_or_si256(_mm256_load_si256(ramp + 1), others));
   }
+}
+}  // namespace
+
+QUORVANE_AVX2 void effects::avx2::buildBlendTables() {
+  buildTable(redBlend, redBlendField);
+  buildTable(greenBlend, greenBlendField);
+  buildTable(blueBlend, blueBlendField);
 }
 #endif

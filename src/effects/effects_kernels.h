@@ -6,8 +6,6 @@
 #include "base/simd_path.h"
 #include "display/back_buffer.h"
 
-struct BlendField;
-
 // Every path's kernels write the same values; the scalar ones are the
 // reference, written as designed. The design's functions (the composers of
 // light_texture.h, deriveSlopeMaps and advanceBumpFrame, buildBlendTables) run
@@ -25,8 +23,8 @@ struct EffectsKernels {
   void (*deriveSlopeMaps)(const std::uint8_t* heights);
   // workingHeightMap = min(baseHeightMap + frame, 255), entry by entry.
   void (*addBumpFrame)(const std::uint8_t* frame);
-  // Every entry p * 32 + k of one BlendTable: pixel p with field brightened by k.
-  void (*buildBlendTable)(RGB565* table, const BlendField& field);
+  // Every entry of redBlend, greenBlend and blueBlend, in this order.
+  void (*buildBlendTables)();
 };
 
 // The kernels of a path; a path the CPU lacks (simdPathAvailable) gives the scalar ones.

@@ -3,10 +3,6 @@
 
 #include <cstdint>
 
-#include "display/back_buffer.h"
-
-struct BlendField;
-
 // The reference: light_texture_scalar.cpp, bump_maps.cpp, blend_tables.cpp.
 namespace effects::scalar {
 void composeLightTexture3(std::int32_t, std::int32_t, std::int32_t, std::int32_t, std::int32_t,
@@ -17,7 +13,7 @@ void addGreenLight(std::int32_t, std::int32_t);
 void addRedLight(std::int32_t, std::int32_t);
 void deriveSlopeMaps(const std::uint8_t* heights);
 void addBumpFrame(const std::uint8_t* frame);
-void buildBlendTable(RGB565* table, const BlendField& field);
+void buildBlendTables();
 }  // namespace effects::scalar
 
 // x86-64 only: light_texture_sse2.cpp, bump_maps_sse2.cpp, blend_tables_sse2.cpp.
@@ -30,7 +26,7 @@ void addGreenLight(std::int32_t, std::int32_t);
 void addRedLight(std::int32_t, std::int32_t);
 void deriveSlopeMaps(const std::uint8_t* heights);
 void addBumpFrame(const std::uint8_t* frame);
-void buildBlendTable(RGB565* table, const BlendField& field);
+void buildBlendTables();
 }  // namespace effects::sse2
 
 // x86-64 only, run where the CPU has AVX2: the files ending in _avx2.
@@ -43,5 +39,5 @@ void addGreenLight(std::int32_t, std::int32_t);
 void addRedLight(std::int32_t, std::int32_t);
 void deriveSlopeMaps(const std::uint8_t* heights);
 void addBumpFrame(const std::uint8_t* frame);
-void buildBlendTable(RGB565* table, const BlendField& field);
+void buildBlendTables();
 }  // namespace effects::avx2

@@ -6,7 +6,6 @@
 #include <algorithm>
 
 #include "base/simd_path.h"
-#include "effects/blend_field.h"
 #include "effects/effects_kernels.h"
 #include "support/effects_fixture.h"
 
@@ -52,11 +51,8 @@ class BlendTablePaths : public ::testing::TestWithParam<SimdPath> {};
 
 TEST_P(BlendTablePaths, EveryEntrySaturatesOneChannel) {
   if (!simdPathAvailable(GetParam())) GTEST_SKIP() << simdPathName(GetParam()) << " not here";
-  // The same tables on every path: nothing to restore.
-  const EffectsKernels& kernels = effectsKernels(GetParam());
-  kernels.buildBlendTable(redBlend, redBlendField);
-  kernels.buildBlendTable(greenBlend, greenBlendField);
-  kernels.buildBlendTable(blueBlend, blueBlendField);
+  effectsKernels(GetParam())
+      .buildBlendTables();  // the same tables on every path: nothing to restore
   for (unsigned p = 0; p < 65536; ++p) {
     const unsigned r = p >> 11, g = (p >> 5) & 63, b = p & 31;
     for (unsigned k = 0; k < 32; ++k) {
