@@ -48,7 +48,8 @@ inline constexpr double exactPowersOfTen[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6,
 // 10^14 < 2^53 and f <= 7: both operands exact, so the one rounding of the
 // division (with no excess precision, to nearest) is the correct rounding.
 // Returns the end of the number, or nullptr for any other form.
-inline const char* shortDecimal(const char* p, const char* last, double& value) {
+[[gnu::always_inline]] inline const char* shortDecimal(const char* p, const char* last,
+                                                       double& value) {
   if constexpr (decimal_digits::wordAtATime && FLT_EVAL_METHOD == 0) {
     if (last - p < 16) return nullptr;
     const std::uint64_t wholeWord = decimal_digits::loadEight(p);
@@ -86,25 +87,29 @@ inline unsigned shortDigits(const char* p, const char* last, int base, std::uint
 NumberScan<double> unsignedDouble(const char* p, const char* last);
 NumberScan<float> unsignedFloat(const char* p, const char* last);
 
+// Inlined whole into its callers, so that a short decimal's end and value
+// stay in registers: the next number's start waits on this one's end.
 template <typename T>
-NumberScan<T> signedDecimal(const char* first, const char* last) {
+[[gnu::always_inline]] inline NumberScan<T> signedDecimal(const char* first, const char* last) {
   const char* p = first;
   const bool negative = p != last && *p == '-';
   if (p != last && (*p == '-' || *p == '+')) ++p;
   if (p == last || !(isDigit(*p) || *p == '.')) return {first, std::errc::invalid_argument, T{0}};
-  NumberScan<T> number{};
+  // Rounding is symmetric, so the negated magnitude is the negative number rounded.
   if constexpr (std::is_same_v<T, double>) {
     // Never out of range: below 10^7, and zero only when every digit is.
-    if (const char* end = shortDecimal(p, last, number.value)) {
-      number.end = end;
-    } else {
-      number = unsignedDouble(p, last);
+    double magnitude = 0.0;
+    if (const char* end = shortDecimal(p, last, magnitude)) {
+      return {end, std::errc{}, negative ? -magnitude : magnitude};
     }
+  }
+  NumberScan<T> number{};
+  if constexpr (std::is_same_v<T, double>) {
+    number = unsignedDouble(p, last);
   } else {
     number = unsignedFloat(p, last);
   }
   if (number.error == std::errc::invalid_argument) return {first, number.error, T{0}};
-  // Rounding is symmetric, so the negated magnitude is the negative number rounded.
   if (negative) number.value = -number.value;
   return number;
 }
