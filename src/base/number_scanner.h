@@ -168,7 +168,8 @@ inline NumberScan<float> scanFloat(const char* first, const char* last) {
 // source (int peek(), the next character as unsigned char or -1 at the end,
 // and void advance()), none of which can be given back: a reader takes every
 // character that can continue the number, and the number must then read all
-// of them. Leading zeros are kept as one, so a long run costs no memory.
+// of them. The leading zeros of a run of whole digits are kept as one, so a
+// long run of them costs no memory.
 namespace number_text {
 template <typename Source>
 void skipSpace(Source& in) {
@@ -176,7 +177,7 @@ void skipSpace(Source& in) {
 }
 
 inline bool isDigitOf(int c, int base) {
-  if (base == 16) return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+  if (base == 16) return c >= 0 && number_scan_detail::isHexDigit(static_cast<char>(c));
   return c >= '0' && c < '0' + base;
 }
 
@@ -186,16 +187,15 @@ void take(Source& in, std::string& text) {
   in.advance();
 }
 
-// Takes the run of digits of base; a leading zero of the run is dropped when
-// another digit follows it. True when the run is not empty.
+// Takes the run of whole digits of base; a leading zero of the run is dropped
+// when another digit follows it.
 template <typename Source>
-bool takeDigits(Source& in, std::string& text, int base) {
+void takeDigits(Source& in, std::string& text, int base) {
   const std::size_t start = text.size();
   while (isDigitOf(in.peek(), base)) {
     if (text.size() == start + 1 && text[start] == '0') text.pop_back();
     take(in, text);
   }
-  return text.size() != start;
 }
 
 template <typename Source>
