@@ -45,7 +45,8 @@ QUORVANE_AVX2 void prepareCorners(const MeshVertex* views, std::size_t count,
   for (; i + batchLanes <= count; i += batchLanes) {
     // Register k holds vertex i + k in its low half and i + k + 4 in its high half.
     __m256 r[4];
-    for (int k = 0; k < 4; ++k) r[k] = _mm256_loadu2_m128(&views[i + k + 4].u, &views[i + k].u);
+    for (std::size_t k = 0; k < 4; ++k)
+      r[k] = _mm256_loadu2_m128(&views[i + k + 4].u, &views[i + k].u);
     const __m256 uv01 = _mm256_unpacklo_ps(r[0], r[1]), uv23 = _mm256_unpacklo_ps(r[2], r[3]);
     const __m256 xy01 = _mm256_unpackhi_ps(r[0], r[1]), xy23 = _mm256_unpackhi_ps(r[2], r[3]);
     const __m256 u = _mm256_shuffle_ps(uv01, uv23, 0x44), v = _mm256_shuffle_ps(uv01, uv23, 0xEE);
@@ -73,7 +74,7 @@ QUORVANE_AVX2 void prepareCorners(const MeshVertex* views, std::size_t count,
     const __m256i uv0 = _mm256_unpacklo_epi32(fu, fv), uv1 = _mm256_unpackhi_epi32(fu, fv);
     const __m256i c[4] = {_mm256_unpacklo_epi64(xy0, uv0), _mm256_unpackhi_epi64(xy0, uv0),
                           _mm256_unpacklo_epi64(xy1, uv1), _mm256_unpackhi_epi64(xy1, uv1)};
-    for (int k = 0; k < 4; ++k) {
+    for (std::size_t k = 0; k < 4; ++k) {
       _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(&corners[i + k + 4]),
                            reinterpret_cast<__m128i*>(&corners[i + k]), c[k]);
     }
