@@ -64,3 +64,41 @@ TEST(SharpScaler, InBetweenSizesBlendOnlyAtEdges) {
   EXPECT_EQ(blendPixels(0x102030, 0x102030, 77), 0x102030u);
 }
 }  // namespace
+
+namespace {
+// FNV-1a over the pixels of a scaled picture.
+std::uint64_t checksum(const std::vector<std::uint32_t>& pixels) {
+  std::uint64_t hash = 0xcbf29ce484222325u;
+  for (const std::uint32_t p : pixels) hash = (hash ^ p) * 0x100000001b3u;
+  return hash;
+}
+
+// Every pixel of the scaled picture, at whole multiples across and not, at sizes
+// where the rows blend and where they do not, stays what it has always been.
+TEST(SharpScaler, ScaledPicturesKeepTheirPixels) {
+  Picture p{320, 200, std::vector<std::uint32_t>(320 * 200)};
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 320; ++x)
+      p.pixels[static_cast<std::size_t>(y * 320 + x)] =
+          static_cast<std::uint32_t>((x * 0x010203 + y * 0x030201) * 2654435761u) & 0xFFFFFF;
+  }
+  struct Case {
+    int width, height;
+    std::uint64_t sum;
+  };
+  const Case cases[] = {
+      {960, 720, 2516553750962716031u},   {640, 480, 7540738975067909525u},
+      {1280, 960, 11244360535748157357u}, {1024, 768, 2621729594339081140u},
+      {1000, 750, 15203550612124197244u}, {333, 250, 6143385990657019131u},
+      {320, 240, 15245390167591867057u},  {1600, 1200, 12693985167135941925u},
+  };
+  SharpScaler reused;  // one scaler through every size, as the window keeps it
+  for (const Case& c : cases) {
+    const auto out = scaled(p, c.width, c.height);
+    std::vector<std::uint32_t> again(static_cast<std::size_t>(c.width * c.height));
+    reused.scale(p, c.width, c.height, again.data(), c.width);
+    EXPECT_EQ(checksum(again), c.sum) << c.width << "x" << c.height;
+    EXPECT_TRUE(std::equal(again.begin(), again.end(), out.begin())) << c.width << "x" << c.height;
+  }
+}
+}  // namespace
