@@ -20,12 +20,21 @@ class SharpScaler {
     int first, second;
     std::uint32_t weight;
   };
+  // An output pixel across that blends source pixels first and first + 1.
+  struct Edge {
+    int at, first;
+    std::uint32_t weight;
+  };
   static void taps(int sourceSize, int outputSize, std::vector<Tap>& into);
   void scaleRow(const std::uint32_t* source, std::uint32_t* out) const;
 
   std::vector<Tap> columns_, rows_;
+  std::vector<int> runs_;                // how many columns start from each source pixel
+  std::vector<Edge> edges_;              // the columns with a weight
+  std::vector<std::int16_t> edgeLanes_;  // their weights as scaleRow's vector lanes
   int sourceWidth_ = 0, sourceHeight_ = 0, width_ = 0, height_ = 0;
   std::vector<std::uint32_t> upper_, lower_;  // source rows scaled across
+  std::vector<std::uint32_t> narrow_;         // two source rows blended, before scaling across
   int upperRow_ = -1, lowerRow_ = -1;
 };
 
