@@ -83,7 +83,8 @@ void SharpScaler::taps(int sourceSize, int outputSize, std::vector<Tap>& into) {
     const std::int64_t left = at >> 8, right = std::min(left + 1, middle - 1);
     Tap tap{static_cast<int>(left / k), static_cast<int>(right / k),
             static_cast<std::uint32_t>(at & 255)};
-    if (tap.first == tap.second) tap.weight = 0;
+    // A pixel inside one source pixel reads only that one.
+    if (tap.first == tap.second || tap.weight == 0) tap = Tap{tap.first, tap.first, 0};
     into[static_cast<std::size_t>(o)] = tap;
   }
 }
@@ -133,8 +134,27 @@ void SharpScaler::scaleRow(const std::uint32_t* source, std::uint32_t* out) cons
   for (; e != end; ++e) out[e->at] = blendPixels(source[e->first], source[e->first + 1], e->weight);
 }
 
-void SharpScaler::scale(const Picture& picture, int width, int height, std::uint32_t* out,
-                        int pitch) {
+void SharpScaler::reachAlong(const std::vector<Tap>& taps, int from, int before, int& start,
+                             int& end) {
+  start = end = 0;
+  if (from >= before) return;
+  // Both ends of the taps only grow along the axis: what reaches the span is one run.
+  const int count = static_cast<int>(taps.size());
+  while (start < count && taps[static_cast<std::size_t>(start)].second < from) ++start;
+  end = start;
+  while (end < count && taps[static_cast<std::size_t>(end)].first < before) ++end;
+}
+
+PixelArea SharpScaler::reach(const Picture& picture, int width, int height,
+                             const PixelArea& changed) {
+  plan(picture, width, height);
+  PixelArea area;
+  reachAlong(columns_, changed.left, changed.right, area.left, area.right);
+  reachAlong(rows_, changed.top, changed.bottom, area.top, area.bottom);
+  return area.empty() ? PixelArea{} : area;
+}
+
+void SharpScaler::plan(const Picture& picture, int width, int height) {
   if (width != width_ || height != height_ || picture.width != sourceWidth_ ||
       picture.height != sourceHeight_) {
     sourceWidth_ = picture.width;
@@ -164,12 +184,21 @@ void SharpScaler::scale(const Picture& picture, int width, int height, std::uint
     upper_.resize(static_cast<std::size_t>(width) + 3);
     lower_.resize(static_cast<std::size_t>(width) + 3);
     narrow_.resize(static_cast<std::size_t>(sourceWidth_));
+    blended_.resize(static_cast<std::size_t>(width));
   }
+}
+
+void SharpScaler::scale(const Picture& picture, int width, int height, std::uint32_t* out,
+                        int pitch, const PixelArea& area) {
+  plan(picture, width, height);
+  const int left = std::max(area.left, 0), right = std::min(area.right, width_);
+  if (left >= right) return;
+  const auto count = static_cast<std::size_t>(right - left);
   upperRow_ = lowerRow_ = -1;
   const auto sourceRow = [&](int y) {
     return picture.pixels.data() + static_cast<std::ptrdiff_t>(y) * sourceWidth_;
   };
-  for (int y = 0; y < height_; ++y) {
+  for (int y = std::max(area.top, 0); y < std::min(area.bottom, height_); ++y) {
     const Tap& t = rows_[static_cast<std::size_t>(y)];
     // Each source row is scaled across once, when it is first needed.
     if (upperRow_ != t.first) {
@@ -183,20 +212,27 @@ void SharpScaler::scale(const Picture& picture, int width, int height, std::uint
     }
     std::uint32_t* row = out + static_cast<std::ptrdiff_t>(y) * pitch;
     if (t.weight == 0) {
-      std::memcpy(row, upper_.data(), sizeof(std::uint32_t) * static_cast<std::size_t>(width_));
+      std::memcpy(row + left, upper_.data() + left, sizeof(std::uint32_t) * count);
       continue;
     }
     if (width_ % sourceWidth_ == 0) {
       // Blending the source rows and then repeating each pixel gives the same pixels
       // as blending the rows already repeated, with a third or less of the blends.
-      blendRow(sourceRow(t.first), sourceRow(t.second), t.weight, narrow_.data(), sourceWidth_);
-      repeatPixels(narrow_.data(), sourceWidth_, width_ / sourceWidth_, row);
+      const int k = width_ / sourceWidth_, from = left / k, before = (right - 1) / k + 1;
+      blendRow(sourceRow(t.first) + from, sourceRow(t.second) + from, t.weight,
+               narrow_.data() + from, before - from);
+      if (left % k == 0 && right % k == 0) {
+        repeatPixels(narrow_.data() + from, before - from, k, row + left);
+      } else {
+        repeatPixels(narrow_.data() + from, before - from, k, blended_.data() + from * k);
+        std::memcpy(row + left, blended_.data() + left, sizeof(std::uint32_t) * count);
+      }
       continue;
     }
     if (lowerRow_ != t.second) {
       scaleRow(sourceRow(t.second), lower_.data());
       lowerRow_ = t.second;
     }
-    blendRow(upper_.data(), lower_.data(), t.weight, row, width_);
+    blendRow(upper_.data() + left, lower_.data() + left, t.weight, row + left, right - left);
   }
 }

@@ -83,6 +83,28 @@ bool drawsWithTheCpu(SDL_Renderer* renderer) {
   return false;
 }
 
+// The smallest rectangle holding every pixel in which now differs from before (empty
+// when none does), or all of now when their sizes differ.
+PixelArea changedArea(const Picture& before, const Picture& now) {
+  if (before.width != now.width || before.height != now.height ||
+      before.pixels.size() != now.pixels.size()) {
+    return PixelArea{0, 0, now.width, now.height};
+  }
+  PixelArea area{now.width, now.height, 0, 0};
+  const auto width = static_cast<std::size_t>(now.width);
+  for (int y = 0; y < now.height; ++y) {
+    const std::uint32_t* a = before.pixels.data() + static_cast<std::size_t>(y) * width;
+    const std::uint32_t* b = now.pixels.data() + static_cast<std::size_t>(y) * width;
+    if (std::memcmp(a, b, width * sizeof(std::uint32_t)) == 0) continue;
+    int left = 0, right = now.width;
+    while (a[left] == b[left]) ++left;  // stops: the row differs somewhere
+    while (a[right - 1] == b[right - 1]) --right;
+    area = PixelArea{std::min(area.left, left), std::min(area.top, y), std::max(area.right, right),
+                     y + 1};
+  }
+  return area.empty() ? PixelArea{} : area;
+}
+
 // A texture of 32-bit pixels laid out as 0x00RRGGBB (scanOut's layout), copied without blending.
 SDL_Texture* makeTexture(SDL_Renderer* renderer, int access, int width, int height,
                          SDL_ScaleMode scaling) {
@@ -144,13 +166,13 @@ bool WindowDrawing::drawableSize(int& width, int& height) {
   return true;
 }
 
-void WindowDrawing::draw(const Picture& picture, const SDL_Rect& target, bool newPicture,
-                         bool exposed) {
+void WindowDrawing::draw(const Picture& picture, const Picture& before, const SDL_Rect& target,
+                         bool newPicture, bool exposed) {
   if (window_ == nullptr) return;
   if (renderer_ != nullptr) {
     drawOnGpu(picture, target, newPicture);
   } else {
-    drawOnSurface(picture, target, newPicture, exposed);
+    drawOnSurface(picture, before, target, newPicture, exposed);
   }
 }
 
@@ -198,37 +220,53 @@ void WindowDrawing::drawOnGpu(const Picture& picture, const SDL_Rect& target, bo
   SDL_RenderPresent(renderer_);
 }
 
-// The picture is scaled straight into the window's buffer, and only its rectangle goes
-// to the window system; the bars are filled when the window is drawn whole.
-void WindowDrawing::drawOnSurface(const Picture& picture, const SDL_Rect& target, bool newPicture,
-                                  bool exposed) {
+// The picture is scaled straight into the window's buffer, and only what changed since
+// the last one goes to the window system; the bars are filled when the window is drawn whole.
+void WindowDrawing::drawOnSurface(const Picture& picture, const Picture& before,
+                                  const SDL_Rect& target, bool newPicture, bool exposed) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
   const bool whole = exposed || surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
   surfaceWidth_ = surface->w;
   surfaceHeight_ = surface->h;
   if (whole) SDL_FillRect(surface, nullptr, SDL_MapRGB(surface->format, 0, 0, 0));
-  const bool drawn = !picture.pixels.empty() && target.w > 0 && target.h > 0;
-  if (drawn && (newPicture || whole)) {
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return;
+  PixelArea area;
+  if (!picture.pixels.empty() && target.w > 0 && target.h > 0 && (newPicture || whole)) {
+    area = whole ? PixelArea{0, 0, target.w, target.h}
+                 : scaler_.reach(picture, target.w, target.h, changedArea(before, picture));
+  }
+  if (!area.empty()) {
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
+      forgetPicture();
+      return;
+    }
     auto* corner = static_cast<std::uint8_t*>(surface->pixels) +
                    static_cast<std::ptrdiff_t>(target.y) * surface->pitch +
                    static_cast<std::ptrdiff_t>(target.x) * surface->format->BytesPerPixel;
     if (surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch % 4 == 0) {
       scaler_.scale(picture, target.w, target.h, reinterpret_cast<std::uint32_t*>(corner),
-                    surface->pitch / 4);
+                    surface->pitch / 4, area);
     } else {
+      // Scaled whole into the staging rows, and the changed part converted from there.
       staging_.resize(static_cast<std::size_t>(target.w) * static_cast<std::size_t>(target.h));
-      scaler_.scale(picture, target.w, target.h, staging_.data(), target.w);
-      SDL_ConvertPixels(target.w, target.h, SDL_PIXELFORMAT_RGB888, staging_.data(),
-                        target.w * static_cast<int>(sizeof(std::uint32_t)), surface->format->format,
-                        corner, surface->pitch);
+      scaler_.scale(picture, target.w, target.h, staging_.data(), target.w, area);
+      const std::size_t first =
+          static_cast<std::size_t>(area.top) * static_cast<std::size_t>(target.w) +
+          static_cast<std::size_t>(area.left);
+      SDL_ConvertPixels(area.right - area.left, area.bottom - area.top, SDL_PIXELFORMAT_RGB888,
+                        staging_.data() + first, target.w * static_cast<int>(sizeof(std::uint32_t)),
+                        surface->format->format,
+                        corner + static_cast<std::ptrdiff_t>(area.top) * surface->pitch +
+                            static_cast<std::ptrdiff_t>(area.left) * surface->format->BytesPerPixel,
+                        surface->pitch);
     }
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
   if (whole) {
     SDL_UpdateWindowSurface(window_);
-  } else if (drawn && newPicture) {
-    SDL_UpdateWindowSurfaceRects(window_, &target, 1);
+  } else if (!area.empty()) {
+    const SDL_Rect changed{target.x + area.left, target.y + area.top, area.right - area.left,
+                           area.bottom - area.top};
+    SDL_UpdateWindowSurfaceRects(window_, &changed, 1);
   }
 }

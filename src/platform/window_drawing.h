@@ -29,15 +29,20 @@ class WindowDrawing {
   // The drawable area, in pixels; false while there is none.
   bool drawableSize(int& width, int& height);
   // Shows picture (black while it is empty) sharp-scaled into target, a rectangle of the
-  // drawable area, black around it. newPicture: it changed since the last call; exposed:
-  // all of the window needs drawing again (new size, uncovered, back from full screen).
-  void draw(const Picture& picture, const SDL_Rect& target, bool newPicture, bool exposed);
+  // drawable area, black around it. newPicture: it changed since the last call, which
+  // showed before; exposed: all of the window needs drawing again (new size, uncovered,
+  // back from full screen).
+  void draw(const Picture& picture, const Picture& before, const SDL_Rect& target, bool newPicture,
+            bool exposed);
+  // A picture was not drawn: the next one is drawn whole.
+  void forgetPicture() { surfaceWidth_ = surfaceHeight_ = 0; }
   // The renderer lost its textures (SDL_RENDER_DEVICE_RESET): they are made again.
   void forgetTextures();
 
  private:
   void drawOnGpu(const Picture& picture, const SDL_Rect& target, bool newPicture);
-  void drawOnSurface(const Picture& picture, const SDL_Rect& target, bool newPicture, bool exposed);
+  void drawOnSurface(const Picture& picture, const Picture& before, const SDL_Rect& target,
+                     bool newPicture, bool exposed);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // null: the window surface

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -131,6 +132,10 @@ class WindowScreen final : public VideoScreen {
   // Called with mutex_ held, once the thread has started SDL.
   void wake() {
     if (started_ != Started::ok) return;
+    if (waitingForPictures_) {
+      arrived_.notify_one();
+      return;
+    }
     SDL_Event event;
     SDL_zero(event);
     event.type = wakeEvent_;
@@ -175,20 +180,33 @@ class WindowScreen final : public VideoScreen {
     }
     wakeEvent_ = SDL_RegisterEvents(1);
     reportStart(Started::ok);
-    bool exposed = true, newPicture = false;
+    bool exposed = true, newPicture = false, picturesComing = false;
     for (;;) {
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, 100) != 0) {
+      if (picturesComing) {
+        // While pictures come, each one wakes this thread without a trip through the
+        // window system (an event pushed to SDL's waiting thread is one), and the window
+        // system's events are read between them without waiting.
+        std::unique_lock lock(mutex_);
+        waitingForPictures_ = true;
+        picturesComing = arrived_.wait_for(lock, std::chrono::milliseconds(50), [this] {
+          return newPicture_ || titleChanged_ || quit_;
+        });
+        waitingForPictures_ = false;
+      } else if (SDL_WaitEventTimeout(&event, 100) != 0) {
         exposed = handle(event) || exposed;
-        while (SDL_PollEvent(&event) != 0) exposed = handle(event) || exposed;
       }
+      while (SDL_PollEvent(&event) != 0) exposed = handle(event) || exposed;
       {
         std::lock_guard lock(mutex_);
         if (quit_) break;
         if (newPicture_) {
-          std::swap(mailbox_, shown_);
+          // The picture on screen becomes the one before; the oldest goes back to be filled.
+          std::swap(before_, shown_);
+          std::swap(shown_, mailbox_);
           newPicture_ = false;
           newPicture = true;
+          picturesComing = true;
         }
         if (titleChanged_) {
           SDL_SetWindowTitle(window_, title_.c_str());
@@ -275,9 +293,10 @@ class WindowScreen final : public VideoScreen {
     int outputWidth = 0, outputHeight = 0;
     if (!drawing_.drawableSize(outputWidth, outputHeight) || outputWidth <= 0 ||
         outputHeight <= 0) {
+      drawing_.forgetPicture();
       return;
     }
-    drawing_.draw(shown_, letterbox(outputWidth, outputHeight), newPicture, exposed);
+    drawing_.draw(shown_, before_, letterbox(outputWidth, outputHeight), newPicture, exposed);
   }
 
   std::string injectedText_;
@@ -290,6 +309,8 @@ class WindowScreen final : public VideoScreen {
   Started started_ = Started::pending;
   std::string startError_;
   Uint32 wakeEvent_ = 0;
+  std::condition_variable arrived_;  // a picture, a title or the end, while pictures come
+  bool waitingForPictures_ = false;
   bool quit_ = false;
   Picture mailbox_;
   bool newPicture_ = false;
@@ -302,6 +323,7 @@ class WindowScreen final : public VideoScreen {
   SDL_Window* window_ = nullptr;
   WindowDrawing drawing_;
   Picture shown_;
+  Picture before_;  // the picture shown before shown_
   bool swallowText_ = false;
   int nextScreenshot_ = 0;
 };

@@ -102,3 +102,43 @@ TEST(SharpScaler, ScaledPicturesKeepTheirPixels) {
   }
 }
 }  // namespace
+
+namespace {
+// Where only a rectangle of the source changed, scaling only what it reaches over the
+// old picture's scaling gives the new picture's scaling, at whole multiples and not.
+TEST(SharpScaler, ScalingOnlyWhatAChangeReachesGivesTheWholeNewPicture) {
+  Picture before{320, 200, std::vector<std::uint32_t>(320 * 200)};
+  for (std::size_t i = 0; i < before.pixels.size(); ++i)
+    before.pixels[i] = static_cast<std::uint32_t>(i * 2654435761u) & 0xFFFFFF;
+  struct Case {
+    int width, height;
+    PixelArea changed;
+    int mostColumns, mostRows;  // how far it may reach
+  };
+  const Case cases[] = {
+      {960, 720, {100, 50, 101, 51}, 3, 5},     // one pixel: 3 across, 3.6 down plus blends
+      {960, 720, {0, 0, 320, 200}, 960, 720},   // all of it
+      {1024, 768, {319, 199, 320, 200}, 5, 5},  // the last pixel
+      {1024, 768, {40, 0, 41, 200}, 5, 768},    // a column
+      {1000, 750, {7, 9, 200, 13}, 1000, 30},  {640, 480, {0, 100, 320, 101}, 640, 4},
+  };
+  for (const Case& c : cases) {
+    Picture after = before;
+    for (int y = c.changed.top; y < c.changed.bottom; ++y) {
+      for (int x = c.changed.left; x < c.changed.right; ++x)
+        after.pixels[static_cast<std::size_t>(y * 320 + x)] ^= 0x808080;
+    }
+    SharpScaler scaler;
+    std::vector<std::uint32_t> out(static_cast<std::size_t>(c.width * c.height));
+    scaler.scale(before, c.width, c.height, out.data(), c.width);
+    const PixelArea reached = scaler.reach(after, c.width, c.height, c.changed);
+    scaler.scale(after, c.width, c.height, out.data(), c.width, reached);
+    const auto whole = scaled(after, c.width, c.height);
+    EXPECT_TRUE(std::equal(out.begin(), out.end(), whole.begin())) << c.width << "x" << c.height;
+    EXPECT_LE(reached.right - reached.left, c.mostColumns) << c.width << "x" << c.height;
+    EXPECT_LE(reached.bottom - reached.top, c.mostRows) << c.width << "x" << c.height;
+  }
+  SharpScaler scaler;
+  EXPECT_TRUE(scaler.reach(before, 960, 720, PixelArea{5, 5, 5, 9}).empty()) << "nothing changed";
+}
+}  // namespace
