@@ -103,6 +103,18 @@ Difference compare(Display* display, Window window, const Picture& picture) {
   return d;
 }
 
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool addressSanitizer = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool addressSanitizer = true;
+#else
+constexpr bool addressSanitizer = false;
+#endif
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
 struct Drawing {
   const char* name;
   const char* renderer;  // SDL_RENDER_DRIVER, or null
@@ -119,6 +131,10 @@ TEST_P(WindowDrawingTest, ShowsThePictureSharpAt43WithBlackBars) {
   const VirtualDisplay screen;
   if (!screen.available()) GTEST_SKIP() << screen.why();
   const Drawing drawing = GetParam();
+  // The driver compiles its shaders and registers their unwind tables; a malloc in there,
+  // unwound by the sanitizer with the system unwinder's lock held, never returns.
+  if (addressSanitizer && drawing.renderer != nullptr)
+    GTEST_SKIP() << "OpenGL on the CPU hangs the sanitizer";
   const RunResult run = runInChild([&] {
     setenv("DISPLAY", screen.name().c_str(), 1);
     if (drawing.renderer != nullptr) setenv("SDL_RENDER_DRIVER", drawing.renderer, 1);
