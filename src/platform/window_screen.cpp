@@ -2,6 +2,7 @@
 // thread, which owns every SDL call but the events pushed to wake it.
 #include <SDL.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -151,6 +152,7 @@ class WindowScreen final : public VideoScreen {
 
   // The presenter thread.
   void run() {
+    pthread_setname_np(pthread_self(), "window");  // told apart in top and /proc
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window system the environment names, and no other: SDL would otherwise go
     // on to try the rest (printing their complaints) and end on an invisible window.
