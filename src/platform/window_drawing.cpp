@@ -132,7 +132,7 @@ bool WindowDrawing::start(SDL_Window* window) {
     }
     if (renderer_ != nullptr) return true;
   }
-  // The window system's own buffer, scaled into here, not a texture of an emulated GPU.
+  // The window system's own buffer, scaled into here, not a texture of a GPU drawn by the CPU.
   SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
   surfaceWidth_ = surfaceHeight_ = 0;
   if (SDL_GetWindowSurface(window) != nullptr) return true;
