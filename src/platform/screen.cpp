@@ -1,4 +1,5 @@
-// The screen title, shown by the window, and the run's length, shown by the progress line.
+// The screen title, shown by the window and, in record mode, the terminal; the run's
+// length, shown by the capture's progress line.
 #include "platform/screen.h"
 
 #include "platform/emulated_machine.h"

@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "platform/video_screen.h"
+#include "platform/screens/video_screen.h"
 
 class FrameSink {
  public:

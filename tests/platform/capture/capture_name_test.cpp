@@ -1,5 +1,5 @@
 // Telling a capture folder from a video file: the ending, a trailing slash, an existing folder.
-#include "platform/capture/capture_name.h"
+#include "platform/capture/native/capture_name.h"
 
 #include <gtest/gtest.h>
 

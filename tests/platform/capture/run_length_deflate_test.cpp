@@ -1,6 +1,6 @@
 // The run coder: every stream inflates back to its input through zlib, the Huffman codes
 // stay complete and within their length limit, and its PNG files read back exactly.
-#include "platform/capture/run_length_deflate.h"
+#include "platform/capture/native/run_length_deflate.h"
 
 #include <gtest/gtest.h>
 #include <zlib.h>
@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/png_file.h"
+#include "platform/capture/native/png_file.h"
 #include "support/png_image.h"
 #include "support/run_program.h"
 

@@ -1,6 +1,6 @@
 // Screenshots: the first free name, never over a file or through a link, and a folder
 // that cannot be written said on standard error by the window's F12.
-#include "platform/capture/screenshot_file.h"
+#include "platform/capture/native/screenshot_file.h"
 
 #include <gtest/gtest.h>
 #include <unistd.h>
