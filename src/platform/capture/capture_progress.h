@@ -8,6 +8,7 @@ class CaptureProgress {
  public:
   // Whether the line is shown at all: only a headless run with standard error a terminal.
   void show(bool on) { on_ = on; }
+  bool shown() const { return on_; }
   // The frames the run will show; 0 when not known (record mode).
   void setTotal(std::uint64_t frames) { total_ = frames; }
   // Redraws the line, at most ten times a second.

@@ -73,7 +73,7 @@ void Monitor::show(const VideoAdapter& adapter) {
   scanOut(*adapter.mode, adapter.words(), adapter.startOffset(), adapter.dac, picture_);
   if (capture_) {
     capture_->submit(picture_);
-    progress_.update(capture_->framesWritten());
+    if (progress_.shown()) progress_.update(capture_->framesWritten());
   }
   if (toScreen) screen_->show(picture_);
 }

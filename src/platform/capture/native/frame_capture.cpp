@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -88,8 +89,12 @@ std::unique_ptr<FrameCapture> FrameCapture::start(const std::string& folder, std
 
 FrameCapture::FrameCapture(std::string folder)
     : folder_(std::move(folder)), slots_(queueSlots), slotWritten_(queueSlots, false) {
-  const unsigned cores = std::thread::hardware_concurrency();
-  // One core draws; the others, up to maxWriters, encode.
+  // One core draws; the others, up to maxWriters, encode. The cores counted are those
+  // the process may run on: more writers than that only take turns with the frame loop.
+  unsigned cores = std::thread::hardware_concurrency();
+  cpu_set_t allowed;
+  if (sched_getaffinity(0, sizeof allowed, &allowed) == 0)
+    cores = static_cast<unsigned>(CPU_COUNT(&allowed));
   const unsigned writers = cores > maxWriters ? maxWriters : (cores > 2 ? cores - 1 : 1);
   for (unsigned w = 0; w < writers; ++w) writers_.emplace_back([this] { writeFrames(); });
 }

@@ -66,28 +66,48 @@ std::size_t runAt(const std::uint8_t* data, std::size_t at, std::size_t size) {
   return i - at;
 }
 
+// Whether the three bytes from data[at] on (at + 4 <= size) all repeat data[at - 1]:
+// one load and compare, so the tokenizer branches on a run that can be coded rather
+// than on every repeated byte.
+bool threeRepeat(const std::uint8_t* data, std::size_t at) {
+  std::uint32_t word;
+  std::memcpy(&word, data + at, 4);
+  const std::uint32_t differs = word ^ (0x01010101u * data[at - 1]);
+  const std::uint32_t firstThree =
+      std::endian::native == std::endian::little ? 0x00FFFFFFu : 0xFFFFFF00u;
+  return (differs & firstThree) == 0;
+}
+
 // The data as tokens: a byte (0-255) or a run of the byte before (256 + its length),
-// counted by symbol into frequency; returns where the tokens end.
+// counted by token into count, one of four tables in turn (so that a token repeated
+// does not wait on its own count); returns where the tokens end.
 std::uint16_t* tokenize(const std::uint8_t* data, std::size_t size, std::uint16_t* tokens,
-                        std::uint32_t* frequency) {
-  const auto& runs = runCodes();
+                        std::uint32_t (*count)[256 + maxRun + 1]) {
+  std::uint16_t* const first = tokens;
+  const auto emit = [&](std::uint16_t token) {
+    ++count[(tokens - first) & 3][token];
+    *tokens++ = token;
+  };
   std::size_t i = 0;
-  if (size > 0) {
-    ++frequency[data[0]];
-    *tokens++ = data[i++];
+  if (size > 0) emit(data[i++]);
+  // Four bytes can be read at i: a run is looked for with one compare.
+  while (i + 4 <= size) {
+    if (threeRepeat(data, i)) {
+      const std::size_t length = runAt(data, i, size);
+      emit(static_cast<std::uint16_t>(256 + length));
+      i += length;
+    } else {
+      emit(data[i++]);
+    }
   }
   while (i < size) {
-    if (data[i] == data[i - 1]) {
-      const std::size_t length = runAt(data, i, size);
-      if (length >= minRun) {
-        ++frequency[runs[length].symbol];
-        *tokens++ = static_cast<std::uint16_t>(256 + length);
-        i += length;
-        continue;
-      }
+    const std::size_t length = data[i] == data[i - 1] ? runAt(data, i, size) : 0;
+    if (length >= minRun) {
+      emit(static_cast<std::uint16_t>(256 + length));
+      i += length;
+    } else {
+      emit(data[i++]);
     }
-    ++frequency[data[i]];
-    *tokens++ = data[i++];
   }
   return tokens;
 }
@@ -260,8 +280,14 @@ void deflateRuns(const std::uint8_t* data, std::size_t size, std::vector<std::ui
   const auto& runs = runCodes();
   thread_local std::vector<std::uint16_t> tokenBuffer;
   tokenBuffer.resize(size);
+  std::uint32_t tokenCount[4][256 + maxRun + 1] = {};
+  const std::uint16_t* const tokensEnd = tokenize(data, size, tokenBuffer.data(), tokenCount);
   std::uint32_t frequency[literalSymbols] = {};
-  const std::uint16_t* const tokensEnd = tokenize(data, size, tokenBuffer.data(), frequency);
+  for (int token = 0; token <= 256 + maxRun; ++token) {
+    const std::uint32_t n =
+        tokenCount[0][token] + tokenCount[1][token] + tokenCount[2][token] + tokenCount[3][token];
+    frequency[token < 256 ? token : runs[static_cast<std::size_t>(token - 256)].symbol] += n;
+  }
   frequency[endOfBlock] = 1;
   std::uint8_t lengths[literalSymbols];
   limitedHuffmanLengths(frequency, literalSymbols, 15, lengths);
@@ -305,8 +331,8 @@ void deflateRuns(const std::uint8_t* data, std::size_t size, std::vector<std::ui
   // its longest (a byte's 15 bits, a run's 15 + 5 + 1), the end, the check, and the 8
   // bytes a spill stores.
   const std::size_t start = out.size();
-  const std::size_t tokenCount = static_cast<std::size_t>(tokensEnd - tokenBuffer.data());
-  out.resize(start + 2 + 600 + (tokenCount * 21 + 7) / 8 + 2 + 4 + 8);
+  const std::size_t tokenTotal = static_cast<std::size_t>(tokensEnd - tokenBuffer.data());
+  out.resize(start + 2 + 600 + (tokenTotal * 21 + 7) / 8 + 2 + 4 + 8);
   std::uint8_t* at = out.data() + start;
   *at++ = 0x78;  // deflate, 32 KiB window
   *at++ = 0x01;  // no dictionary, fastest; 0x7801 is a multiple of 31

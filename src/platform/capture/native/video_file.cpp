@@ -44,7 +44,7 @@ void onLibraryMessage(void* object, int level, const char* format, va_list args)
   std::fprintf(stderr, "quorvane: %s%s", line, line[length - 1] == '\n' ? "" : "\n");
 }
 
-// The frame loop's thread and one encoding thread are busy already; the rest is the encoder's.
+// One core for the frame loop; the encoder's threads share the rest.
 int encoderThreads() {
   const unsigned cores = std::thread::hardware_concurrency();
   return cores > 2 ? static_cast<int>(cores - 1) : 1;
