@@ -86,7 +86,7 @@ double psnr(const std::vector<PngImage>& expected, const DecodedVideo& video, in
 
 // Each kind holds one frame a flip, at the retrace rate, shown at 4:3; the .mkv holds
 // exactly the PNG capture's pixels, the others come close (PSNR measured on this path:
-// .mp4 39.0 dB, .webm 40.2 dB; the whole shipped path 38.4 and 39.3).
+// .mp4 38.4 dB, .webm 39.5 dB; the whole shipped path 37.7 and 38.6).
 TEST_F(CaptureRun, EachVideoKindHoldsThePngCaptureFrameForFrame) {
   ASSERT_EQ(run((folder_ / "frames").string()).status, 0);
   const std::vector<PngImage> png = pngFrames(folder_ / "frames");
