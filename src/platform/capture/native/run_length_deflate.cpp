@@ -224,29 +224,27 @@ void limitedHuffmanLengths(const std::uint32_t* frequencies, int symbols, int ma
                    [&](int a, int b) { return frequencies[a] < frequencies[b]; });
   // Huffman's merge with two queues: the sorted leaves, and the merged nodes, which are
   // made in order of weight.
-  const int n = static_cast<int>(used.size());
-  std::vector<std::uint64_t> weight(static_cast<std::size_t>(2 * n - 1));
-  std::vector<int> parent(static_cast<std::size_t>(2 * n - 1), 0);
-  for (int i = 0; i < n; ++i) weight[static_cast<std::size_t>(i)] = frequencies[used[i]];
-  int nextLeaf = 0, nextNode = n;
-  const auto lighter = [&](int made) {
-    if (nextLeaf < n && (nextNode >= made || weight[static_cast<std::size_t>(nextLeaf)] <=
-                                                 weight[static_cast<std::size_t>(nextNode)]))
+  const std::size_t n = used.size(), nodes = 2 * n - 1;
+  std::vector<std::uint64_t> weight(nodes);
+  std::vector<std::size_t> parent(nodes, 0);
+  for (std::size_t i = 0; i < n; ++i) weight[i] = frequencies[used[i]];
+  std::size_t nextLeaf = 0, nextNode = n;
+  const auto lighter = [&](std::size_t made) {
+    if (nextLeaf < n && (nextNode >= made || weight[nextLeaf] <= weight[nextNode]))
       return nextLeaf++;
     return nextNode++;
   };
-  for (int made = n; made < 2 * n - 1; ++made) {
-    const int a = lighter(made), b = lighter(made);
-    weight[static_cast<std::size_t>(made)] =
-        weight[static_cast<std::size_t>(a)] + weight[static_cast<std::size_t>(b)];
-    parent[static_cast<std::size_t>(a)] = parent[static_cast<std::size_t>(b)] = made;
+  for (std::size_t made = n; made < nodes; ++made) {
+    const std::size_t a = lighter(made), b = lighter(made);
+    weight[made] = weight[a] + weight[b];
+    parent[a] = parent[b] = made;
   }
   // Depths from the root down: a parent is always made after its children.
-  std::vector<int> depth(static_cast<std::size_t>(2 * n - 1), 0);
+  std::vector<int> depth(nodes, 0);
   int countOfLength[64] = {};
-  for (int i = 2 * n - 3; i >= 0; --i) {
-    depth[static_cast<std::size_t>(i)] = depth[static_cast<std::size_t>(parent[i])] + 1;
-    if (i < n) ++countOfLength[std::min(depth[static_cast<std::size_t>(i)], 63)];
+  for (std::size_t i = nodes - 1; i-- > 0;) {
+    depth[i] = depth[parent[i]] + 1;
+    if (i < n) ++countOfLength[std::min(depth[i], 63)];
   }
   // Codes longer than maxBits become maxBits long; then, while the code is
   // over-full, one maxBits code goes and a shorter one is split in two.
