@@ -71,7 +71,8 @@ void appendToSideFile(const std::string& key, int count) {
 }  // namespace
 
 int handleRecordKey() {
-  if (!kbhit()) return 1;
+  // Keys piped in without an Escape end where their input ends.
+  if (!kbhit()) return keyInputEnded() ? 0 : 1;
   const int code = getch() & 0xFF;
   if (code == escapeCode) return 0;
   if (code == spaceCode) {

@@ -17,7 +17,8 @@ inline constexpr const char* recordSideFilePath = "data/quorvane.spl.rec";
 // Where the replacement spline file is written before it is renamed into place.
 inline constexpr const char* recordTempFilePath = "data/quorvane.spl.new";
 
-// Handles at most one waiting key; 0 when Escape was read, 1 otherwise.
+// Handles at most one waiting key; 0 when Escape was read, or when no key is waiting
+// and none will come (standard input, the keys' source, has ended), 1 otherwise.
 // Lower-case letters move (a d, e c, s w: x, y, z by -+0.5) or turn (t b, y h,
 // j g: roll, pitch, yaw by +-0.05) the camera, 'n' advances the bump
 // animation, space records the camera as a key; other codes do nothing.

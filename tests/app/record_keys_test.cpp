@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "app/spline_stream.h"
 #include "effects/bump_maps.h"
 #include "platform/console.h"
+#include "platform/keyboard/stdin_keys.h"
 #include "support/run_program.h"
 
 namespace {
@@ -39,12 +43,42 @@ std::string describe(const Camera& c) {
   return out.str();
 }
 
+// Standard input replaced by a pipe that stays open, so that no key waits and the input
+// has not ended, whatever the test binary's own standard input is; endInput closes it.
+class OpenStandardInput {
+ public:
+  OpenStandardInput() : saved_(dup(STDIN_FILENO)) {
+    int ends[2];
+    if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
+    dup2(ends[0], STDIN_FILENO);
+    close(ends[0]);
+    writeEnd_ = ends[1];
+    resetStdinKeys();
+  }
+  ~OpenStandardInput() {
+    endInput();
+    dup2(saved_, STDIN_FILENO);
+    close(saved_);
+    resetStdinKeys();
+  }
+  OpenStandardInput(const OpenStandardInput&) = delete;
+  OpenStandardInput& operator=(const OpenStandardInput&) = delete;
+  void endInput() {
+    if (writeEnd_ >= 0) close(writeEnd_);
+    writeEnd_ = -1;
+  }
+
+ private:
+  int saved_;
+  int writeEnd_ = -1;
+};
+
 // A working folder with data/, the default camera, no key recorded and no
 // key waiting; the bump buffers exist so that 'n' can advance the animation.
 class RecordKeys : public ::testing::Test {
  protected:
   void SetUp() override {
-    discardQueuedConsoleKeys();  // polling would read the test binary's own standard input
+    discardQueuedConsoleKeys();
     camera = defaultCamera;
     keysRecorded = 0;
     for (auto& frame : frames_) frame.assign(mapEntries, 0);
@@ -73,6 +107,7 @@ class RecordKeys : public ::testing::Test {
     return results;
   }
 
+  OpenStandardInput input_;
   TemporaryWorkingFolder folder_;
   std::vector<std::uint8_t> frames_[3], base_, working_;
   std::vector<std::int16_t> slopesX_, slopesY_;
@@ -135,6 +170,14 @@ TEST_F(RecordKeys, EscapeEndsAndExtendedKeysTakeTwoCalls) {
   queueConsoleKeys(std::string("\0\x1b", 2));
   EXPECT_EQ(handleRecordKey(), 1);
   EXPECT_EQ(handleRecordKey(), 0);
+}
+
+TEST_F(RecordKeys, TheEndOfStandardInputActsAsEscape) {
+  EXPECT_EQ(handleRecordKey(), 1);  // open and empty: nothing waits yet
+  input_.endInput();
+  EXPECT_EQ(press("d"), std::vector<int>{1});  // a queued key still comes first
+  EXPECT_EQ(handleRecordKey(), 0);
+  EXPECT_EQ(camera.x, 0.5f);
 }
 
 TEST_F(RecordKeys, SpaceAtTheDefaultCameraKeepsItsKey) {
