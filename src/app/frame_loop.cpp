@@ -93,10 +93,10 @@ void drawRecordFrame() {
   flare(flares[1], blueBlend);
 }
 
-void runPlayMode() {
+bool runPlayMode() {
   setScreenTitle("quorvane - play");
   float t = 1.0f;
-  readCameraPath();
+  if (readCameraPath() < playablePathKeys) return false;
   advanceBumpFrame();
   for (;;) {
     if (kbhit()) break;  // the key is left unread
@@ -106,6 +106,7 @@ void runPlayMode() {
     drawPlayFrame();
     flipPage200();
   }
+  return true;
 }
 
 void runRecordMode() {

@@ -1,7 +1,8 @@
 // The two frame loops: play mode follows the path, record mode the keyboard.
 #pragma once
 
-void runPlayMode();
+// False, with no frame drawn, when the path has too few keys to play.
+bool runPlayMode();
 void runRecordMode();
 
 // One frame of each mode into drawPage, from the page clear to the flares

@@ -1,16 +1,27 @@
 // Entry point: builds the scene, runs play mode (no argument) or record mode, shuts down.
+#include <iostream>
+
+#include "app/camera_path.h"
 #include "app/frame_loop.h"
 #include "app/open_spline_stream.h"
 #include "app/scene.h"
+#include "app/spline_stream.h"
 
 int main(int argc, char** argv) {
   (void)argv;  // only the argument count selects the mode
   initScene();
+  bool played = true;
   if (argc <= 1) {
-    runPlayMode();
+    played = runPlayMode();
   } else {
     runRecordMode();
   }
   shutdownScene();
+  if (!played) {
+    // After text mode is back, so the line stays on the console.
+    std::cerr << "quorvane: nothing to play in " << splineFilePath << ": " << unplayablePathReason()
+              << std::endl;
+    return 1;
+  }
   return 0;
 }

@@ -141,7 +141,7 @@ SplineReadResult parseCameraPath(std::istream& stream, CameraPath& path) {
   path.keyCount = 0;
   SplineScanner in(stream);
   std::int32_t count = 0;
-  if (!in.readInteger(count)) return {true, 0, 0};
+  if (!in.readInteger(count)) return {true, 0, 0, false};
   path.keyCount = std::min(count, std::int32_t{cameraPathCapacity});
   for (std::int32_t i = 0; i < path.keyCount; ++i) {
     if (!readKey(in, path, i)) return {false, path.keyCount, i};

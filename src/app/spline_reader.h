@@ -11,6 +11,7 @@ struct SplineReadResult {
   bool ok;
   std::int32_t keyCount;   // the count as stored in the path (at most cameraPathCapacity)
   std::int32_t failedKey;  // when !ok: 0-based index of the first key that could not be read
+  bool countRead = true;   // false when no key count could be read
 };
 
 // Reads the key count, then that many keys (at most the first

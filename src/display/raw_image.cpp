@@ -6,6 +6,8 @@
 #include <limits>
 #include <string>
 
+#include "base/regular_file.h"
+
 namespace {
 constexpr std::int32_t paletteValues = 768;
 constexpr std::int32_t imageBytes = 65536;
@@ -48,7 +50,8 @@ bool readDecimal(std::FILE* file, std::int32_t& value) {
 }  // namespace
 
 void loadRaw(const char* path, std::uint8_t* buffer, std::int32_t byteCount) {
-  std::FILE* file = std::fopen(path, "rb");
+  // Anything but a regular file (a folder, a FIFO, a device) cannot be opened.
+  std::FILE* file = openRegularFileStream(path);
   if (file == nullptr) exitWith("Error opening raw data ", path);
   if (byteCount > 0) {
     // The number of bytes read is not examined: a short file is no error.
@@ -59,7 +62,7 @@ void loadRaw(const char* path, std::uint8_t* buffer, std::int32_t byteCount) {
 }
 
 void loadTextPalette(const char* path, std::uint8_t* palette) {
-  std::FILE* file = std::fopen(path, "r");
+  std::FILE* file = openRegularFileStream(path);
   if (file == nullptr) exitWith("Error opening palette ", path);
   bool reading = true;
   for (std::int32_t i = 0; i < paletteValues; ++i) {

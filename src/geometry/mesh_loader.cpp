@@ -15,6 +15,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/regular_file.h"
+
 namespace {
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
               "double to float narrowing must round (and overflow to infinity) as IEEE 754");
@@ -364,8 +366,8 @@ MeshLoadError parseMesh(Mesh& mesh, std::istream& in) {
 
 MeshLoadError readMeshFile(Mesh& mesh, const char* path) {
   clearMesh(mesh);
-  // A folder opens on some systems but cannot be read: both count as unable to open.
-  std::FILE* file = std::fopen(path, "rb");
+  // Anything but a regular file (a folder, a FIFO, a device) counts as unable to open.
+  std::FILE* file = openRegularFileStream(path);
   if (file == nullptr) return MeshLoadError::unableToOpen;
   // The size of a plain file is only a hint: whatever the file holds when read is used.
   std::error_code sizeUnknown;

@@ -63,11 +63,11 @@ TEST(ImageFiles, ErrorsPrintTheirMessageWithoutLineEndAndExit1) {
       {"raw missing", [&] { loadRaw(missing.c_str(), buffer, 4096); },
        "Error opening raw data " + missing + "!"},
       {"raw is a folder", [&] { loadRaw(directory.c_str(), buffer, 4096); },
-       "Error reading raw data " + directory + "!"},
+       "Error opening raw data " + directory + "!"},
       {"palette missing", [&] { loadTextPalette(missing.c_str(), palette); },
        "Error opening palette " + missing + "!"},
       {"palette is a folder", [&] { loadTextPalette(directory.c_str(), palette); },
-       "Error reading palette " + directory + "!"},
+       "Error opening palette " + directory + "!"},
   };
   for (const auto& c : cases) {
     const RunResult r = runInChild(c.load);
