@@ -4,17 +4,20 @@
 #include "app/camera_path.h"
 #include "app/frame_loop.h"
 #include "app/open_spline_stream.h"
+#include "app/record_keys.h"
 #include "app/scene.h"
 #include "app/spline_stream.h"
 
 int main(int argc, char** argv) {
   (void)argv;  // only the argument count selects the mode
+  const bool recording = argc > 1;
+  if (recording) beginRecording();  // a run that may not record ends here, changing nothing
   initScene();
   bool played = true;
-  if (argc <= 1) {
-    played = runPlayMode();
-  } else {
+  if (recording) {
     runRecordMode();
+  } else {
+    played = runPlayMode();
   }
   shutdownScene();
   if (!played) {

@@ -16,6 +16,18 @@ constexpr int maxRecordedKeys = cameraPathCapacity;
 inline constexpr const char* recordSideFilePath = "data/quorvane.spl.rec";
 // Where the replacement spline file is written before it is renamed into place.
 inline constexpr const char* recordTempFilePath = "data/quorvane.spl.new";
+// The folder of all three, locked for the whole of a record run.
+inline constexpr const char* recordFolderPath = "data";
+
+// Called once before record mode starts, while the console is in text mode. Takes
+// the lock on recordFolderPath: when another record run holds it, one line says so
+// on standard error and the process ends with status 1, having changed nothing. A
+// side file found then was left by a run that did not finish: it is moved to the
+// first free name recordSideFilePath + ".N", with one line saying where (or, when
+// it cannot be moved, one line and status 1). From here until finishRecording, a
+// process that ends with keys kept says on standard error that they are in the
+// side file.
+void beginRecording();
 
 // Handles at most one waiting key; 0 when Escape was read, or when no key is waiting
 // and none will come (standard input, the keys' source, has ended), 1 otherwise.
@@ -35,7 +47,9 @@ void recordKey();
 int saveRecording();
 
 // Called once when record mode ends. With no key recorded the spline file is
-// left untouched. Otherwise it is replaced by saveRecording; if that fails,
-// text mode is restored, one line naming the file and the reason goes to
-// standard error, and the process ends with status 1.
+// left untouched. With 1 to 4 keys (a path that would play nothing) it is left
+// untouched too, the keys stay in the side file, and the process ends as below.
+// Otherwise it is replaced by saveRecording; if that fails, text mode is
+// restored, one line naming the file and the reason (and where the keys are
+// kept) goes to standard error, and the process ends with status 1.
 void finishRecording();

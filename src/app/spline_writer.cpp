@@ -32,8 +32,6 @@ bool writeAllAt(int fd, std::string_view data, off_t offset) {
   return true;
 }
 
-namespace {
-// Makes a finished rename durable; best effort, as the file itself is already safe.
 void syncFolderOf(const char* path) {
   const std::string_view whole(path);
   const std::size_t slash = whole.rfind('/');
@@ -44,7 +42,6 @@ void syncFolderOf(const char* path) {
   ::fsync(fd);
   ::close(fd);
 }
-}  // namespace
 
 int replaceFile(const char* path, const char* tempPath, std::string_view content) {
   const int fd = ::open(tempPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);

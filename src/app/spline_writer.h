@@ -15,6 +15,10 @@ std::string formatCameraKey(const Camera& key);
 // Writes all of data at offset of fd; false (errno set) when a write fails.
 bool writeAllAt(int fd, std::string_view data, off_t offset);
 
+// Flushes the folder holding path to disk, so that a file made or renamed in it
+// stays; best effort.
+void syncFolderOf(const char* path);
+
 // Replaces the file at path with content: written to tempPath (mode 0644),
 // flushed to disk, then renamed over path, so path holds either its old bytes
 // or all of content. Returns 0, or the errno of the step that failed; the

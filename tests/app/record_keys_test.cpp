@@ -185,33 +185,63 @@ TEST_F(RecordKeys, SpaceAtTheDefaultCameraKeepsItsKey) {
   press(" ");
   EXPECT_EQ(keysRecorded, 1);
   EXPECT_EQ(readWholeFile(recordSideFilePath), "  1\n" + defaultKey);
+  press("    ");
   EXPECT_EQ(readWholeFile(splineFilePath), "7\nold path");  // untouched until the end
 
   finishRecording();
-  EXPECT_EQ(readWholeFile(splineFilePath), "1\n" + defaultKey);
+  std::string expected = "5\n";
+  for (int i = 0; i < 5; ++i) expected += defaultKey;
+  EXPECT_EQ(readWholeFile(splineFilePath), expected);
   EXPECT_FALSE(fs::exists(recordSideFilePath));
   EXPECT_FALSE(fs::exists(recordTempFilePath));
+}
+
+// A path that would play nothing never replaces one that may play.
+TEST_F(RecordKeys, FewerThanFiveKeysLeaveThePathAndStayInTheSideFile) {
+  const struct {
+    int keys;
+    const char* message;
+  } cases[] = {
+      {1,
+       "^quorvane: 1 key recorded where a path needs 5: data/quorvane\\.spl is left as it was, "
+       "and the keys are kept in data/quorvane\\.spl\\.rec\n$"},
+      {4,
+       "^quorvane: 4 keys recorded where a path needs 5: data/quorvane\\.spl is left as it "
+       "was, and the keys are kept in data/quorvane\\.spl\\.rec\n$"},
+  };
+  for (const auto& c : cases) {
+    folder_.write(splineFilePath, "7\nold path");
+    keysRecorded = 0;
+    press(std::string(static_cast<std::size_t>(c.keys), ' '));
+    EXPECT_EXIT(finishRecording(), ::testing::ExitedWithCode(1), c.message);
+    EXPECT_EQ(readWholeFile(splineFilePath), "7\nold path");
+    std::string side = "  " + std::to_string(c.keys) + "\n";
+    for (int i = 0; i < c.keys; ++i) side += defaultKey;
+    EXPECT_EQ(readWholeFile(recordSideFilePath), side);
+    EXPECT_FALSE(fs::exists(recordTempFilePath));
+  }
 }
 
 TEST_F(RecordKeys, RecordedFilePlaysBackAndLeavesNoTail) {
   folder_.write(splineFilePath, "2\n" + std::string(5000, '9'));
   const std::vector<Camera> expected = {
-      {-0.5f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f},
-      {-0.5f, -2.0f, -1.5f, 0.0f, 0.7f, 0.0f},
-      {-0.5f, -1.5f, -1.5f, 0.0f, 0.7f, -0.05f},
+      {-0.5f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f},  {-0.5f, -2.0f, -1.5f, 0.0f, 0.7f, 0.0f},
+      {-0.5f, -1.5f, -1.5f, 0.0f, 0.7f, -0.05f}, {-0.5f, -1.5f, -1.5f, 0.0f, 0.7f, -0.05f},
+      {0.0f, -1.5f, -1.5f, 0.0f, 0.7f, -0.05f},
   };
-  press("a wwbby cg \x1b");
-  ASSERT_EQ(keysRecorded, 3);
-  EXPECT_EQ(readWholeFile(recordSideFilePath).substr(0, 4), "  3\n");
+  press("a wwbby cg  d \x1b");
+  ASSERT_EQ(keysRecorded, 5);
+  EXPECT_EQ(readWholeFile(recordSideFilePath).substr(0, 4), "  5\n");
 
   finishRecording();
   EXPECT_EQ(readWholeFile(splineFilePath),
-            "3\n-0.5,-2,-2.5\n0.1,0.65,0\n-0.5,-2,-1.5\n0,0.7,0\n-0.5,-1.5,-1.5\n0,0.7,-0.05\n");
+            "5\n-0.5,-2,-2.5\n0.1,0.65,0\n-0.5,-2,-1.5\n0,0.7,0\n-0.5,-1.5,-1.5\n0,0.7,-0.05\n"
+            "-0.5,-1.5,-1.5\n0,0.7,-0.05\n0,-1.5,-1.5\n0,0.7,-0.05\n");
   std::istringstream file(readWholeFile(splineFilePath));
   CameraPath path{};
   ASSERT_TRUE(parseCameraPath(file, path).ok);
-  ASSERT_EQ(path.keyCount, 3);
-  for (int i = 0; i < 3; ++i) {
+  ASSERT_EQ(path.keyCount, 5);
+  for (int i = 0; i < 5; ++i) {
     const Camera read{path.x[i], path.y[i], path.z[i], path.roll[i], path.pitch[i], path.yaw[i]};
     EXPECT_TRUE(sameCamera(read, expected[i])) << i << ": " << describe(read);
   }
@@ -256,11 +286,11 @@ TEST_F(RecordKeys, KeepsAtMost200Keys) {
 
 TEST_F(RecordKeys, UnwritableSplineFileIsReportedAndTheSideFileKept) {
   fs::create_directory(splineFilePath);  // rename cannot replace a folder, even for root
-  press(" ");
+  press("     ");
   EXPECT_EXIT(finishRecording(), ::testing::ExitedWithCode(1),
-              "^error saving data/quorvane\\.spl: Is a directory; the keys are kept in "
+              "^quorvane: error saving data/quorvane\\.spl: Is a directory; the keys are kept in "
               "data/quorvane\\.spl\\.rec\n$");
-  EXPECT_EQ(readWholeFile(recordSideFilePath), "  1\n" + defaultKey);
+  EXPECT_EQ(readWholeFile(recordSideFilePath).substr(0, 4), "  5\n");
   EXPECT_FALSE(fs::exists(recordTempFilePath));
   EXPECT_TRUE(fs::is_directory(splineFilePath));
 }
