@@ -16,6 +16,7 @@
 #include "app/scene.h"
 #include "app/spline_stream.h"
 #include "app/spline_writer.h"
+#include "base/file_writes.h"
 #include "base/folder_lock.h"
 #include "effects/bump_maps.h"
 #include "platform/console.h"
@@ -159,13 +160,19 @@ void recordKey() {
   appendToSideFile(formatCameraKey(camera), keysRecorded);
 }
 
-int saveRecording() {
+int saveRecording(const char*& failedPath) {
   std::string content = std::to_string(keysRecorded) + "\n";
   for (int i = 0; i < keysRecorded && i < maxRecordedKeys; ++i) {
     content += formatCameraKey(recordedKeys[i]);
   }
-  const int error = replaceFile(splineFilePath, recordTempFilePath, content);
-  if (error != 0) return error;
+  // A replaced file keeps its permission bits; a new one gets 0644.
+  bool atTemporary = false;
+  const int error =
+      replaceFile(splineFilePath, content, {recordTempFilePath, 0644, true}, &atTemporary);
+  if (error != 0) {
+    failedPath = atTemporary ? recordTempFilePath : splineFilePath;
+    return error;
+  }
   closeSideFile();
   ::unlink(recordSideFilePath);
   return 0;
@@ -183,9 +190,10 @@ void finishRecording() {
                               : std::string(", and the keys are lost: ") + recordSideFilePath +
                                     " could not be written";
   } else {
-    const int error = saveRecording();
+    const char* failedPath = splineFilePath;
+    const int error = saveRecording(failedPath);
     if (error == 0) return;
-    message = std::string("error saving ") + splineFilePath + ": " + std::strerror(error);
+    message = std::string("error saving ") + failedPath + ": " + std::strerror(error);
     if (sideFileIntact) message += std::string("; the keys are kept in ") + recordSideFilePath;
   }
   biosSetVideoMode(textMode);

@@ -41,10 +41,12 @@ int handleRecordKey();
 // file afresh.
 void recordKey();
 
-// Replaces the spline file with the count, a line end and the recorded keys,
-// then removes the side file. Returns 0, or the errno of the failed step (the
-// spline file and the side file are then left as they were).
-int saveRecording();
+// Replaces the spline file with the count, a line end and the recorded keys
+// (written first to a fresh recordTempFilePath, never over or through whatever
+// lies there; the replaced file's permission bits kept), then removes the side
+// file. Returns 0, or the errno of the failed step, with failedPath set to the
+// file it failed on (the spline file and the side file are then left as they were).
+int saveRecording(const char*& failedPath);
 
 // Called once when record mode ends. With no key recorded the spline file is
 // left untouched. With 1 to 4 keys (a path that would play nothing) it is left

@@ -87,9 +87,17 @@ void shutdownScene() {
 }
 
 const MeshVertex* drawFaceMesh() {
+  transformFaceMesh();
+  drawMesh();
+  return transformFlareCarrier();
+}
+
+void transformFaceMesh() {
   currentMesh = &meshes[0];
   transformMesh(meshes[0], camera, projectionScale);
-  drawMesh();
+}
+
+const MeshVertex* transformFlareCarrier() {
   currentMesh = &meshes[2];
   transformMesh(meshes[2], camera, projectionScale);
   return meshes[2].viewVertices.data();

@@ -10,3 +10,7 @@ void initScene();
 void shutdownScene();
 // Transforms and draws mesh 0, transforms mesh 2; returns mesh 2's view vertices.
 const MeshVertex* drawFaceMesh();
+// drawFaceMesh's stages, around drawMesh: mesh 0 made currentMesh and
+// transformed by the camera; then mesh 2, whose view vertices are returned.
+void transformFaceMesh();
+const MeshVertex* transformFlareCarrier();

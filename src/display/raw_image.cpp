@@ -3,8 +3,10 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <string>
+#include <system_error>
+
+#include "base/number_scanner.h"
 
 #include "base/regular_file.h"
 
@@ -20,32 +22,29 @@ constexpr std::int32_t imageBytes = 65536;
   std::exit(1);
 }
 
-bool isSpace(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+// The file as a source of characters, one read ahead.
+class PaletteText {
+ public:
+  explicit PaletteText(std::FILE* file) : file_(file), next_(std::fgetc(file)) {}
+  // Gives the character read ahead back to the file.
+  ~PaletteText() {
+    if (next_ != EOF) std::ungetc(next_, file_);
+  }
+  int peek() const { return next_ == EOF ? -1 : next_; }
+  void advance() { next_ = std::fgetc(file_); }
+
+ private:
+  std::FILE* file_;
+  int next_;
+};
 
 // One decimal integer after any whitespace: an optional sign and digits, the
-// magnitude held at the limits of a signed 32-bit value. False at the end of
-// the file, on a read error, or where no number starts.
+// value held at the limits of a signed 32-bit value. False at the end of the
+// file, on a read error, or where no number starts.
 bool readDecimal(std::FILE* file, std::int32_t& value) {
-  int c = std::fgetc(file);
-  while (isSpace(c)) c = std::fgetc(file);
-  const bool negative = c == '-';
-  if (c == '-' || c == '+') c = std::fgetc(file);
-  if (c < '0' || c > '9') return false;
-  constexpr std::int64_t limit = std::int64_t{1} << 31;
-  std::int64_t magnitude = 0;
-  while (c >= '0' && c <= '9') {
-    magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > limit) magnitude = limit;
-    c = std::fgetc(file);
-  }
-  if (c != EOF) std::ungetc(c, file);
-  const std::int64_t signedValue = negative ? -magnitude : magnitude;
-  value = static_cast<std::int32_t>(signedValue > std::numeric_limits<std::int32_t>::max()
-                                        ? std::numeric_limits<std::int32_t>::max()
-                                        : signedValue);
-  return true;
+  PaletteText text(file);
+  number_text::skipSpace(text);
+  return takeInteger(text, IntegerBases::decimal, value) != std::errc::invalid_argument;
 }
 }  // namespace
 

@@ -1,9 +1,6 @@
 // Object-file loader: nine header lines, vertices, triangles, then normals after the first N.
 #include "geometry/mesh_loader.h"
 
-#include "geometry/decimal_digits.h"
-#include "geometry/decimal_number.h"
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -14,6 +11,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+
+#include "base/number_scanner.h"
 
 #include "base/regular_file.h"
 
@@ -32,16 +32,6 @@ constexpr std::int64_t shortestFaceEntry = 9;
 // growing included (the demo's own face is well under a megabyte).
 constexpr std::size_t largestObjectFile = std::size_t{64} << 20;
 
-// A space, or one of '\t', '\n', '\v', '\f', '\r' (9 to 13).
-bool isSpace(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t'; }
-
-int digitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 99;
-}
-
 // A text input stream over the whole file: formatted reads that skip
 // whitespace, single-character reads and line skips, with a failed state that
 // once set makes every further read fail.
@@ -56,52 +46,8 @@ class ObjectReader {
   // 0 octal, else decimal. "0x" not followed by a hex digit reads as 0.
   std::int32_t readInteger() {
     if (!skipWhitespace()) return 0;
-    std::size_t p = pos_;
-    const bool negative = p < text_.size() && text_[p] == '-';
-    if (p < text_.size() && (text_[p] == '-' || text_[p] == '+')) ++p;
-    int base = 10;
-    if (p < text_.size() && text_[p] == '0') {
-      base = 8;
-      if (p + 2 < text_.size() && (text_[p + 1] == 'x' || text_[p + 1] == 'X') &&
-          digitValue(text_[p + 2]) < 16) {
-        base = 16;
-        p += 2;
-      }
-    }
-    // Magnitudes are collected up to just past 2^31, enough to tell overflow.
-    constexpr std::uint64_t limit = std::uint64_t{1} << 31;
-    std::uint64_t magnitude = 0;
-    std::size_t digits = 0;
-    if (base == 10) {
-      // Nine decimal digits stay below the limit: only longer runs need the clamp.
-      const char* const end = text_.data() + text_.size();
-      const char* const first = text_.data() + p;
-      const char* const last = decimal_digits::skipDigits(first, end);
-      digits = static_cast<std::size_t>(last - first);
-      p += digits;
-      if (digits <= 9) {
-        magnitude = decimal_digits::digitsValue(first, last, end);
-      } else {
-        for (const char* q = first; q != last; ++q) {
-          magnitude = magnitude * 10 + static_cast<unsigned>(*q - '0');
-          if (magnitude > limit) magnitude = limit + 1;
-        }
-      }
-    } else {
-      for (; p < text_.size(); ++p, ++digits) {
-        const auto digit = static_cast<unsigned>(digitValue(text_[p]));
-        if (digit >= static_cast<unsigned>(base)) break;
-        magnitude = magnitude * static_cast<std::uint64_t>(base) + digit;
-        if (magnitude > limit) magnitude = limit + 1;
-      }
-    }
-    pos_ = p;
-    if (digits == 0 || magnitude > (negative ? limit : limit - 1)) {
-      fail();
-      return 0;
-    }
-    const auto value = static_cast<std::int64_t>(magnitude);
-    return static_cast<std::int32_t>(negative ? -value : value);
+    const NumberScan<std::int32_t> number = scanInteger(at(), end(), IntegerBases::prefixed);
+    return taken(number.end, number.error == std::errc{}) ? number.value : 0;
   }
 
   // A decimal number (optional sign, digits, optional fraction, optional
@@ -110,20 +56,10 @@ class ObjectReader {
   // gives the limit: zero for an underflow, infinity for an overflow.
   float readFloat() {
     if (!skipWhitespace()) return 0.0f;
-    const bool negative = text_[pos_] == '-';
-    if (negative || text_[pos_] == '+') ++pos_;
-    const DecimalNumber number = readUnsignedDecimal(text_.substr(pos_));
-    if (number.length == 0) {
-      fail();
-      return 0.0f;
-    }
-    pos_ += number.length;
-    const float stored = static_cast<float>(negative ? -number.value : number.value);
-    if (!std::isfinite(stored)) {
-      fail();
-      return 0.0f;
-    }
-    return stored;
+    const NumberScan<double> number = scanDouble(at(), end());
+    const float stored = static_cast<float>(number.value);
+    const bool read = number.error != std::errc::invalid_argument && std::isfinite(stored);
+    return taken(number.end, read) ? stored : 0.0f;
   }
 
   // One non-whitespace character.
@@ -169,13 +105,23 @@ class ObjectReader {
   // Skips whitespace before a formatted read; false (and failed) when no
   // character is left to read.
   bool skipWhitespace() {
-    while (pos_ < text_.size() && isSpace(text_[pos_])) ++pos_;
+    while (pos_ < text_.size() && isTextSpace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
     if (pos_ >= text_.size()) {
       fail();
       return false;
     }
     return true;
   }
+  const char* at() const { return text_.data() + pos_; }
+  const char* end() const { return text_.data() + text_.size(); }
+
+  // Moves to the end of a scanned number; returns read, and fails when it is false.
+  bool taken(const char* numberEnd, bool read) {
+    pos_ = static_cast<std::size_t>(numberEnd - text_.data());
+    if (!read) fail();
+    return read;
+  }
+
   // Failing moves to the end of the input, where every further read fails
   // too: no read needs to test the failed state first.
   void fail() {

@@ -97,12 +97,8 @@ TEST_F(GoldenScene, PlayModeOnTheShippedPath) {
       {0, "play-00000"}, {276, "play-00276"}, {900, "play-00900"}};
 
   std::vector<std::uint64_t> checksums;
-  float t = 1.0f;
-  advanceBumpFrame();
-  while (!pathHasEnded(t)) {
-    setCameraFromPath(t);
-    t = advancePathParameter(t);
-    drawPlayFrame();
+  float t = startPlayPath();
+  while (drawNextPlayFrame(t)) {
     checksums.push_back(frameChecksum(backBuffer));
     const int frame = int(checksums.size()) - 1;
     if (auto image = images.find(frame); image != images.end()) {

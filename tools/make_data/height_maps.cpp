@@ -10,6 +10,9 @@
 #include "shape_math.h"
 
 namespace {
+
+// A texel's place in a 256x256 map from its row-major offset (never negative, below 65536).
+std::size_t texel(int offset) { return static_cast<std::size_t>(offset); }
 constexpr int side = heightMapSide;
 
 // Rounds to the nearest byte value, clamped to 0..255.
@@ -86,10 +89,10 @@ std::vector<double> boxBlurred(const std::vector<double>& map, int reach) {
         int count = 0;
         for (int d = -reach; d <= reach; ++d) {
           if (k + d < 0 || k + d >= side) continue;
-          sum += from[static_cast<std::size_t>(line * stride + (k + d) * step)];
+          sum += from[texel(line * stride + (k + d) * step)];
           ++count;
         }
-        to[static_cast<std::size_t>(line * stride + k * step)] = sum / count;
+        to[texel(line * stride + k * step)] = sum / count;
       }
     }
   };
@@ -132,7 +135,7 @@ std::string animationFrame(HeightAt effectAt) {
   }
   mean /= side * side;
   return heightMap([&](int row, int column) {
-    const auto t = static_cast<std::size_t>(row * side + column);
+    const auto t = texel(row * side + column);
     return mean + (effect[t] - mean) * face.calm[t];
   });
 }
@@ -156,7 +159,7 @@ std::string makeBaseHeightMap() {
     pits.push_back(p);
   }
   return heightMap([&](int row, int column) {
-    double h = stoneLevel + face.carving[static_cast<std::size_t>(row * side + column)] +
+    double h = stoneLevel + face.carving[texel(row * side + column)] +
                fractalNoise(row, column, stoneGrain, 0x5707Eu);
     for (const Pit& p : pits)
       h -= p.depth * ellipticalHill(row, column, p.row, p.column, p.radius, p.radius);

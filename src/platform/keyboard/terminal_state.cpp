@@ -10,6 +10,8 @@
 #include <cstring>
 #include <vector>
 
+#include "base/file_writes.h"
+
 namespace {
 termios savedInput;
 termios rawInput;
@@ -19,16 +21,7 @@ volatile sig_atomic_t pictureScreenOn = 0;
 constexpr char leavePicture[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr char enterPicture[] = "\x1b[?1049h\x1b[?25l\x1b[2J";
 
-void writeAll(int fd, const char* text, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(fd, text, length);
-    if (n <= 0) return;
-    text += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
-
-// Async-signal-safe: only write and tcsetattr.
+// Async-signal-safe: only write (through writeAll) and tcsetattr.
 void restoreNow() {
   if (rawInputOn) {
     tcsetattr(STDIN_FILENO, TCSANOW, &savedInput);

@@ -3,12 +3,12 @@
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
 
+#include "base/file_writes.h"
 #include "platform/keyboard/terminal_state.h"
 #include "platform/screens/native/terminal_layout.h"
 #include "platform/screens/video_screen.h"
@@ -16,16 +16,6 @@
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto updateInterval = std::chrono::microseconds(1'000'000 / 30);
-
-void writeAll(const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
 
 void appendColour(std::string& out, const char* ground, std::uint32_t rgb) {
   char text[24];
@@ -101,7 +91,7 @@ class TerminalScreen final : public VideoScreen {
       }
       out_ += "\x1b[0m";
     }
-    writeAll(out_);
+    writeAll(STDOUT_FILENO, out_);
   }
 
   std::optional<Clock::time_point> lastUpdate_;
