@@ -25,6 +25,7 @@ std::int32_t readCameraPath() {
   if (!result.ok) {
     biosSetVideoMode(textMode);
     std::cout << splineReadErrorMessage(result) << std::flush;
+    std::cerr << splineReadProblem(result, splineFilePath) << std::flush;
     std::exit(1);
   }
   countWasRead = result.countRead;

@@ -34,13 +34,15 @@ TEST(SplineErrors, PlayModeMessagesAndStatus) {
       {"four keys play no frame", "4\n1,2,3\n4,5,6\n1,2,3\n4,5,6\n1,2,3\n4,5,6\n1,2,3\n4,5,6", "",
        nothingToPlay("4 keys where a path needs 5"), 1},
       {"fewer keys than the count", "3\n1,2,3\n4,5,6\n1,2,3\n4,5,6\n",
-       "error reading spline \nant 3 a: 2\n", "", 1},
+       "error reading spline \nant 3 a: 2\n",
+       "quorvane: data/quorvane.spl:5: key 2: the file ends before x\n", 1},
       {"malformed number", "2\n1,2,3\n4,5,6\n1,2,3\n4,5,z\n", "error reading spline \nant 2 a: 1\n",
-       "", 1},
-      {"above the largest float", "1\n1e39,2,3\n4,5,6\n", "error reading spline \nant 1 a: 0\n", "",
-       1},
+       "quorvane: data/quorvane.spl:5: key 1: yaw is not a number\n", 1},
+      {"above the largest float", "1\n1e39,2,3\n4,5,6\n", "error reading spline \nant 1 a: 0\n",
+       "quorvane: data/quorvane.spl:2: key 0: x is beyond the largest float\n", 1},
       {"below the smallest normal float", "1\n1,2,3\n4,1e-50,6\n",
-       "error reading spline \nant 1 a: 0\n", "", 1},
+       "error reading spline \nant 1 a: 0\n",
+       "quorvane: data/quorvane.spl:3: key 0: pitch is below the smallest normal float\n", 1},
   };
   for (const Case& c : cases) {
     const TemporaryFolder folder;
