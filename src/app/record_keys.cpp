@@ -115,12 +115,12 @@ void keepEarlierSideFile() {
   if (::lstat(recordSideFilePath, &info) != 0) return;
   const std::string kept = freeKeptName();
   if (kept.empty() || std::rename(recordSideFilePath, kept.c_str()) != 0) {
-    refuseToRecord(std::string("cannot move ") + recordSideFilePath +
-                   ", left by a run that did not finish, aside: " +
+    refuseToRecord(std::string("cannot keep ") + recordSideFilePath +
+                   ", left by an earlier run, under another name: " +
                    (kept.empty() ? "no free name beside it" : std::strerror(errno)));
   }
-  std::cerr << "quorvane: " << recordSideFilePath
-            << ", left by a run that did not finish, is kept as " << kept << std::endl;
+  std::cerr << "quorvane: " << recordSideFilePath << ", left by an earlier run, is kept as " << kept
+            << std::endl;
 }
 }  // namespace
 

@@ -224,7 +224,7 @@ TEST(ReplaceFile, NeverWritesOverOrThroughWhatLiesAtTheNamedTemporary) {
         << c.name;
     EXPECT_TRUE(atTemporary) << c.name;
     const FolderSnapshot after = snapshotOf(folder.path());
-    EXPECT_EQ(after, before) << c.name << "\n" << differences(before, after);
+    EXPECT_TRUE(after == before) << c.name << "\n" << differences(before, after);
   }
 }
 }  // namespace

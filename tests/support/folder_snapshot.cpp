@@ -26,7 +26,7 @@ FolderSnapshot snapshotOf(const fs::path& folder) {
   for (fs::recursive_directory_iterator it(folder, error), end; !error && it != end;
        it.increment(error)) {
     const fs::path& path = it->path();
-    const std::string name = fs::relative(path, folder).string();
+    const std::string name = path.lexically_relative(folder).string();  // links not followed
     const fs::file_status status = fs::symlink_status(path);
     if (fs::is_symlink(status)) {
       snapshot[name] = "link to " + fs::read_symlink(path).string();
