@@ -284,6 +284,29 @@ TEST_F(RecordKeys, KeepsAtMost200Keys) {
   EXPECT_EQ(readWholeFile(splineFilePath), expected);
 }
 
+// A run that ends midway (a capture that fills the disk, a window that fails) says where
+// the keys kept so far are; one that finished its recording says nothing more.
+TEST_F(RecordKeys, ARunEndedMidwaySaysWhereItsKeysAre) {
+  const RunResult midway = runInChild([] {
+    beginRecording();
+    press("  ");
+    std::exit(1);
+  });
+  EXPECT_EQ(midway.err, "quorvane: the 2 keys kept so far are in data/quorvane.spl.rec\n");
+  EXPECT_EQ(midway.status, 1);
+  EXPECT_EQ(readWholeFile(recordSideFilePath), "  2\n" + defaultKey + defaultKey);
+
+  fs::remove(recordSideFilePath);
+  const RunResult finished = runInChild([] {
+    beginRecording();
+    press("     \x1b");
+    finishRecording();
+    std::exit(1);
+  });
+  EXPECT_EQ(finished.err, "");
+  EXPECT_FALSE(fs::exists(recordSideFilePath));
+}
+
 TEST_F(RecordKeys, UnwritableSplineFileIsReportedAndTheSideFileKept) {
   fs::create_directory(splineFilePath);  // rename cannot replace a folder, even for root
   press("     ");
