@@ -61,11 +61,11 @@ void showRecordStatus() {
   shown = camera;
   shownKeys = keysRecorded;
   char title[192];
-  std::snprintf(
-      title, sizeof title, "quorvane - record - x %g y %g z %g roll %g pitch %g yaw %g - keys %d",
-      static_cast<double>(camera.x), static_cast<double>(camera.y), static_cast<double>(camera.z),
-      static_cast<double>(camera.roll), static_cast<double>(camera.pitch),
-      static_cast<double>(camera.yaw), static_cast<int>(keysRecorded));
+  std::snprintf(title, sizeof title, "%s - x %g y %g z %g roll %g pitch %g yaw %g - keys %d",
+                recordTitlePrefix, static_cast<double>(camera.x), static_cast<double>(camera.y),
+                static_cast<double>(camera.z), static_cast<double>(camera.roll),
+                static_cast<double>(camera.pitch), static_cast<double>(camera.yaw),
+                static_cast<int>(keysRecorded));
   setScreenTitle(title);
 }
 }  // namespace

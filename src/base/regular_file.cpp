@@ -38,12 +38,14 @@ int openRegularFile(const char* path, int flags, int& error) {
   return fd;
 }
 
-std::FILE* openRegularFileStream(const char* path) {
-  int error = 0;
+std::FILE* openRegularFileStream(const char* path, int& error) {
   const int fd = openRegularFile(path, O_RDONLY, error);
   if (fd < 0) return nullptr;
   std::FILE* stream = ::fdopen(fd, "rb");
-  if (stream == nullptr) ::close(fd);
+  if (stream == nullptr) {
+    error = errno;
+    ::close(fd);
+  }
   return stream;
 }
 

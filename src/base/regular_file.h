@@ -13,8 +13,9 @@ constexpr int notARegularFile = -1;
 // errno of the failed call, EISDIR for a folder, notARegularFile for anything else.
 int openRegularFile(const char* path, int flags, int& error);
 
-// openRegularFile for reading, as a binary stdio stream; null when it fails.
-std::FILE* openRegularFileStream(const char* path);
+// openRegularFile for reading, as a binary stdio stream; null when it fails, with
+// error set as openRegularFile sets it.
+std::FILE* openRegularFileStream(const char* path, int& error);
 
 // The reason for error as text: strerror's, or "not a regular file".
 std::string openErrorText(int error);

@@ -1,24 +1,28 @@
 // Raw image and text palette readers, and the RGB888 to RGB565 converter.
 #include "display/raw_image.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
 #include <system_error>
 
+#include "base/file_problem.h"
 #include "base/number_scanner.h"
-
 #include "base/regular_file.h"
 
 namespace {
 constexpr std::int32_t paletteValues = 768;
 constexpr std::int32_t imageBytes = 65536;
 
-// Prints what + path + "!" (no line end) and ends the process with status 1.
-[[noreturn]] void exitWith(const char* what, const char* path) {
+// Prints what + path + "!" (no line end), then the system's reason, error (errno), on
+// standard error, and ends the process with status 1.
+[[noreturn]] void exitWith(const char* what, const char* path, int error) {
   std::fputs(what, stdout);
   std::fputs(path, stdout);
   std::fputs("!", stdout);
+  std::fflush(stdout);
+  reportFileProblem(path, unreadableFile(error));
   std::exit(1);
 }
 
@@ -50,19 +54,21 @@ bool readDecimal(std::FILE* file, std::int32_t& value) {
 
 void loadRaw(const char* path, std::uint8_t* buffer, std::int32_t byteCount) {
   // Anything but a regular file (a folder, a FIFO, a device) cannot be opened.
-  std::FILE* file = openRegularFileStream(path);
-  if (file == nullptr) exitWith("Error opening raw data ", path);
+  int error = 0;
+  std::FILE* file = openRegularFileStream(path, error);
+  if (file == nullptr) exitWith("Error opening raw data ", path, error);
   if (byteCount > 0) {
     // The number of bytes read is not examined: a short file is no error.
     (void)std::fread(buffer, 1, static_cast<std::size_t>(byteCount), file);
   }
-  if (std::ferror(file) != 0) exitWith("Error reading raw data ", path);
+  if (std::ferror(file) != 0) exitWith("Error reading raw data ", path, errno);
   std::fclose(file);
 }
 
 void loadTextPalette(const char* path, std::uint8_t* palette) {
-  std::FILE* file = openRegularFileStream(path);
-  if (file == nullptr) exitWith("Error opening palette ", path);
+  int error = 0;
+  std::FILE* file = openRegularFileStream(path, error);
+  if (file == nullptr) exitWith("Error opening palette ", path, error);
   bool reading = true;
   for (std::int32_t i = 0; i < paletteValues; ++i) {
     std::int32_t value = 0;
@@ -70,7 +76,7 @@ void loadTextPalette(const char* path, std::uint8_t* palette) {
     // An arithmetic shift keeps the sign; the byte keeps the low 8 bits.
     palette[i] = static_cast<std::uint8_t>(value >> 2);
   }
-  if (std::ferror(file) != 0) exitWith("Error reading palette ", path);
+  if (std::ferror(file) != 0) exitWith("Error reading palette ", path, errno);
   std::fclose(file);
 }
 

@@ -2,6 +2,7 @@
 #include "geometry/mesh_loader.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -13,8 +14,8 @@
 #include <string_view>
 #include <system_error>
 
+#include "base/file_problem.h"
 #include "base/number_scanner.h"
-
 #include "base/regular_file.h"
 
 namespace {
@@ -32,14 +33,25 @@ constexpr std::int64_t shortestFaceEntry = 9;
 // growing included (the demo's own face is well under a megabyte).
 constexpr std::size_t largestObjectFile = std::size_t{64} << 20;
 
+// Why a read failed: the text ran out, a line to skip was too long, or what stood
+// where a number was read is not one the read takes.
+enum class ReadFailure { endOfText, longLine, badNumber };
+
 // A text input stream over the whole file: formatted reads that skip
 // whitespace, single-character reads and line skips, with a failed state that
-// once set makes every further read fail.
+// once set makes every further read fail. The first failure is kept, with where
+// it happened, for the message.
 class ObjectReader {
  public:
   explicit ObjectReader(std::string_view text) : text_(text) {}
 
   bool failed() const { return failed_; }
+  ReadFailure failure() const { return failure_; }
+  // Where the failure happened: the formatted read's first character, or the place
+  // in the line being skipped.
+  std::size_t failedAt() const { return failedAt_; }
+  // Where the last formatted read started, after its whitespace.
+  std::size_t lastItem() const { return itemStart_; }
   std::int64_t remaining() const { return static_cast<std::int64_t>(text_.size() - pos_); }
 
   // An optional sign and digits with base prefixes: 0x hexadecimal, a leading
@@ -71,7 +83,7 @@ class ObjectReader {
   // One character, whitespace included; false at the end of input.
   bool get(char& c) {
     if (pos_ >= text_.size()) {
-      fail();
+      fail(ReadFailure::endOfText);
       return false;
     }
     c = text_[pos_++];
@@ -85,7 +97,7 @@ class ObjectReader {
     std::size_t taken = 0;
     for (;;) {
       if (pos_ >= text_.size()) {
-        if (taken == 0) fail();
+        if (taken == 0) fail(ReadFailure::endOfText);
         return;
       }
       if (text_[pos_] == '\n') {
@@ -93,7 +105,7 @@ class ObjectReader {
         return;
       }
       if (taken == longestSkippedLine) {
-        fail();
+        fail(ReadFailure::longLine);
         return;
       }
       ++pos_;
@@ -106,8 +118,9 @@ class ObjectReader {
   // character is left to read.
   bool skipWhitespace() {
     while (pos_ < text_.size() && isTextSpace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    itemStart_ = pos_;
     if (pos_ >= text_.size()) {
-      fail();
+      fail(ReadFailure::endOfText);
       return false;
     }
     return true;
@@ -123,15 +136,23 @@ class ObjectReader {
   }
 
   // Failing moves to the end of the input, where every further read fails
-  // too: no read needs to test the failed state first.
-  void fail() {
+  // too: no read needs to test the failed state first. A number read that
+  // fails has found something other than a number it takes.
+  void fail(ReadFailure why = ReadFailure::badNumber) {
+    if (!failed_) {
+      failure_ = why;
+      failedAt_ = why == ReadFailure::badNumber ? itemStart_ : pos_;
+    }
     failed_ = true;
     pos_ = text_.size();
   }
 
   std::string_view text_;
   std::size_t pos_ = 0;
+  std::size_t itemStart_ = 0;
   bool failed_ = false;
+  ReadFailure failure_ = ReadFailure::endOfText;
+  std::size_t failedAt_ = 0;
 };
 
 void readTriple(ObjectReader& in, float& a, float& b, float& c) {
@@ -165,49 +186,145 @@ void computeFaceNormalAndDepth(MeshFace& face, const std::vector<MeshVertex>& ve
   face.depth = static_cast<float>((z0 + z1 + z2) / 3.0);
 }
 
-MeshLoadError parseText(Mesh& mesh, std::string_view text) {
+// Says where and why the text was refused, when the caller asks (the reason is
+// made only then).
+class Refusal {
+ public:
+  Refusal(std::string_view text, const ObjectReader& in, FileProblem* problem)
+      : text_(text), in_(in), problem_(problem) {}
+
+  // The error, with the reason reason() gives for the text at offset.
+  template <typename Reason>
+  MeshLoadError at(std::size_t offset, MeshLoadError error, Reason reason) const {
+    if (problem_ != nullptr) {
+      problem_->line = lineAt(text_, offset);
+      problem_->reason = reason();
+    }
+    return error;
+  }
+
+  // The reader's failure while it read what (integers, or floats). A number cut
+  // off by the end of the text is the end of the text.
+  MeshLoadError readFailed(const std::string& what, bool integers) const {
+    if (problem_ == nullptr) return MeshLoadError::invalidObject;
+    const bool cutOff = text_.find_first_of(" \t\n\v\f\r,;", in_.failedAt()) == text_.npos;
+    switch (in_.failure()) {
+      case ReadFailure::endOfText:
+        return atEnd([&] { return "the file ends at " + what; });
+      case ReadFailure::longLine:
+        return at(in_.failedAt(), MeshLoadError::invalidObject,
+                  [&] { return what + ": the line is longer than 78 characters"; });
+      case ReadFailure::badNumber:
+        if (cutOff) return atEnd([&] { return "the file ends at " + what; });
+        break;
+    }
+    return at(in_.failedAt(), MeshLoadError::invalidObject, [&] {
+      return what + ": " + quotedToken(text_, in_.failedAt()) +
+             (integers ? " is not a 32-bit whole number" : " is not a number a float can hold");
+    });
+  }
+
+  // Refused at the end of the text: its last line, or none for an empty one.
+  template <typename Reason>
+  MeshLoadError atEnd(Reason reason) const {
+    if (text_.empty()) {
+      if (problem_ != nullptr) *problem_ = FileProblem{0, "the file is empty"};
+      return MeshLoadError::invalidObject;
+    }
+    return at(text_.size() - 1, MeshLoadError::invalidObject, reason);
+  }
+
+  // A count that is negative or more than the rest of the text can hold.
+  MeshLoadError badCount(std::size_t offset, const char* what, std::int32_t count) const {
+    return at(offset, MeshLoadError::invalidObject, [&] {
+      return std::string("the ") + what + " count " + std::to_string(count) +
+             (count < 0 ? " is negative" : " is more than the rest of the file can hold");
+    });
+  }
+
+ private:
+  std::string_view text_;
+  const ObjectReader& in_;
+  FileProblem* problem_;
+};
+
+MeshLoadError parseText(Mesh& mesh, std::string_view text, FileProblem* problem) {
   ObjectReader in(text);
+  const Refusal refuse(text, in, problem);
   for (int line = 0; line < 9; ++line) in.skipLine();
+  if (in.failed()) {
+    if (in.failure() == ReadFailure::longLine) {
+      return refuse.at(in.failedAt(), MeshLoadError::invalidObject,
+                       [] { return "a header line is longer than 78 characters"; });
+    }
+    return refuse.atEnd([] { return "the file ends in the 9 header lines"; });
+  }
 
   const std::int32_t vertexCount = in.readInteger();
+  const std::size_t vertexCountAt = in.lastItem();
   in.readSeparator();
-  if (in.failed() || !countFits(vertexCount, in, shortestVertexEntry)) {
-    return MeshLoadError::invalidObject;
+  if (in.failed()) return refuse.readFailed("the vertex count", true);
+  if (!countFits(vertexCount, in, shortestVertexEntry)) {
+    return refuse.badCount(vertexCountAt, "vertex", vertexCount);
   }
   std::vector<MeshVertex> vertices(static_cast<std::size_t>(vertexCount));
-  for (MeshVertex& v : vertices) readTriple(in, v.x, v.y, v.z);
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    readTriple(in, vertices[i].x, vertices[i].y, vertices[i].z);
+    if (in.failed()) return refuse.readFailed("vertex " + std::to_string(i), false);
+  }
   in.skipLine();
+  if (in.failed()) return refuse.readFailed("the rest of the last vertex line", false);
 
   const std::int32_t faceCount = in.readInteger();
+  const std::size_t faceCountAt = in.lastItem();
   char last = in.readSeparator();
-  if (in.failed() || !countFits(faceCount, in, shortestFaceEntry)) {
-    return MeshLoadError::invalidObject;
+  if (in.failed()) return refuse.readFailed("the face count", true);
+  if (!countFits(faceCount, in, shortestFaceEntry)) {
+    return refuse.badCount(faceCountAt, "face", faceCount);
   }
   std::vector<MeshFace> faces(static_cast<std::size_t>(faceCount));
-  for (MeshFace& face : faces) {
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    MeshFace& face = faces[i];
     const std::int32_t pointCount = in.readInteger();
+    const std::size_t faceAt = in.lastItem();
     in.readSeparator();
     for (std::int32_t& index : face.vertexIndex) {
       index = in.readInteger();
       in.readSeparator();
     }
     last = in.readSeparator();
-    if (in.failed()) return MeshLoadError::invalidObject;
-    if (pointCount != 3) return MeshLoadError::onlyTriangles;
+    if (in.failed()) return refuse.readFailed("face " + std::to_string(i), true);
+    if (pointCount != 3) {
+      return refuse.at(faceAt, MeshLoadError::onlyTriangles, [&] {
+        return "face " + std::to_string(i) + " has " + std::to_string(pointCount) +
+               " points; only triangles are allowed";
+      });
+    }
     for (std::int32_t index : face.vertexIndex) {
-      if (index < 0 || index >= vertexCount) return MeshLoadError::invalidObject;
+      if (index < 0 || index >= vertexCount) {
+        return refuse.at(faceAt, MeshLoadError::invalidObject, [&] {
+          return "face " + std::to_string(i) + " names vertex " + std::to_string(index) +
+                 "; the mesh has " + std::to_string(vertexCount);
+        });
+      }
     }
   }
 
   // The normals follow two lines after the first capital N; the test is made
   // on the character read last, starting with the face list's last separator.
   while (last != 'N') {
-    if (!in.get(last)) return MeshLoadError::invalidObject;
+    if (!in.get(last)) {
+      return refuse.atEnd(
+          [] { return "no capital N after the face list: the normals follow the first one"; });
+    }
   }
   in.skipLine();
   in.skipLine();
-  for (MeshVertex& v : vertices) readTriple(in, v.nx, v.ny, v.nz);
-  if (in.failed()) return MeshLoadError::invalidObject;
+  if (in.failed()) return refuse.readFailed("the two lines from the N to the normals", false);
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    readTriple(in, vertices[i].nx, vertices[i].ny, vertices[i].nz);
+    if (in.failed()) return refuse.readFailed("the normal of vertex " + std::to_string(i), false);
+  }
 
   for (MeshFace& face : faces) computeFaceNormalAndDepth(face, vertices);
   mesh.vertexCount = vertexCount;
@@ -284,21 +401,31 @@ void removeCarriageReturns(WholeInput& input) {
   input.shrinkTo(kept);
 }
 
-MeshLoadError parseWhole(Mesh& mesh, WholeInput& input) {
+MeshLoadError parseWhole(Mesh& mesh, WholeInput& input, FileProblem* problem) {
   clearMesh(mesh);
+  if (input.tooLong()) {
+    if (problem != nullptr) *problem = FileProblem{0, "the file holds more than 64 MiB"};
+    return MeshLoadError::invalidObject;
+  }
   removeCarriageReturns(input);
-  const MeshLoadError error = parseText(mesh, std::string_view(input.data(), input.size()));
+  const MeshLoadError error =
+      parseText(mesh, std::string_view(input.data(), input.size()), problem);
   if (error != MeshLoadError::none) clearMesh(mesh);
   return error;
+}
+
+MeshLoadError unableToOpen(FileProblem* problem, int error) {
+  if (problem != nullptr) *problem = unreadableFile(error);
+  return MeshLoadError::unableToOpen;
 }
 
 // What a stream is read in when its size is not known beforehand.
 constexpr std::size_t firstReadOfAStream = 65536;
 }  // namespace
 
-MeshLoadError parseMesh(Mesh& mesh, std::istream& in) {
+MeshLoadError parseMesh(Mesh& mesh, std::istream& in, FileProblem* problem) {
   clearMesh(mesh);
-  if (!in) return MeshLoadError::unableToOpen;
+  if (!in) return unableToOpen(problem, 0);
   WholeInput input;
   input.readAll(
       [&](char* into, std::size_t count) {
@@ -306,15 +433,15 @@ MeshLoadError parseMesh(Mesh& mesh, std::istream& in) {
         return n > 0 ? static_cast<std::size_t>(n) : std::size_t{0};
       },
       firstReadOfAStream, false);
-  if (input.tooLong()) return MeshLoadError::invalidObject;
-  return parseWhole(mesh, input);
+  return parseWhole(mesh, input, problem);
 }
 
-MeshLoadError readMeshFile(Mesh& mesh, const char* path) {
+MeshLoadError readMeshFile(Mesh& mesh, const char* path, FileProblem* problem) {
   clearMesh(mesh);
   // Anything but a regular file (a folder, a FIFO, a device) counts as unable to open.
-  std::FILE* file = openRegularFileStream(path);
-  if (file == nullptr) return MeshLoadError::unableToOpen;
+  int error = 0;
+  std::FILE* file = openRegularFileStream(path, error);
+  if (file == nullptr) return unableToOpen(problem, error);
   // The size of a plain file is only a hint: whatever the file holds when read is used.
   std::error_code sizeUnknown;
   const std::uintmax_t size = std::filesystem::file_size(path, sizeUnknown);
@@ -324,10 +451,10 @@ MeshLoadError readMeshFile(Mesh& mesh, const char* path) {
   input.readAll([&](char* into, std::size_t count) { return std::fread(into, 1, count, file); },
                 expected, true);
   const bool readFailed = std::ferror(file) != 0;
+  const int readError = errno;  // why the read failed, when it did
   std::fclose(file);
-  if (readFailed) return MeshLoadError::unableToOpen;
-  if (input.tooLong()) return MeshLoadError::invalidObject;
-  return parseWhole(mesh, input);
+  if (readFailed) return unableToOpen(problem, readError);
+  return parseWhole(mesh, input, problem);
 }
 
 std::string meshLoadMessage(MeshLoadError error, const char* path) {
@@ -345,14 +472,19 @@ std::string meshLoadMessage(MeshLoadError error, const char* path) {
 }
 
 void loadMesh(Mesh& mesh, const char* path) {
-  const MeshLoadError error = readMeshFile(mesh, path);
+  FileProblem problem;
+  const MeshLoadError error = readMeshFile(mesh, path, &problem);
   if (error == MeshLoadError::none) return;
   const std::string message = meshLoadMessage(error, path);
   std::fwrite(message.data(), 1, message.size(), stdout);
+  std::fflush(stdout);
+  reportFileProblem(path, problem);
   std::exit(1);
 }
 
-void exitInvalidObject() {
+void exitInvalidObject(const char* path, const FileProblem& problem) {
   std::fputs("Invalid object!\n", stdout);
+  std::fflush(stdout);
+  reportFileProblem(path, problem);
   std::exit(1);
 }

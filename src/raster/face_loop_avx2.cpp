@@ -97,12 +97,11 @@ QUORVANE_AVX2 inline void drawBatch(const PlanLanes& lanes, __m256i fastMask, un
     // Only a span longer than four pixels reads its plan: for the steps.
     _mm256_store_si256(reinterpret_cast<__m256i*>(plans.gu), lanes.gu);
     _mm256_store_si256(reinterpret_cast<__m256i*>(plans.gv), lanes.gv);
-    // Every lane drawn from the table: its spans in one run, each slot naming
-    // the next, so that there is no branch at the end of a triangle.
-    std::int32_t slot = spans.first;
-    for (std::int32_t left = spans.count; left > 0; --left) {
+    // Every lane drawn from the table: its spans in one run, in the order
+    // worked out beforehand, so that there is no branch at the end of a triangle.
+    for (std::int32_t k = 0; k < spans.count; ++k) {
+      const std::int32_t slot = spans.order[k];
       drawTabledSpan(table + slot, slot & (batchLanes - 1), target, plans);
-      slot = table[slot + nextSlot * batchLanes];
     }
     return;
   }

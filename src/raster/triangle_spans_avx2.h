@@ -32,7 +32,6 @@ enum SpanField {
   spanLength = texelOf + 4,
   walkS,  // texture walk values of pixel 0
   walkT,
-  nextSlot,  // the slot of the span drawn after this one
   spanFields
 };
 constexpr int slotsPerRow = spanFields * batchLanes;
@@ -61,9 +60,45 @@ QUORVANE_AVX2 inline std::int32_t largestLane(__m256i value) {
 struct TabledSpans {
   unsigned lanes;      // the lanes tabled: fast ones of at most tableRows rows
   std::int32_t count;  // their rows in all
-  std::int32_t first;  // the slot of the first of them
   alignas(32) std::int32_t rows[batchLanes];
+  // order[k] is the slot of the k-th span drawn; the words from count up to
+  // the next multiple of eight are filled too, and not drawn.
+  alignas(32) std::int32_t order[batchLanes * tableRows];
 };
+
+// The drawing order of the tabled spans, eight at a time: span k (counted
+// over the lanes in order, then their rows) lies in the last lane whose first
+// span number does not exceed k. The first span numbers P[l] (the rows of
+// the lanes before l) never decrease, so that lane is the count of lanes
+// 1..7 with P[l] <= k; an empty lane shares its P with the next lane, so it
+// is never the last one (k is below the count, which lane 7's P plus its rows
+// make). Unlike a chain of slots naming the next, no span waits for a load to
+// learn where it is.
+QUORVANE_AVX2 inline void orderSpans(__m256i rowCount, TabledSpans& spans) {
+  // Exclusive prefix sums over the lanes: within each half by shifts, then
+  // the low half's total carried into the high half.
+  __m256i inclusive = _mm256_add_epi32(rowCount, _mm256_slli_si256(rowCount, 4));
+  inclusive = _mm256_add_epi32(inclusive, _mm256_slli_si256(inclusive, 8));
+  const __m256i lowTotal = _mm256_permutevar8x32_epi32(inclusive, _mm256_set1_epi32(3));
+  inclusive =
+      _mm256_add_epi32(inclusive, _mm256_blend_epi32(_mm256_setzero_si256(), lowTotal, 0xF0));
+  const __m256i firstSpan = _mm256_sub_epi32(inclusive, rowCount);
+  __m256i firstOf[batchLanes];
+  for (int l = 1; l < batchLanes; ++l)
+    firstOf[l] = _mm256_permutevar8x32_epi32(firstSpan, _mm256_set1_epi32(l));
+  __m256i k = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  for (std::int32_t done = 0; done < spans.count; done += batchLanes) {
+    // 7 less one for each lane that starts beyond k (a compare gives -1).
+    __m256i lane = _mm256_set1_epi32(batchLanes - 1);
+    for (int l = 1; l < batchLanes; ++l)
+      lane = _mm256_add_epi32(lane, _mm256_cmpgt_epi32(firstOf[l], k));
+    const __m256i row = _mm256_sub_epi32(k, _mm256_permutevar8x32_epi32(firstSpan, lane));
+    const __m256i slot =
+        _mm256_add_epi32(_mm256_mullo_epi32(row, _mm256_set1_epi32(slotsPerRow)), lane);
+    _mm256_store_si256(reinterpret_cast<__m256i*>(spans.order + done), slot);
+    k = _mm256_add_epi32(k, _mm256_set1_epi32(batchLanes));
+  }
+}
 
 // walkPlannedRows for the fast lanes of at most tableRows rows, all
 // at once: each pass is one row of Walk::rows of every lane, its chains
@@ -77,7 +112,6 @@ struct TabledSpans {
 QUORVANE_AVX2 inline TabledSpans tabulateSpans(const PlanLanes& plan, __m256i fast,
                                                std::int32_t* table) {
   const __m256i one = _mm256_set1_epi32(1);
-  const __m256i lane = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   // The first row of a first stretch has both chains at T's x: an empty span,
   // passed over by starting one row down.
   const __m256i skip = _mm256_cmpgt_epi32(plan.firstRows, _mm256_setzero_si256());  // 0 or -1
@@ -91,23 +125,11 @@ QUORVANE_AVX2 inline TabledSpans tabulateSpans(const PlanLanes& plan, __m256i fa
   _mm256_store_si256(reinterpret_cast<__m256i*>(spans.rows), rowCount);
   const std::int32_t passes = largestLane(rowCount);
 
-  // Where each lane's spans go on to: the first row of the next lane that has
-  // rows, the lowest of the later lanes' bits, whose number a conversion to
-  // float puts in the exponent (any lane where there is none).
   __m256i sum = _mm256_add_epi32(rowCount, _mm256_permute2x128_si256(rowCount, rowCount, 1));
   sum = _mm256_add_epi32(sum, _mm256_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
   sum = _mm256_add_epi32(sum, _mm256_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
   spans.count = _mm256_cvtsi256_si32(sum);
-  const unsigned pending = laneBits(_mm256_cmpgt_epi32(rowCount, _mm256_setzero_si256()));
-  spans.first = std::countr_zero(pending) & (batchLanes - 1);
-  const __m256i later =
-      _mm256_and_si256(_mm256_set1_epi32(static_cast<std::int32_t>(pending)),
-                       _mm256_setr_epi32(0xFE, 0xFC, 0xF8, 0xF0, 0xE0, 0xC0, 0x80, 0x00));
-  const __m256i lowest = _mm256_and_si256(later, _mm256_sub_epi32(_mm256_setzero_si256(), later));
-  const __m256i laneAfter = _mm256_and_si256(
-      _mm256_sub_epi32(_mm256_srli_epi32(_mm256_castps_si256(_mm256_cvtepi32_ps(lowest)), 23),
-                       _mm256_set1_epi32(127)),
-      _mm256_set1_epi32(batchLanes - 1));
+  orderSpans(rowCount, spans);
 
   __m256i chain[4], step[4];
   for (int c = 0; c < 4; ++c) {
@@ -154,9 +176,6 @@ QUORVANE_AVX2 inline TabledSpans tabulateSpans(const PlanLanes& plan, __m256i fa
     store(spanLength, length);
     store(walkS, s);
     store(walkT, t);
-    const __m256i sameLane = _mm256_add_epi32(_mm256_set1_epi32((j + 1) * slotsPerRow), lane);
-    store(nextSlot, _mm256_blendv_epi8(laneAfter, sameLane,
-                                       _mm256_cmpgt_epi32(rowCount, _mm256_set1_epi32(j + 1))));
     line = _mm256_add_epi32(line, _mm256_set1_epi32(screenWidth));
     for (int c = 0; c < 4; ++c) chain[c] = _mm256_add_epi32(chain[c], step[c]);
   }
