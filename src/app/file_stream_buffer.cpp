@@ -8,15 +8,17 @@
 #include <cstddef>
 
 #include "base/file_writes.h"
+#include "base/regular_file.h"
 
 FileStreamBuffer::~FileStreamBuffer() { close(); }
 
 bool FileStreamBuffer::open(const char* path) {
   close();
-  int fd;
-  do {
-    fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  } while (fd < 0 && errno == EINTR);
+  int fd = openRegularFile(path, O_RDWR | O_CREAT, openError_);
+  // A file that may only be read (its mode, a read-only mount) is still read.
+  if (fd < 0 && (openError_ == EACCES || openError_ == EPERM || openError_ == EROFS)) {
+    fd = openRegularFile(path, O_RDONLY, openError_);
+  }
   if (fd < 0) return false;
   fd_ = fd;
   return true;

@@ -112,13 +112,14 @@ bool drawNextPlayFrame(float& t) {
   return true;
 }
 
-void runPlayMode() {
+bool runPlayMode() {
   setScreenTitle("quorvane - play");
-  readCameraPath();
+  if (readCameraPath() < playablePathKeys) return false;  // no frame would be drawn
   announceFrameCount(playFrameCount());
   float t = startPlayPath();
   // A key ends the loop before the next frame; it is left unread.
   while (!kbhit() && drawNextPlayFrame(t)) flipPage200();
+  return true;
 }
 
 void runRecordMode() {

@@ -3,7 +3,8 @@
 
 #include "state/mesh.h"
 
-void runPlayMode();
+// False, with no frame drawn, when the path has too few keys to play.
+bool runPlayMode();
 void runRecordMode();
 
 // One frame of each mode into drawPage, from the page clear to the flares

@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "base/regular_file.h"
+
 namespace {
 // The first folder of a relative path ("data" of "data/quorvane.x"), or empty.
 std::string_view firstFolder(std::string_view path) {
@@ -20,7 +22,7 @@ std::string_view firstFolder(std::string_view path) {
 FileProblem unreadableFile(int error) {
   FileProblem problem;
   problem.systemError = error;
-  problem.reason = error != 0 ? std::strerror(error) : "cannot be read";
+  problem.reason = error != 0 ? openErrorText(error) : "cannot be read";
   return problem;
 }
 

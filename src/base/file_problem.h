@@ -18,7 +18,8 @@ struct FileProblem {
 // the first folder of its relative path is not here, a second line says where relative
 // paths are read from.
 void reportFileProblem(std::string_view path, const FileProblem& problem);
-// The problem of a file that could not be opened or read: error is errno.
+// The problem of a file that could not be opened or read: error is errno, or
+// openRegularFile's notARegularFile.
 FileProblem unreadableFile(int error);
 // The 1-based line of text that holds the character at offset.
 int lineAt(std::string_view text, std::size_t offset);

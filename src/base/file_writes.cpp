@@ -45,8 +45,8 @@ std::string_view folderPart(std::string_view path) {
   const std::size_t slash = path.rfind('/');
   return slash == std::string_view::npos ? std::string_view() : path.substr(0, slash + 1);
 }
+}  // namespace
 
-// Makes a finished rename durable.
 void syncFolderOf(std::string_view path) {
   const std::string folder(folderPart(path).empty() ? "." : folderPart(path));
   const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -55,6 +55,7 @@ void syncFolderOf(std::string_view path) {
   ::close(fd);
 }
 
+namespace {
 mode_t currentUmask() {
   const mode_t mask = ::umask(0);
   ::umask(mask);
@@ -73,7 +74,9 @@ Temporary createTemporary(const char* path, const FileReplacement& how) {
   Temporary file;
   if (how.temporaryPath != nullptr) {
     file.path = how.temporaryPath;
-    file.fd = ::open(how.temporaryPath, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, how.mode);
+    // Exclusive and never through a link: the file written is always one made here.
+    file.fd =
+        ::open(how.temporaryPath, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, how.mode);
   } else {
     const std::string_view whole(path);
     const std::string_view folder = folderPart(whole);
@@ -88,19 +91,28 @@ Temporary createTemporary(const char* path, const FileReplacement& how) {
 }
 }  // namespace
 
-int replaceFile(const char* path, std::string_view content, const FileReplacement& how) {
+int replaceFile(const char* path, std::string_view content, const FileReplacement& how,
+                bool* atTemporary) {
+  const auto failed = [atTemporary](int error, bool temporary) {
+    if (atTemporary != nullptr) *atTemporary = temporary;
+    return error;
+  };
   const Temporary file = createTemporary(path, how);
-  if (file.fd < 0) return errno;
+  if (file.fd < 0) return failed(errno, true);  // nothing made here: nothing to remove
   int error = 0;
+  bool renaming = false;
   if (!writeAll(file.fd, content) || (file.mode && ::fchmod(file.fd, *file.mode) != 0) ||
       ::fsync(file.fd) != 0) {
     error = errno;
   }
   if (::close(file.fd) != 0 && error == 0) error = errno;
-  if (error == 0 && std::rename(file.path.c_str(), path) != 0) error = errno;
+  if (error == 0 && std::rename(file.path.c_str(), path) != 0) {
+    error = errno;
+    renaming = true;
+  }
   if (error != 0) {
     ::unlink(file.path.c_str());
-    return error;
+    return failed(error, !renaming);
   }
   syncFolderOf(path);
   return 0;

@@ -17,10 +17,14 @@ inline bool writeAll(int fd, std::string_view data) noexcept {
 // The same at offset, with pwrite: fd's file position is left where it was.
 bool writeAllAt(int fd, std::string_view data, off_t offset) noexcept;
 
+// Flushes the folder holding path (the working folder for a name alone) to disk,
+// so that a file made or renamed in it stays; best effort.
+void syncFolderOf(std::string_view path);
+
 // How replaceFile makes the file it writes before renaming it over the old one.
 struct FileReplacement {
-  // Where the new content is written first; null: a fresh name beside the file,
-  // ".<name>.tmp-XXXXXX", that no other file has.
+  // Where the new content is written first, as a file made there afresh; null: a
+  // fresh name beside the file, ".<name>.tmp-XXXXXX", that no other file has.
   const char* temporaryPath = nullptr;
   // The new file's permission bits, less the umask.
   mode_t mode = 0666;
@@ -32,6 +36,10 @@ struct FileReplacement {
 // flushed to disk, then renamed over path, so path holds either its old bytes
 // or all of content; the rename is then flushed too (best effort, as the file
 // is already safe). Returns 0, or the errno of the step that failed; the
-// temporary file is removed then and path is left as it was. A named
-// temporary file that already exists is truncated and keeps its own bits.
-int replaceFile(const char* path, std::string_view content, const FileReplacement& how = {});
+// temporary file is removed then and path is left as it was, and atTemporary
+// (when given) tells whether that step was on the temporary file (making,
+// writing or flushing it) rather than the rename. Whatever already lies at a
+// named temporary path (a file, a link, a folder) is never opened, followed or
+// removed: the replacement fails with EEXIST.
+int replaceFile(const char* path, std::string_view content, const FileReplacement& how = {},
+                bool* atTemporary = nullptr);

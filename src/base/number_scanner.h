@@ -168,9 +168,12 @@ inline NumberScan<float> scanFloat(const char* first, const char* last) {
 // source (int peek(), the next character as unsigned char or -1 at the end,
 // and void advance()), none of which can be given back: a reader takes every
 // character that can continue the number, and the number must then read all
-// of them. The leading zeros of a run of whole digits are kept as one, so a
-// long run of them costs no memory.
+// of them. The leading zeros of a run of whole digits are kept as one, and at
+// most longestNumberText further characters are kept, so no number, however
+// long, costs more memory than that.
 namespace number_text {
+inline constexpr std::size_t longestNumberText = 4096;
+
 template <typename Source>
 void skipSpace(Source& in) {
   while (isTextSpace(in.peek())) in.advance();
@@ -181,11 +184,14 @@ inline bool isDigitOf(int c, int base) {
   return c >= '0' && c < '0' + base;
 }
 
+// Keeps one character past the longest, so that the text tells it was too long.
 template <typename Source>
 void take(Source& in, std::string& text) {
-  text += static_cast<char>(in.peek());
+  if (text.size() <= longestNumberText) text += static_cast<char>(in.peek());
   in.advance();
 }
+
+inline bool tooLong(const std::string& text) { return text.size() > longestNumberText; }
 
 // Takes the run of whole digits of base; a leading zero of the run is dropped
 // when another digit follows it.
@@ -215,7 +221,8 @@ std::errc readWhole(const NumberScan<T>& scan, const std::string& text, T& value
 // The integer that starts at the source's next character (no whitespace is
 // skipped), as scanInteger reads it; value is set unless the error is
 // invalid_argument. With prefixes, "0x" takes the x even when no hexadecimal
-// digit follows, and then reads as no number.
+// digit follows, and then reads as no number. More than longestNumberText
+// characters (leading zeros aside) are out of range, as their value is.
 template <typename Source>
 std::errc takeInteger(Source& in, IntegerBases bases, std::int32_t& value) {
   using namespace number_text;
@@ -231,12 +238,19 @@ std::errc takeInteger(Source& in, IntegerBases bases, std::int32_t& value) {
     }
   }
   takeDigits(in, text, base);
+  if (tooLong(text)) {
+    value = text[0] == '-' ? std::numeric_limits<std::int32_t>::min()
+                           : std::numeric_limits<std::int32_t>::max();
+    return std::errc::result_out_of_range;
+  }
   return readWhole(scanInteger(text.data(), text.data() + text.size(), bases), text, value);
 }
 
 // The decimal that starts at the source's next character, as scanFloat reads
-// it; value is set unless the error is invalid_argument. An e is taken with the
-// sign after it, so an exponent without digits leaves no number.
+// it; value is set unless the error is invalid_argument or value_too_large. An e
+// is taken with the sign after it, so an exponent without digits leaves no
+// number. A decimal of more than longestNumberText characters (leading zeros
+// aside) is taken whole and refused as value_too_large.
 template <typename Source>
 std::errc takeFloat(Source& in, float& value) {
   using namespace number_text;
@@ -252,5 +266,6 @@ std::errc takeFloat(Source& in, float& value) {
     takeSign(in, text);
     takeDigits(in, text, 10);
   }
+  if (tooLong(text)) return std::errc::value_too_large;
   return readWhole(scanFloat(text.data(), text.data() + text.size()), text, value);
 }

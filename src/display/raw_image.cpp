@@ -9,6 +9,7 @@
 
 #include "base/file_problem.h"
 #include "base/number_scanner.h"
+#include "base/regular_file.h"
 
 namespace {
 constexpr std::int32_t paletteValues = 768;
@@ -52,8 +53,10 @@ bool readDecimal(std::FILE* file, std::int32_t& value) {
 }  // namespace
 
 void loadRaw(const char* path, std::uint8_t* buffer, std::int32_t byteCount) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) exitWith("Error opening raw data ", path, errno);
+  // Anything but a regular file (a folder, a FIFO, a device) cannot be opened.
+  int error = 0;
+  std::FILE* file = openRegularFileStream(path, error);
+  if (file == nullptr) exitWith("Error opening raw data ", path, error);
   if (byteCount > 0) {
     // The number of bytes read is not examined: a short file is no error.
     (void)std::fread(buffer, 1, static_cast<std::size_t>(byteCount), file);
@@ -63,8 +66,9 @@ void loadRaw(const char* path, std::uint8_t* buffer, std::int32_t byteCount) {
 }
 
 void loadTextPalette(const char* path, std::uint8_t* palette) {
-  std::FILE* file = std::fopen(path, "r");
-  if (file == nullptr) exitWith("Error opening palette ", path, errno);
+  int error = 0;
+  std::FILE* file = openRegularFileStream(path, error);
+  if (file == nullptr) exitWith("Error opening palette ", path, error);
   bool reading = true;
   for (std::int32_t i = 0; i < paletteValues; ++i) {
     std::int32_t value = 0;

@@ -16,6 +16,7 @@
 
 #include "base/file_problem.h"
 #include "base/number_scanner.h"
+#include "base/regular_file.h"
 
 namespace {
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
@@ -437,9 +438,10 @@ MeshLoadError parseMesh(Mesh& mesh, std::istream& in, FileProblem* problem) {
 
 MeshLoadError readMeshFile(Mesh& mesh, const char* path, FileProblem* problem) {
   clearMesh(mesh);
-  // A folder opens on some systems but cannot be read: both count as unable to open.
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return unableToOpen(problem, errno);
+  // Anything but a regular file (a folder, a FIFO, a device) counts as unable to open.
+  int error = 0;
+  std::FILE* file = openRegularFileStream(path, error);
+  if (file == nullptr) return unableToOpen(problem, error);
   // The size of a plain file is only a hint: whatever the file holds when read is used.
   std::error_code sizeUnknown;
   const std::uintmax_t size = std::filesystem::file_size(path, sizeUnknown);

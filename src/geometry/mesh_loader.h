@@ -14,7 +14,8 @@ enum class MeshLoadError { none, unableToOpen, invalidObject, onlyTriangles };
 // and why (faces and vertices counted from 0, as the faces' indices count them).
 // The whole input is read first; more than 64 MiB of it is an invalid object.
 MeshLoadError parseMesh(Mesh& mesh, std::istream& in, FileProblem* problem = nullptr);
-// Opens the file at path (as text) and parses it.
+// Opens the file at path (as text) and parses it; a file that is not a regular
+// file (a folder, a FIFO, a device) is unable to open.
 MeshLoadError readMeshFile(Mesh& mesh, const char* path, FileProblem* problem = nullptr);
 // The message loadMesh prints for an error ("Unable to open " + path + "\n", ...).
 std::string meshLoadMessage(MeshLoadError error, const char* path);

@@ -36,6 +36,8 @@ int getch() {
   return code;
 }
 
+bool keyInputEnded() { return queuedKeys.empty() && screenKeys() == nullptr && stdinAtEnd(); }
+
 void biosSetVideoMode(int mode) {
   RealModeRegisters regs;
   regs.eax = static_cast<std::uint32_t>(mode) & 0xFF;  // AH = 00h, AL = the mode

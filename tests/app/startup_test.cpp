@@ -11,17 +11,9 @@
 #include "geometry/mesh_loader.h"
 #include "support/object_file_fixture.h"
 #include "support/run_program.h"
+#include "support/small_scene.h"
 
 namespace {
-// A small valid data folder: both objects and every raw file the scene reads.
-void writeCompleteData(const TemporaryFolder& folder) {
-  folder.write("data/quorvane.x", objectFileText(tinyObject()));
-  folder.write("data/fakeobj.x", objectFileText(tinyObject()));
-  for (const char* raw : {"bumpmap", "bump1", "bump2", "bump3", "flare"}) {
-    folder.write(std::string("data/") + raw + ".raw", std::string(65536, '\x40'));
-  }
-}
-
 // Loads by itself; only the frame loop's need for three carrier vertices refuses it.
 std::string twoVertexObject() {
   ObjectFile object = stripObject(2);
@@ -90,7 +82,7 @@ TEST(Startup, MessagesAndStatusesOfTheProgram) {
          std::filesystem::remove(f.path() / "data/bump2.raw");
          std::filesystem::create_directory(f.path() / "data/bump2.raw");
        },
-       "Error reading raw data data/bump2.raw!", unreadable("data/bump2.raw", EISDIR), 1},
+       "Error opening raw data data/bump2.raw!", unreadable("data/bump2.raw", EISDIR), 1},
       {"missing flare",
        [](const TemporaryFolder& f) { std::filesystem::remove(f.path() / "data/flare.raw"); },
        "Error opening raw data data/flare.raw!", unreadable("data/flare.raw", ENOENT), 1},
@@ -103,7 +95,7 @@ TEST(Startup, MessagesAndStatusesOfTheProgram) {
   };
   for (const StartupCase& c : cases) {
     TemporaryFolder folder;
-    writeCompleteData(folder);
+    writeSmallScene(folder);
     c.breakData(folder);
     const RunResult r = runProgram({QUORVANE_EXE}, folder.path().string());
     EXPECT_FALSE(r.timedOut) << c.name;

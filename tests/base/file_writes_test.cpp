@@ -13,10 +13,12 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "support/folder_snapshot.h"
 #include "support/run_program.h"
 
 namespace {
@@ -159,10 +161,11 @@ TEST(ReplaceFile, FailureLeavesTheOldFileAndNoTemporary) {
     bool targetIsFolder;
     const char* temporary;  // relative to the folder; null: a fresh name
     int error;
+    bool atTemporary;
   } cases[] = {
-      {"the temporary's folder is missing", false, "missing/target.new", ENOENT},
-      {"a folder is in the way, named temporary", true, "target.new", EISDIR},
-      {"a folder is in the way, fresh name", true, nullptr, EISDIR},
+      {"the temporary's folder is missing", false, "missing/target.new", ENOENT, true},
+      {"a folder is in the way, named temporary", true, "target.new", EISDIR, false},
+      {"a folder is in the way, fresh name", true, nullptr, EISDIR, false},
   };
   for (const auto& c : cases) {
     TemporaryFolder folder;
@@ -174,7 +177,9 @@ TEST(ReplaceFile, FailureLeavesTheOldFileAndNoTemporary) {
     }
     const std::string temporary = c.temporary ? (folder / c.temporary).string() : std::string();
     const FileReplacement how{c.temporary ? temporary.c_str() : nullptr, 0644, false};
-    EXPECT_EQ(replaceFile(path.c_str(), "new", how), c.error) << c.name;
+    bool atTemporary = !c.atTemporary;
+    EXPECT_EQ(replaceFile(path.c_str(), "new", how, &atTemporary), c.error) << c.name;
+    EXPECT_EQ(atTemporary, c.atTemporary) << c.name;
     if (c.targetIsFolder) {
       EXPECT_EQ(readWholeFile(path / "inside"), "kept") << c.name;
     } else {
@@ -188,5 +193,38 @@ TEST(ReplaceFile, FailureLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(replaceFile("alone", "bytes"), 0);
   EXPECT_EQ(readWholeFile("alone"), "bytes");
   EXPECT_EQ(namesIn("."), (std::vector<std::string>{"alone", "data"}));
+}
+// Whatever lies at a named temporary path is not ours: it is never written, followed
+// or removed, and the file it would replace stays as it was.
+TEST(ReplaceFile, NeverWritesOverOrThroughWhatLiesAtTheNamedTemporary) {
+  const struct {
+    const char* name;
+    std::function<void(const TemporaryFolder&)> place;
+  } cases[] = {
+      {"a file", [](const TemporaryFolder& f) { f.write("target.new", "someone's"); }},
+      {"a link to a file elsewhere",
+       [](const TemporaryFolder& f) {
+         f.write("elsewhere", "someone's");
+         fs::create_symlink(f / "elsewhere", f / "target.new");
+       }},
+      {"a link to nothing",
+       [](const TemporaryFolder& f) { fs::create_symlink(f / "elsewhere", f / "target.new"); }},
+      {"a folder", [](const TemporaryFolder& f) { f.write("target.new/inside", "someone's"); }},
+  };
+  for (const auto& c : cases) {
+    TemporaryFolder folder;
+    folder.write("target", "old");
+    c.place(folder);
+    const FolderSnapshot before = snapshotOf(folder.path());
+    const std::string temporary = (folder / "target.new").string();
+    bool atTemporary = false;
+    EXPECT_EQ(replaceFile((folder / "target").c_str(), "new", {temporary.c_str(), 0644, false},
+                          &atTemporary),
+              EEXIST)
+        << c.name;
+    EXPECT_TRUE(atTemporary) << c.name;
+    const FolderSnapshot after = snapshotOf(folder.path());
+    EXPECT_TRUE(after == before) << c.name << "\n" << differences(before, after);
+  }
 }
 }  // namespace

@@ -156,8 +156,9 @@ TEST(ScanDecimal, EdgeCasesMatchTheLibrary) {
   for (const std::string exponent : {"e1000000", "e0", "e+100000"}) {
     expectLikeLibrary(tinyFraction + exponent);
   }
-  expectLikeLibrary("1" + std::string(70000, '0') + "e-70000");
-  expectLikeLibrary("1." + std::string(70000, '0') + "1e-39");
+  // Built by append: gcc 12 reports a false overlap in "literal" + std::string here.
+  expectLikeLibrary(std::string("1").append(70000, '0').append("e-70000"));
+  expectLikeLibrary(std::string("1.").append(70000, '0').append("1e-39"));
 }
 
 // What the library would read but this grammar does not: whitespace in front,
@@ -354,5 +355,40 @@ TEST(TakeNumber, TakesWhatCanContinueTheNumber) {
   EXPECT_EQ(takeInteger(zeros, IntegerBases::decimal, n), ok);
   EXPECT_EQ(n, 12);
   EXPECT_EQ(zeros.peek(), ';');
+}
+
+// A number longer than the text kept is taken whole: an integer is out of range (as
+// its value is), a decimal refused; the longest kept still reads.
+TEST(TakeNumber, AnOverlongNumberIsTakenWholeAndRefused) {
+  constexpr std::size_t longest = number_text::longestNumberText;
+  const std::string fraction = "1." + std::string(longest - 2, '0');
+  const struct {
+    std::string text;
+    bool isFloat;
+    std::errc error;
+    double value;
+  } cases[] = {
+      {fraction, true, std::errc{}, 1.0},
+      {fraction + "0", true, std::errc::value_too_large, -1.0},
+      {"-" + std::string(1 << 20, '7'), false, std::errc::result_out_of_range, -2147483648.0},
+      {"0x" + std::string(1 << 20, 'f'), false, std::errc::result_out_of_range, 2147483647.0},
+  };
+  for (const auto& c : cases) {
+    StringSource in{c.text + ";"};
+    double value = -1.0;
+    std::errc error;
+    if (c.isFloat) {
+      float f = -1.0f;
+      error = takeFloat(in, f);
+      value = static_cast<double>(f);
+    } else {
+      std::int32_t n = -1;
+      error = takeInteger(in, IntegerBases::prefixed, n);
+      value = n;
+    }
+    EXPECT_EQ(error, c.error) << c.text.size();
+    EXPECT_EQ(value, c.value) << c.text.size();
+    EXPECT_EQ(in.peek(), ';') << c.text.size();
+  }
 }
 }  // namespace

@@ -72,11 +72,11 @@ TEST(ImageFiles, ErrorsPrintTheirMessageWithoutLineEndAndExit1) {
       {"raw missing", [&] { loadRaw(missing.c_str(), buffer, 4096); },
        "Error opening raw data " + missing + "!", missingLine},
       {"raw is a folder", [&] { loadRaw(directory.c_str(), buffer, 4096); },
-       "Error reading raw data " + directory + "!", folderLine},
+       "Error opening raw data " + directory + "!", folderLine},
       {"palette missing", [&] { loadTextPalette(missing.c_str(), palette); },
        "Error opening palette " + missing + "!", missingLine},
       {"palette is a folder", [&] { loadTextPalette(directory.c_str(), palette); },
-       "Error reading palette " + directory + "!", folderLine},
+       "Error opening palette " + directory + "!", folderLine},
   };
   for (const auto& c : cases) {
     const RunResult r = runInChild(c.load);

@@ -96,15 +96,13 @@ TEST(HostileObjectFiles, MessageAndStatusOfTheProgram) {
          fs::create_directory(f.path() / "data/quorvane.x");
        },
        "Unable to open data/quorvane.x\n", 1, face + " " + std::strerror(EISDIR) + "\n"},
-      // The loader reads a whole file before it parses any of it, so a file
-      // that grows or shrinks meanwhile is read as it was at one moment; an
-      // endless one is cut off at a bound rather than filling memory.
+      // Only a regular file is read: an endless device is never opened.
       {"an endless device",
        [](const TemporaryFolder& f) {
          fs::remove(f.path() / "data/quorvane.x");
          fs::create_symlink("/dev/zero", f.path() / "data/quorvane.x");
        },
-       invalid, 1, face + " the file holds more than 64 MiB\n"},
+       "Unable to open data/quorvane.x\n", 1, face + " not a regular file\n"},
   };
   for (const auto& c : cases) {
     TemporaryFolder folder;

@@ -180,9 +180,10 @@ CASES = [
      "query": "mode=play&fast&keys=101:KeyQ", "args": [], "keys": b"", "pictures": 101, "paced": False},
     {"name": "play paced by animation frames, a key after 30 pictures",
      "query": "mode=play&keys=30:Space", "args": [], "keys": b"", "pictures": 30, "paced": True},
-    {"name": "record: moves, turns, an arrow key, two path keys, Escape",
-     "query": "mode=record&fast&keys=0:KeyW,KeyW,KeyD,Space,ArrowUp,KeyN,KeyT,KeyY,Space,Escape",
-     "args": ["record"], "keys": b"wwd \x00\x48nty \x1b", "pictures": None, "paced": False},
+    {"name": "record: moves, turns, an arrow key, five path keys, Escape",
+     "query": "mode=record&fast&keys=0:KeyW,KeyW,KeyD,Space,ArrowUp,KeyN,KeyT,KeyY,Space,Space,KeyA,"
+              "Space,KeyS,Space,Escape",
+     "args": ["record"], "keys": b"wwd \x00\x48nty  a s \x1b", "pictures": None, "paced": False},
     {"name": "a data file missing: its message, no picture",
      "query": "mode=play&fast&without=flare.raw", "args": [], "keys": b"", "pictures": 0, "paced": False,
      "without": "flare.raw"},

@@ -146,7 +146,7 @@ TEST(CaptureProgress, AHeadlessCaptureOnATerminalKeepsOneLineUpToDate) {
     const char* last;  // how the last state begins
   };
   for (const Case& c : {Case{"frames", nullptr, "\rquorvane: 26 of 26 frames, "},
-                        Case{"demo.mkv", "dd w\x1b", "\rquorvane: 4 frames, "}}) {
+                        Case{"demo.mkv", "ddww\x1b", "\rquorvane: 4 frames, "}}) {
     SCOPED_TRACE(c.capture);
     const TemporaryFolder folder;
     if (!copyShippedDataSet(folder.path())) GTEST_SKIP() << "no data set in " QUORVANE_DATA_DIR;

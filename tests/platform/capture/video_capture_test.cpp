@@ -138,7 +138,7 @@ TEST_F(CaptureRun, EachVideoKindHoldsThePngCaptureFrameForFrame) {
 TEST_F(CaptureRun, ARunEndedEarlyLeavesACompleteVideo) {
   for (const char* name : {"early.mkv", "early.mp4", "early.webm"}) {
     SCOPED_TRACE(name);
-    const RunResult result = run((folder_ / name).string(), "dd w\x1b", true);
+    const RunResult result = run((folder_ / name).string(), "ddww\x1b", true);
     EXPECT_EQ(result.status, 0) << result.err;
     std::string why;
     const auto video = readVideo((folder_ / name).string(), why);

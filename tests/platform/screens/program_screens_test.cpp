@@ -82,12 +82,12 @@ TEST_F(ProgramRun, AKeyWaitingAtTheStartEndsPlayBeforeTheFirstFrame) {
 // Record mode reads one key a frame from the pipe and ends on Escape before drawing.
 TEST_F(ProgramRun, RecordModeDrivenByAPipedKeyScript) {
   const RunResult result = run({},
-                               "dd w\x1b"
+                               "d w    \x1b"
                                "ignored",
                                true);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_FALSE(result.timedOut);
-  EXPECT_EQ(framesWritten(), 4);
+  EXPECT_EQ(framesWritten(), 7);
 }
 
 TEST_F(ProgramRun, TooLittleVideoMemoryNamesTheBytesNeeded) {

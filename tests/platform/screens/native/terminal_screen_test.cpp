@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
 #include <string_view>
 #include <thread>
@@ -166,22 +167,45 @@ TEST(TerminalScreen, RecordModeShowsItsTitleAndAKeyHelpTheToggleHides) {
       << "cleared at the first picture and the new layout";
 }
 
-TEST(TerminalScreen, ASignalRestoresTheTerminalBeforeTheProcessEnds) {
-  bool signalled = false;
-  const PtyOutcome run = runInPty(
-      [] {
-        startTerminalScreen();
-        for (;;) flipPage200();
-      },
-      [&](pid_t pid, int, const std::string& output) {
-        if (!signalled && output.find(halfBlock) != std::string::npos) {
-          kill(pid, SIGTERM);
-          signalled = true;
-        }
-      });
-  EXPECT_EQ(run.signal, SIGTERM);
-  EXPECT_GT(run.output.rfind(leavePictureScreen), run.output.rfind(halfBlock));
-  EXPECT_NE(run.output.rfind("\x1b[?25h"), std::string::npos) << "the cursor comes back";
+// Every signal whose default ends the process puts the terminal back first and then
+// ends it as that signal would have (not by a SIGPIPE the restoring write may raise).
+TEST(TerminalScreen, EverySignalThatEndsTheProcessRestoresTheTerminalFirst) {
+  const int signals[] = {SIGTERM, SIGINT,  SIGHUP,  SIGUSR1,   SIGUSR2,  SIGALRM,
+                         SIGXFSZ, SIGXCPU, SIGPROF, SIGVTALRM, SIGRTMIN, SIGRTMAX};
+  for (const int sent : signals) {
+    bool signalled = false;
+    const PtyOutcome run = runInPty(
+        [] {
+          startTerminalScreen();
+          for (;;) flipPage200();
+        },
+        [&](pid_t pid, int, const std::string& output) {
+          if (!signalled && output.find(halfBlock) != std::string::npos) {
+            kill(pid, sent);
+            signalled = true;
+          }
+        });
+    EXPECT_EQ(run.signal, sent) << strsignal(sent);
+    EXPECT_GT(run.output.rfind(leavePictureScreen), run.output.rfind(halfBlock)) << strsignal(sent);
+    EXPECT_NE(run.output.rfind("\x1b[?25h"), std::string::npos)
+        << strsignal(sent) << ": the cursor comes back";
+    EXPECT_TRUE(keyboardRestored(run.settings)) << strsignal(sent);
+  }
+}
+
+// The picture written into a pipe whose reader has gone: the keyboard is the terminal's
+// again when SIGPIPE ends the process.
+TEST(TerminalScreen, APictureIntoAClosedPipeEndsBySigpipeWithTheKeyboardRestored) {
+  const PtyOutcome run = runInPty([] {
+    signal(SIGPIPE, SIG_DFL);
+    int ends[2];
+    if (pipe(ends) != 0 || dup2(ends[1], STDOUT_FILENO) < 0) std::exit(2);
+    close(ends[0]);
+    close(ends[1]);
+    startTerminalScreen();
+    for (;;) flipPage200();
+  });
+  EXPECT_EQ(run.signal, SIGPIPE);
   EXPECT_TRUE(keyboardRestored(run.settings));
 }
 
