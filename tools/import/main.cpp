@@ -3,12 +3,13 @@
 #include <cstdio>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "normals.h"
 #include "obj_reader.h"
-#include "object_file_writer.h"
 #include "placement.h"
+#include "replace_file.h"
 #include "simplify.h"
 #include "triangle_mesh.h"
 
@@ -78,6 +79,21 @@ int inputError(const std::string& file, const ImportError& error) {
   return 1;
 }
 
+// The object file of the placed mesh, its header saying where it came from and how it lies.
+std::string objectFileText(TriangleMesh mesh, std::vector<Vec3> normals) {
+  const std::string counts = std::to_string(mesh.positions.size()) + " vertices, " +
+                             std::to_string(mesh.triangles.size()) + " triangles";
+  const ObjectMesh out{std::move(mesh.positions), std::move(normals), std::move(mesh.triangles)};
+  return formatObjectFile(
+      out,
+      {"quorvane object, written by quorvane-import", "an imported model: " + counts,
+       "centred on the origin, flat in the x-z plane, its front towards -y",
+       "vertices: x;y;z;, ... the last ends ;;",
+       "faces: 3;a,b,c;, ... zero-based, the last ends ;;",
+       "then one unit normal per vertex, in vertex order"},
+      "model");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -89,7 +105,7 @@ int main(int argc, char** argv) {
     return 0;
   }
 
-  ObjModel model;
+  PolygonModel model;
   ImportError error;
   if (!readObjFile(options.input, model, error)) return inputError(options.input, error);
   const long endLine = model.lastLine > 0 ? model.lastLine : 1;
@@ -108,14 +124,16 @@ int main(int argc, char** argv) {
   placeMesh(mesh);
   const std::vector<Vec3> normals = vertexNormals(mesh);
 
+  const std::size_t vertexCount = mesh.positions.size(), triangleCount = mesh.triangles.size();
+  const std::string text = objectFileText(std::move(mesh), normals);
   std::string reason;
-  if (!writeFileAtomically(options.output, formatObjectFile(mesh, normals), reason)) {
+  if (!writeFileAtomically(options.output, text, reason)) {
     std::fprintf(stderr, "%s: cannot write: %s\n", options.output.c_str(), reason.c_str());
     return 1;
   }
-  std::printf("%s: %zu vertices, %zu triangles", options.output.c_str(), mesh.positions.size(),
-              mesh.triangles.size());
-  if (mesh.triangles.size() != readTriangles) std::printf(" (simplified from %zu)", readTriangles);
+  std::printf("%s: %zu vertices, %zu triangles", options.output.c_str(), vertexCount,
+              triangleCount);
+  if (triangleCount != readTriangles) std::printf(" (simplified from %zu)", readTriangles);
   std::printf("\n");
   return 0;
 }

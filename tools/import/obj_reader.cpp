@@ -96,8 +96,8 @@ bool resolveIndex(std::string_view field, std::size_t defined, const char* what,
   return true;
 }
 
-bool parseFace(const std::vector<std::string_view>& words, const ObjModel& model,
-               std::size_t textureCount, ObjPolygon& polygon, std::string& reason) {
+bool parseFace(const std::vector<std::string_view>& words, const PolygonModel& model,
+               std::size_t textureCount, Polygon& polygon, std::string& reason) {
   const std::size_t cornerCount = words.size() - 1;
   if (cornerCount < 3) {
     reason = "face has " + std::to_string(cornerCount) + " vertices; a face needs at least 3";
@@ -123,7 +123,7 @@ bool parseFace(const std::vector<std::string_view>& words, const ObjModel& model
       reason = "bad face corner: " + std::string(word);
       return false;
     }
-    ObjCorner corner{};
+    Corner corner{};
     std::int32_t texture = -1;
     if (!resolveIndex(fields[0], model.positions.size(), "vertex", corner.position, reason) ||
         !resolveIndex(fields[1], textureCount, "texture coordinate", texture, reason) ||
@@ -136,8 +136,8 @@ bool parseFace(const std::vector<std::string_view>& words, const ObjModel& model
 
 }  // namespace
 
-bool readObjText(std::istream& in, ObjModel& model, ImportError& error) {
-  model = ObjModel{};
+bool readObjText(std::istream& in, PolygonModel& model, ImportError& error) {
+  model = PolygonModel{};
   std::size_t textureCount = 0;
   std::string line;
   long number = 0;
@@ -164,7 +164,7 @@ bool readObjText(std::istream& in, ObjModel& model, ImportError& error) {
     } else if (words[0] == "vt") {
       ++textureCount;
     } else if (words[0] == "f") {
-      ObjPolygon polygon;
+      Polygon polygon;
       polygon.line = number;
       ok = parseFace(words, model, textureCount, polygon, reason);
       if (ok) model.polygons.push_back(std::move(polygon));
@@ -181,7 +181,7 @@ bool readObjText(std::istream& in, ObjModel& model, ImportError& error) {
   return true;
 }
 
-bool readObjFile(const std::string& path, ObjModel& model, ImportError& error) {
+bool readObjFile(const std::string& path, PolygonModel& model, ImportError& error) {
   std::ifstream in(path, std::ios::binary);
   if (!in) {
     error = ImportError{0, std::string("cannot open: ") + std::strerror(errno)};

@@ -32,15 +32,15 @@ void dropUnusedVertices(TriangleMesh& mesh) {
     for (std::int32_t& v : t) v = renumber[static_cast<std::size_t>(v)];
 }
 
-TriangleMesh buildTriangleMesh(const ObjModel& model) {
+TriangleMesh buildTriangleMesh(const PolygonModel& model) {
   TriangleMesh mesh;
   mesh.positions = model.positions;
   mesh.fileNormals.assign(model.positions.size(), Vec3{0.0, 0.0, 0.0});
   std::vector<Triangle> triangles;
   std::vector<std::int32_t> corners;
-  for (const ObjPolygon& polygon : model.polygons) {
+  for (const Polygon& polygon : model.polygons) {
     corners.clear();
-    for (const ObjCorner& corner : polygon.corners) {
+    for (const Corner& corner : polygon.corners) {
       corners.push_back(corner.position);
       if (corner.normal < 0) continue;
       const Vec3& n = model.normals[static_cast<std::size_t>(corner.normal)];

@@ -6,7 +6,7 @@
 // Triangulates every polygon, drops triangles that repeat a vertex, keeps
 // only the positions some triangle uses (in file order) and gathers the
 // file's normals per position.
-TriangleMesh buildTriangleMesh(const ObjModel& model);
+TriangleMesh buildTriangleMesh(const PolygonModel& model);
 
 // Keeps only the vertices some triangle uses, in their order, renumbering the triangles.
 void dropUnusedVertices(TriangleMesh& mesh);
