@@ -1,5 +1,8 @@
 // quorvane-import run for real: OBJ models read back through the demo's loader; bad input refused.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -12,6 +15,17 @@
 
 #include "geometry/mesh_loader.h"
 #include "support/run_program.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVANE_TEST_UNDER_ASAN
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(QUORVANE_TEST_UNDER_ASAN)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
 
 namespace {
 
@@ -323,15 +337,23 @@ TEST(Import, MeshAboveTheBudgetIsSimplifiedToFit) {
   EXPECT_EQ(importAndLoad(gridObj(), {"--max-triangles", "3200"}).faceCount, 3200);
 }
 
+// What stands at the input's name: a file holding the text, nothing, or no file at all.
+enum class InputKind { file, none, folder, fifo };
+
 struct BadInputCase {
   const char* name;
-  const char* obj;  // nullptr: no input file at all
+  std::string obj;
   std::string err;
+  InputKind kind = InputKind::file;
+  std::string input = "in.obj";
 };
 
 TEST(Import, BadInputIsNamedByFileAndLineAndLeavesTheOutputAlone) {
   const BadInputCase cases[] = {
-      {"missing file", nullptr, "in.obj: cannot open: No such file or directory\n"},
+      {"missing file", "", "in.obj: cannot open: No such file or directory\n", InputKind::none},
+      {"a folder", "", "in.obj: not a regular file\n", InputKind::folder},
+      {"a FIFO, which must not be waited on", "", "in.obj: not a regular file\n", InputKind::fifo},
+      {"an endless device", "", "/dev/zero: not a regular file\n", InputKind::none, "/dev/zero"},
       {"no faces", "# points only\nv 0 0 0\nv 1 0 0\n", "in.obj:3: no faces\n"},
       {"index past the end", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n",
        "in.obj:4: vertex index 4 out of range (3 defined)\n"},
@@ -342,23 +364,60 @@ TEST(Import, BadInputIsNamedByFileAndLineAndLeavesTheOutputAlone) {
       {"normal that was never given", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//1 2//1 3//1\n",
        "in.obj:4: normal index 1 out of range (0 defined)\n"},
       {"not a number", "v 0 0 0\nv 1 zero 0\n", "in.obj:2: not a number: zero\n"},
+      {"too few numbers, told before a bad one", "v 1 zero\n",
+       "in.obj:1: vertex needs x, y and z\n"},
+      {"control characters shown as ?", std::string("v 0 0 0\nv 1 \x01z\0 0\n", 20),
+       "in.obj:2: not a number: ?z?\n"},
       {"nan", "v 0 0 0\nvn 0 nan 1\n", "in.obj:2: not a finite number: nan\n"},
       {"beyond the float range", "v 1e39 0 0\n", "in.obj:1: number out of range: 1e39\n"},
+      {"a number too long to be one", "v 0 0 0\r\nv 0 0 " + std::string(300, '1') + "\r\n",
+       "in.obj:2: word of more than 256 characters\n"},
       {"two-corner face", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 1 2\n",
+       "in.obj:5: face has 2 vertices; a face needs at least 3\n"},
+      {"last line without its line end", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 1 2",
        "in.obj:5: face has 2 vertices; a face needs at least 3\n"},
   };
   for (const BadInputCase& c : cases) {
     SCOPED_TRACE(c.name);
     TemporaryFolder folder;
-    if (c.obj) folder.write("in.obj", c.obj);
+    if (c.kind == InputKind::file) folder.write(c.input, c.obj);
+    if (c.kind == InputKind::folder) std::filesystem::create_directory(folder / c.input);
+    if (c.kind == InputKind::fifo) {
+      ASSERT_EQ(::mkfifo((folder / c.input).c_str(), 0600), 0);
+    }
     folder.write("out.x", "the previous face\n");
     const auto entriesBefore = folderEntries(folder);
-    const RunResult run = runImport(folder, {"in.obj", "out.x"});
+    const RunResult run = runImport(folder, {c.input, "out.x"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.err);
     EXPECT_EQ(readFile(folder.path() / "out.x"), "the previous face\n");
     EXPECT_EQ(folderEntries(folder), entriesBefore);
   }
+}
+
+// Lines the importer does not read (a comment, a material library) are passed over
+// without being held: a 128 MiB comment is read in a few MiB of heap.
+TEST(Import, MemoryIsBoundedByTheModelNotByTheLongestLine) {
+  if (underAddressSanitizer)
+    GTEST_SKIP() << "a heap limit cannot hold under AddressSanitizer, whose shadow memory counts";
+  TemporaryFolder folder;
+  {
+    // A sparse file: the comment's 128 MiB of zero bytes take no disk.
+    std::ofstream out(folder / "long.obj", std::ios::binary);
+    out << "v 0 0 0\nv 1 0 0\nv 0 1 0\n# ";
+    out.seekp(std::streamoff{128} << 20, std::ios::cur);
+    out << "\nf 1 2 3\n";
+  }
+  const std::string input = (folder / "long.obj").string(), output = (folder / "face.x").string();
+  const RunResult run = runInChild([&] {
+    const rlimit heap{rlim_t{48} << 20, rlim_t{48} << 20};
+    if (::setrlimit(RLIMIT_DATA, &heap) != 0) std::_Exit(125);
+    ::execl(QUORVANE_IMPORT_EXE, QUORVANE_IMPORT_EXE, input.c_str(), output.c_str(),
+            static_cast<char*>(nullptr));
+    std::_Exit(127);
+  });
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, output + ": 3 vertices, 1 triangles\n");
 }
 
 TEST(Import, OutputThatCannotBeWrittenFailsWithItsName) {

@@ -1,6 +1,7 @@
 // Records the importer hands from stage to stage: the polygon model as read and the triangle mesh.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -13,16 +14,17 @@ struct Corner {
   std::int32_t normal;
 };
 
+// A run of the model's corners, in the order they go round the polygon.
 struct Polygon {
-  std::vector<Corner> corners;
-  long line;  // where the face was written, for messages; 0 in a format without lines
+  std::size_t firstCorner, cornerCount;
 };
 
 // A model as the readers give it: every position once, the normals the file
-// gives, and polygons naming both by index.
+// gives, and polygons whose corners name both by index.
 struct PolygonModel {
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;
+  std::vector<Corner> corners;
   std::vector<Polygon> polygons;
   long lastLine = 0;  // number of the file's last line; 0 in a format without lines
 };

@@ -1,4 +1,4 @@
-// Builds the indexed triangle mesh: one vertex per OBJ position, the file's normals summed on it.
+// Builds the indexed triangle mesh: one vertex per model position, the file's normals summed on it.
 #include "triangle_mesh.h"
 
 #include <cmath>
@@ -40,7 +40,8 @@ TriangleMesh buildTriangleMesh(const PolygonModel& model) {
   std::vector<std::int32_t> corners;
   for (const Polygon& polygon : model.polygons) {
     corners.clear();
-    for (const Corner& corner : polygon.corners) {
+    for (std::size_t c = 0; c < polygon.cornerCount; ++c) {
+      const Corner& corner = model.corners[polygon.firstCorner + c];
       corners.push_back(corner.position);
       if (corner.normal < 0) continue;
       const Vec3& n = model.normals[static_cast<std::size_t>(corner.normal)];
