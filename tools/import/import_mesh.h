@@ -26,14 +26,16 @@ struct PolygonModel {
   std::vector<Vec3> normals;
   std::vector<Corner> corners;
   std::vector<Polygon> polygons;
-  long lastLine = 0;  // number of the file's last line; 0 in a format without lines
+  // The line a fault of the whole file is told on: the file's last (1 when
+  // it is empty), or 0 in a format without lines.
+  long lastLine = 0;
 };
 
 // One vertex per model position that a triangle uses, in the model's order.
 struct TriangleMesh {
   std::vector<Vec3> positions;
   std::vector<Vec3>
-      fileNormals;  // sum of the file's unit normals met at the vertex; zero when none
+      fileNormals;  // sum of the file's distinct unit normals met at the vertex; zero when none
   std::vector<Triangle> triangles;
 };
 

@@ -1,4 +1,5 @@
-// quorvane-import: turns a Wavefront OBJ model into an object file the demo can fly around.
+// quorvane-import: turns a model (OBJ, glTF, STL, PLY, FBX, COLLADA) into an object file the demo
+// can fly around.
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -6,8 +7,8 @@
 #include <utility>
 #include <vector>
 
+#include "model_file.h"
 #include "normals.h"
-#include "obj_reader.h"
 #include "placement.h"
 #include "replace_file.h"
 #include "simplify.h"
@@ -17,7 +18,7 @@ namespace {
 
 constexpr std::int64_t defaultMaxTriangles = 10000;
 constexpr const char* usageLine =
-    "usage: quorvane-import [--up x|y|z|-x|-y|-z] [--max-triangles N] INPUT.obj OUTPUT\n";
+    "usage: quorvane-import [--up x|y|z|-x|-y|-z] [--max-triangles N] INPUT OUTPUT\n";
 
 struct Options {
   UpAxis up = UpAxis::y;
@@ -101,14 +102,15 @@ int main(int argc, char** argv) {
   bool help = false;
   if (const int status = parseOptions(argc, argv, options, help); status != 0) return status;
   if (help) {
-    std::fputs(usageLine, stdout);
+    std::printf("%sINPUT is a %s model; OUTPUT, the object file, is replaced in one step.\n",
+                usageLine, modelFormatList);
     return 0;
   }
 
   PolygonModel model;
   ImportError error;
-  if (!readObjFile(options.input, model, error)) return inputError(options.input, error);
-  const long endLine = model.lastLine > 0 ? model.lastLine : 1;
+  if (!readModelFile(options.input, model, error)) return inputError(options.input, error);
+  const long endLine = model.lastLine;
   if (model.polygons.empty()) return inputError(options.input, {endLine, "no faces"});
 
   TriangleMesh mesh = buildTriangleMesh(model);

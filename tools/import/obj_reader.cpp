@@ -151,7 +151,7 @@ bool ObjReader::finish() {
   endWord();
   if (!failed_ && lineHasText_) endLine();
   if (failed_) return false;
-  model_.lastLine = line_ - 1;
+  model_.lastLine = line_ > 1 ? line_ - 1 : 1;
   return true;
 }
 
