@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "input_file.h"
+#include "scene_guards.h"
 
 namespace {
 
@@ -340,9 +341,14 @@ class SceneGatherer {
   std::unordered_map<PositionKey, std::int32_t, PositionKeyHash> positionIndex_, normalIndex_;
 };
 
-bool readScene(const std::string& path, std::shared_ptr<const std::string> bytes, bool otherFiles,
-               PolygonModel& model, ImportError& error) {
+bool readScene(const std::string& path, std::string_view extension,
+               std::shared_ptr<const std::string> bytes, bool otherFiles, PolygonModel& model,
+               ImportError& error) {
   error = ImportError{};
+  if (!checkSceneFile(*bytes, extension, error.reason)) {
+    error.reason = oneLine(error.reason);
+    return false;
+  }
   try {
     Assimp::Importer importer;
     keepOnlySceneReaders(importer);
@@ -381,11 +387,14 @@ bool readSceneFile(const std::string& path, PolygonModel& model, ImportError& er
     error.line = 0;
     return false;
   }
-  return readScene(path, std::move(bytes), true, model, error);
+  const std::size_t dot = path.rfind('.');
+  const std::string_view extension =
+      dot == std::string::npos ? std::string_view{} : std::string_view(path).substr(dot + 1);
+  return readScene(path, extension, std::move(bytes), true, model, error);
 }
 
 bool readSceneBytes(std::string_view bytes, std::string_view extension, PolygonModel& model,
                     ImportError& error) {
-  return readScene("model." + std::string(extension), std::make_shared<const std::string>(bytes),
-                   false, model, error);
+  return readScene("model." + std::string(extension), extension,
+                   std::make_shared<const std::string>(bytes), false, model, error);
 }
