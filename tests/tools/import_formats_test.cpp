@@ -2,7 +2,9 @@
 // small scenes that show how meshes are placed and joined, and bad files refused.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <string>
@@ -141,6 +143,140 @@ TEST(ImportFormats, RealModelsOfEveryFormatLoadBackPlaced) {
     EXPECT_EQ(mesh.vertexCount, model.vertexCount);
     EXPECT_EQ(mesh.faceCount, model.faceCount);
     expectPlacedForTheDefaultCamera(mesh, false);
+  }
+}
+
+// A binary FBX of one record holding one array of doubles, as its header gives it.
+std::string fbxWithArray(std::uint32_t values, std::uint32_t encoding, std::uint32_t stored) {
+  std::string file("Kaydara FBX Binary  \0\x1a\0", 23);
+  const auto u32 = [&](std::uint32_t v) {
+    for (int k = 0; k < 4; ++k) file += static_cast<char>(v >> (8 * k) & 0xff);
+  };
+  u32(7400);
+  const std::string name = "Vertices";
+  const std::uint32_t propertyBytes = 13 + stored;
+  u32(static_cast<std::uint32_t>(file.size() + 13 + name.size() + propertyBytes));
+  u32(1);
+  u32(propertyBytes);
+  file += static_cast<char>(name.size());
+  file += name + "d";
+  u32(values);
+  u32(encoding);
+  u32(stored);
+  file += std::string(stored, '\x78');
+  return file + std::string(13, '\0');
+}
+
+// A binary PLY triangle whose one face lists the given number of corners.
+std::string plyTriangleListing(std::uint32_t corners) {
+  std::string file =
+      "ply\nformat binary_little_endian 1.0\nelement vertex 3\nproperty float x\n"
+      "property float y\nproperty float z\nelement face 1\n"
+      "property list uint int vertex_indices\nend_header\n";
+  const float positions[9] = {0, 0, 0, 1, 0, 0, 0, 1, 0};
+  file.append(reinterpret_cast<const char*>(positions), sizeof positions);
+  for (int k = 0; k < 4; ++k) file += static_cast<char>(corners >> (8 * k) & 0xff);
+  const std::int32_t indices[3] = {0, 1, 2};
+  return file.append(reinterpret_cast<const char*>(indices), sizeof indices);
+}
+
+// glTF JSON with the given nodes and nothing else a scene needs.
+std::string gltfWithNodes(const std::string& nodes) {
+  return R"({"asset":{"version":"2.0"},"scene":0,"scenes":[{"nodes":[0]}],"nodes":[)" + nodes +
+         "]}";
+}
+
+std::string nodeChain(int depth) {
+  std::string nodes;
+  for (int i = 0; i < depth; ++i) nodes += R"({"children":[)" + std::to_string(i + 1) + "]},";
+  return nodes + "{}";
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+  return text.replace(text.find(from), from.size(), to);
+}
+
+struct BadScene {
+  const char* name;
+  std::string input;  // the file name; a folder when bytes is empty
+  std::string bytes;
+  std::string err;  // the whole of standard error, or where the library speaks its start
+  bool fromLibrary = false;
+};
+
+TEST(ImportFormats, BadScenesAreRefusedByNameAndLeaveTheOutputAlone) {
+  const BadScene cases[] = {
+      {"a format not read", "in.3ds", "3ds",
+       "in.3ds: not a model format the importer reads (it reads .obj, .gltf, .glb, .stl, .ply, "
+       ".fbx or .dae)\n"},
+      {"a folder named as a model", "in.glb", "", "in.glb: not a regular file\n"},
+      {"garbage", "in.glb", std::string(500, '\x9c'), "in.glb: ", true},
+      {"binary STL cut short", "in.stl", std::string(80, ' ') + std::string("\5\0\0\0", 4),
+       "in.stl: ", true},
+      {"a buffer that names an endless device", "in.gltf",
+       R"({"asset":{"version":"2.0"},"buffers":[{"uri":"/dev/zero","byteLength":12}]})",
+       "in.gltf: ", true},
+      {"points and no faces", "in.ply",
+       "ply\nformat ascii 1.0\nelement vertex 2\nproperty float x\nproperty float y\n"
+       "property float z\nend_header\n0 0 0\n1 0 0\n",
+       "in.ply: no faces\n"},
+      {"a position that is not a number", "in.stl",
+       "solid x\nfacet normal 0 0 1\nouter loop\nvertex nan 0 0\nvertex 1 0 0\nvertex 0 1 0\n"
+       "endloop\nendfacet\nendsolid x\n",
+       "in.stl: a vertex position is not a finite number\n"},
+      {"a face naming a vertex that is not there", "in.ply",
+       "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+       "property float z\nelement face 1\nproperty list uchar int vertex_indices\nend_header\n"
+       "0 0 0\n1 0 0\n0 1 0\n3 0 1 7\n",
+       "in.ply: a face names a vertex the mesh lacks\n"},
+      // What the library would loop on, run out of memory or stack on, or read outside of.
+      {"PLY header that never ends", "in.ply", "ply\nformat ascii 1.0\nelement vertex 3\n",
+       "in.ply: its header has no end_header line\n"},
+      {"PLY of four billion vertices", "in.ply",
+       "ply\nformat ascii 1.0\nelement vertex 4000000000\nproperty float x\nend_header\n0\n",
+       "in.ply: its element vertex of 4000000000 entries cannot fit in the file\n"},
+      {"PLY face of four billion corners", "in.ply", plyTriangleListing(0xffffffff),
+       "in.ply: a list in element face of 4294967295 entries cannot fit in the file\n"},
+      {"glTF nested too deep", "in.gltf",
+       R"({"asset":{"version":"2.0"},"extras":)" + std::string(100, '[') + std::string(100, ']') +
+           "}",
+       "in.gltf: its JSON nests deeper than 64 levels\n"},
+      {"glTF node tree too deep", "in.gltf", gltfWithNodes(nodeChain(300)),
+       "in.gltf: its node tree is deeper than 256 levels\n"},
+      {"glTF nodes inside each other", "in.gltf",
+       gltfWithNodes(R"({"children":[1]},{"children":[2]},{"children":[0]})"),
+       "in.gltf: its nodes hold one another in a loop\n"},
+      {"GLB chunk past the end", "in.glb",
+       std::string("glTF\2\0\0\0\x1e\0\0\0\xf0\xff\xff\x0fJSON{}", 22),
+       "in.glb: its JSON runs past the end of the file\n"},
+      {"COLLADA accessor stride past its array", "in.dae",
+       replaced(mirroredPairDae, R"(count="4" stride="3")", R"(count="4" stride="999999999")"),
+       "in.dae: an accessor of 4 entries, stride 999999999, reads past the end of its array "
+       "positions-array of 12 values\n"},
+      {"FBX array claiming more than it inflates to", "in.fbx", fbxWithArray(1000000000, 1, 16),
+       "in.fbx: an FBX array claims 1000000000 values from 16 bytes\n"},
+  };
+  for (const BadScene& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder;
+    if (c.bytes.empty())
+      std::filesystem::create_directory(folder / c.input);
+    else
+      folder.write(c.input, c.bytes);
+    folder.write("out.x", "the previous face\n");
+    const auto entriesBefore = folderEntries(folder);
+    const RunResult run = runImport(folder, {c.input, "out.x"});
+    EXPECT_EQ(run.status, 1);
+    if (c.fromLibrary) {
+      EXPECT_EQ(run.err.rfind(c.err, 0), 0u) << run.err;
+      EXPECT_GT(run.err.size(), c.err.size() + 1) << "no reason given";
+      EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+      EXPECT_EQ(run.err.back(), '\n');
+    } else {
+      EXPECT_EQ(run.err, c.err);
+    }
+    EXPECT_EQ(readWholeFile(folder / "out.x"), "the previous face\n");
+    EXPECT_EQ(folderEntries(folder), entriesBefore);
   }
 }
 

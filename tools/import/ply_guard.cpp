@@ -110,6 +110,30 @@ bool checkPly(std::string_view bytes, std::string& reason) {
                                   " entries cannot fit in the file");
       least += e.count * each;
     }
+    // A list's count, too, must leave room for its values.
+    std::size_t pos = 0;
+    const auto token = [&](std::string_view& out) {
+      while (pos < body.size() && static_cast<unsigned char>(body[pos]) <= ' ') ++pos;
+      const std::size_t start = pos;
+      while (pos < body.size() && static_cast<unsigned char>(body[pos]) > ' ') ++pos;
+      out = body.substr(start, pos - start);
+      return pos > start;
+    };
+    std::string_view word;
+    for (const Element& e : elements)
+      for (std::uint64_t i = 0; i < e.count; ++i)
+        for (const Property& p : e.properties) {
+          if (!token(word)) return true;  // a short body is the library's to tell
+          if (p.countSize == 0) continue;
+          std::uint64_t count = 0;
+          const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), count);
+          if (error != std::errc{} || end != word.data() + word.size()) return true;
+          if (count > (body.size() - pos) / 2 + 1)
+            return refuse(reason, "a list in element " + e.name + " of " + std::to_string(count) +
+                                      " entries cannot fit in the file");
+          for (std::uint64_t k = 0; k < count; ++k)
+            if (!token(word)) return true;
+        }
     return true;
   }
   if (format != "binary_little_endian" && format != "binary_big_endian") return true;

@@ -360,7 +360,8 @@ bool readScene(const std::string& path, std::string_view extension,
     importer.SetIOHandler(new GuardedFiles(path, std::move(bytes), otherFiles));
     const aiScene* scene = importer.ReadFile(path, 0);
     if (scene == nullptr) {
-      error.reason = oneLine(importer.GetErrorString());
+      const std::string_view message = importer.GetErrorString();
+      error.reason = message == "std::bad_alloc" ? "out of memory" : oneLine(message);
       return false;
     }
     SceneGatherer gatherer(*scene, model);
