@@ -260,7 +260,7 @@ TEST(Import, BadInputIsNamedByFileAndLineAndLeavesTheOutputAlone) {
       {"not a number", "v 0 0 0\nv 1 zero 0\n", "in.obj:2: not a number: zero\n"},
       {"too few numbers, told before a bad one", "v 1 zero\n",
        "in.obj:1: vertex needs x, y and z\n"},
-      {"control characters shown as ?", std::string("v 0 0 0\nv 1 \x01z\0 0\n", 20),
+      {"control characters shown as ?", std::string("v 0 0 0\nv 1 \x01z\0 0\n", 18),
        "in.obj:2: not a number: ?z?\n"},
       {"nan", "v 0 0 0\nvn 0 nan 1\n", "in.obj:2: not a finite number: nan\n"},
       {"beyond the float range", "v 1e39 0 0\n", "in.obj:1: number out of range: 1e39\n"},
