@@ -1,18 +1,14 @@
-// quorvane-import: turns a model (OBJ, glTF, STL, PLY, FBX, COLLADA) into an object file the demo
-// can fly around.
+// quorvane-import: turns a model (OBJ, glTF, STL, PLY, FBX, COLLADA) into the demo's object file.
 #include <cstdint>
 #include <cstdio>
 #include <string>
 #include <string_view>
-#include <utility>
 #include <vector>
 
 #include "model_file.h"
-#include "normals.h"
+#include "object_from_model.h"
 #include "placement.h"
 #include "replace_file.h"
-#include "simplify.h"
-#include "triangle_mesh.h"
 
 namespace {
 
@@ -80,21 +76,6 @@ int inputError(const std::string& file, const ImportError& error) {
   return 1;
 }
 
-// The object file of the placed mesh, its header saying where it came from and how it lies.
-std::string objectFileText(TriangleMesh mesh, std::vector<Vec3> normals) {
-  const std::string counts = std::to_string(mesh.positions.size()) + " vertices, " +
-                             std::to_string(mesh.triangles.size()) + " triangles";
-  const ObjectMesh out{std::move(mesh.positions), std::move(normals), std::move(mesh.triangles)};
-  return formatObjectFile(
-      out,
-      {"quorvane object, written by quorvane-import", "an imported model: " + counts,
-       "centred on the origin, flat in the x-z plane, its front towards -y",
-       "vertices: x;y;z;, ... the last ends ;;",
-       "faces: 3;a,b,c;, ... zero-based, the last ends ;;",
-       "then one unit normal per vertex, in vertex order"},
-      "model");
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -109,33 +90,20 @@ int main(int argc, char** argv) {
 
   PolygonModel model;
   ImportError error;
-  if (!readModelFile(options.input, model, error)) return inputError(options.input, error);
-  const long endLine = model.lastLine;
-  if (model.polygons.empty()) return inputError(options.input, {endLine, "no faces"});
+  ImportedObject object;
+  if (!readModelFile(options.input, model, error) ||
+      !makeObjectFile(model, options.up, options.maxTriangles, object, error))
+    return inputError(options.input, error);
 
-  TriangleMesh mesh = buildTriangleMesh(model);
-  if (mesh.triangles.empty())
-    return inputError(options.input, {endLine, "no face with three different vertices"});
-  const std::size_t readTriangles = mesh.triangles.size();
-
-  orientMesh(mesh, options.up);
-  if (!simplifyToBudget(mesh, options.maxTriangles))
-    return inputError(options.input,
-                      {0, "cannot be simplified to " + std::to_string(options.maxTriangles) +
-                              " triangles or fewer"});
-  placeMesh(mesh);
-  const std::vector<Vec3> normals = vertexNormals(mesh);
-
-  const std::size_t vertexCount = mesh.positions.size(), triangleCount = mesh.triangles.size();
-  const std::string text = objectFileText(std::move(mesh), normals);
   std::string reason;
-  if (!writeFileAtomically(options.output, text, reason)) {
+  if (!writeFileAtomically(options.output, object.text, reason)) {
     std::fprintf(stderr, "%s: cannot write: %s\n", options.output.c_str(), reason.c_str());
     return 1;
   }
-  std::printf("%s: %zu vertices, %zu triangles", options.output.c_str(), vertexCount,
-              triangleCount);
-  if (triangleCount != readTriangles) std::printf(" (simplified from %zu)", readTriangles);
+  std::printf("%s: %zu vertices, %zu triangles", options.output.c_str(), object.vertexCount,
+              object.triangleCount);
+  if (object.triangleCount != object.readTriangles)
+    std::printf(" (simplified from %zu)", object.readTriangles);
   std::printf("\n");
   return 0;
 }
