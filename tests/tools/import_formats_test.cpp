@@ -253,6 +253,9 @@ TEST(ImportFormats, BadScenesAreRefusedByNameAndLeaveTheOutputAlone) {
        replaced(mirroredPairDae, R"(count="4" stride="3")", R"(count="4" stride="999999999")"),
        "in.dae: an accessor of 4 entries, stride 999999999, reads past the end of its array "
        "positions-array of 12 values\n"},
+      {"COLLADA index list with a letter in it", "in.dae",
+       replaced(mirroredPairDae, "<p>0 0 1", "<p>0 0 x1"),
+       "in.dae: an index list <p> holds something other than numbers\n"},
       {"FBX array claiming more than it inflates to", "in.fbx", fbxWithArray(1000000000, 1, 16),
        "in.fbx: an FBX array claims 1000000000 values from 16 bytes\n"},
   };

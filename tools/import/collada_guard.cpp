@@ -1,5 +1,6 @@
 // COLLADA checked before the library reads it: an accessor must lie within the array it reads,
-// which the library takes on trust (a stride past the array's end reads far outside it).
+// which the library takes on trust (a stride past the array's end reads far outside it), and
+// index lists must hold only numbers.
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -70,6 +71,17 @@ bool checkCollada(std::string_view bytes, std::string& reason) {
       if (!source.empty() && source[0] == '#') source.remove_prefix(1);
       a.source = source;
       accessors.push_back(a);
+    } else if ((name == "p" || name == "h") && tag.back() != '/') {
+      // Index lists: the library loops without end, taking memory, on a character it
+      // cannot read as part of a number.
+      const std::size_t close = bytes.find('<', end);
+      const std::string_view list =
+          bytes.substr(end + 1, (close == std::string_view::npos ? bytes.size() : close) - end - 1);
+      for (const char c : list)
+        if ((c < '0' || c > '9') && c != ' ' && c != '\t' && c != '\n' && c != '\r') {
+          reason = "an index list <" + std::string(name) + "> holds something other than numbers";
+          return false;
+        }
     } else if (name.size() > 6 && name.substr(name.size() - 6) == "_array") {
       std::uint64_t count = 0;
       const std::string_view id = attribute(tag, "id");

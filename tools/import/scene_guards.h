@@ -16,7 +16,7 @@ bool checkPly(std::string_view bytes, std::string& reason);
 bool checkGltf(std::string_view json, std::string& reason);
 bool checkGlb(std::string_view bytes, std::string& reason);
 
-// COLLADA: every accessor within the array it reads.
+// COLLADA: every accessor within the array it reads, index lists of numbers only.
 bool checkCollada(std::string_view bytes, std::string& reason);
 
 // Binary FBX: a node structure that holds together and arrays that cannot
