@@ -5,7 +5,9 @@
 #include <assimp/BaseImporter.h>
 #include <assimp/config.h>
 #include <assimp/scene.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <assimp/IOStream.hpp>
 #include <assimp/IOSystem.hpp>
 #include <assimp/Importer.hpp>
@@ -15,6 +17,7 @@
 #include <cfloat>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <exception>
 #include <memory>
@@ -341,6 +344,49 @@ class SceneGatherer {
   std::unordered_map<PositionKey, std::int32_t, PositionKeyHash> positionIndex_, normalIndex_;
 };
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVANE_UNDER_ASAN
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(QUORVANE_UNDER_ASAN)
+constexpr bool addressSanitizer = true;  // its shadow memory cannot live under a limit
+#else
+constexpr bool addressSanitizer = false;
+#endif
+
+// While the library reads, the address space may grow by at most 64 times the
+// model's bytes and 1 GiB: what the checks before it do not foresee ends in
+// an allocation that fails (which it reports), not in a machine out of memory.
+class AddressSpaceLimit {
+ public:
+  explicit AddressSpaceLimit(std::size_t modelBytes) {
+    if (addressSanitizer || ::getrlimit(RLIMIT_AS, &saved_) != 0) return;
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (statm == nullptr) return;
+    unsigned long long pages = 0;
+    const bool read = std::fscanf(statm, "%llu", &pages) == 1;
+    std::fclose(statm);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (!read || pageSize <= 0) return;
+    const rlim_t allowance = static_cast<rlim_t>(modelBytes) * 64 + (rlim_t{1} << 30);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = static_cast<rlim_t>(pages) * static_cast<rlim_t>(pageSize) + allowance;
+    if (saved_.rlim_cur != RLIM_INFINITY && lowered.rlim_cur >= saved_.rlim_cur) return;
+    if (saved_.rlim_max != RLIM_INFINITY && lowered.rlim_cur > saved_.rlim_max) return;
+    lowered_ = ::setrlimit(RLIMIT_AS, &lowered) == 0;
+  }
+  ~AddressSpaceLimit() {
+    if (lowered_) ::setrlimit(RLIMIT_AS, &saved_);
+  }
+  AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+  AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+
+ private:
+  rlimit saved_{};
+  bool lowered_ = false;
+};
+
 bool readScene(const std::string& path, std::string_view extension,
                std::shared_ptr<const std::string> bytes, bool otherFiles, PolygonModel& model,
                ImportError& error) {
@@ -357,8 +403,13 @@ bool readScene(const std::string& path, std::string_view extension,
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_CAMERAS, false);
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_LIGHTS, false);
     importer.SetPropertyBool(AI_CONFIG_IMPORT_FBX_READ_TEXTURES, false);
+    const std::size_t modelBytes = bytes->size();
     importer.SetIOHandler(new GuardedFiles(path, std::move(bytes), otherFiles));
-    const aiScene* scene = importer.ReadFile(path, 0);
+    const aiScene* scene = nullptr;
+    {
+      const AddressSpaceLimit limit(modelBytes);
+      scene = importer.ReadFile(path, 0);
+    }
     if (scene == nullptr) {
       const std::string_view message = importer.GetErrorString();
       error.reason = message == "std::bad_alloc" ? "out of memory" : oneLine(message);
