@@ -1,5 +1,6 @@
 // PLY files checked before the library reads them: the header must end, and every count must fit
-// in the bytes that follow it (a binary body is walked whole, list by list).
+// in the bytes that follow it (a binary body is walked whole, list by list; a text body line by
+// line, as the library reads it).
 #include <algorithm>
 #include <charconv>
 #include <cstdint>
@@ -110,30 +111,43 @@ bool checkPly(std::string_view bytes, std::string& reason) {
                                   " entries cannot fit in the file");
       least += e.count * each;
     }
-    // A list's count, too, must leave room for its values.
+    // The library reads one element per line, and sizes a list by its count
+    // before it reads it: in a line of an element with lists, every word must
+    // be a number (so the library finds the words found here) and every list
+    // must have the words it counts.
     std::size_t pos = 0;
-    const auto token = [&](std::string_view& out) {
-      while (pos < body.size() && static_cast<unsigned char>(body[pos]) <= ' ') ++pos;
-      const std::size_t start = pos;
-      while (pos < body.size() && static_cast<unsigned char>(body[pos]) > ' ') ++pos;
-      out = body.substr(start, pos - start);
-      return pos > start;
-    };
-    std::string_view word;
-    for (const Element& e : elements)
-      for (std::uint64_t i = 0; i < e.count; ++i)
+    for (const Element& e : elements) {
+      bool hasLists = false;
+      for (const Property& p : e.properties) hasLists = hasLists || p.countSize != 0;
+      for (std::uint64_t i = 0; i < e.count; ++i) {
+        if (pos >= body.size()) return true;  // a short body is the library's to tell
+        const std::size_t end = std::min(body.find('\n', pos), body.size());
+        const std::string_view line = body.substr(pos, end - pos);
+        pos = end + 1;
+        if (!hasLists) continue;
+        const std::vector<std::string_view> w = words(line);
+        for (std::string_view word : w)
+          if (word.find_first_not_of("0123456789+-.eE") != std::string_view::npos)
+            return refuse(reason,
+                          "a line of element " + e.name + " holds a word that is not a number");
+        std::size_t at = 0;
         for (const Property& p : e.properties) {
-          if (!token(word)) return true;  // a short body is the library's to tell
-          if (p.countSize == 0) continue;
+          if (at >= w.size()) break;
+          if (p.countSize == 0) {
+            ++at;
+            continue;
+          }
           std::uint64_t count = 0;
-          const auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), count);
-          if (error != std::errc{} || end != word.data() + word.size()) return true;
-          if (count > (body.size() - pos) / 2 + 1)
-            return refuse(reason, "a list in element " + e.name + " of " + std::to_string(count) +
-                                      " entries cannot fit in the file");
-          for (std::uint64_t k = 0; k < count; ++k)
-            if (!token(word)) return true;
+          const auto [last, error] =
+              std::from_chars(w[at].data(), w[at].data() + w[at].size(), count);
+          if (error != std::errc{} || last != w[at].data() + w[at].size() ||
+              count > w.size() - at - 1)
+            return refuse(reason, "a list in element " + e.name + " of " + std::string(w[at]) +
+                                      " entries cannot fit in its line");
+          at += 1 + static_cast<std::size_t>(count);
         }
+      }
+    }
     return true;
   }
   if (format != "binary_little_endian" && format != "binary_big_endian") return true;
