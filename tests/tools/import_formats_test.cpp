@@ -202,6 +202,7 @@ struct BadScene {
   std::string bytes;
   std::string err;  // the whole of standard error, or where the library speaks its start
   bool fromLibrary = false;
+  std::uintmax_t holeAfter = 0;  // bytes of zeros that follow, as a hole taking no disk
 };
 
 TEST(ImportFormats, BadScenesAreRefusedByNameAndLeaveTheOutputAlone) {
@@ -210,6 +211,9 @@ TEST(ImportFormats, BadScenesAreRefusedByNameAndLeaveTheOutputAlone) {
        "in.3ds: not a model format the importer reads (it reads .obj, .gltf, .glb, .stl, .ply, "
        ".fbx or .dae)\n"},
       {"a folder named as a model", "in.glb", "", "in.glb: not a regular file\n"},
+      {"a file larger than the library is given", "in.stl", "solid big\n",
+       "in.stl: larger than 256 MiB, more than the importer reads of a model\n", false,
+       std::uintmax_t{257} << 20},
       {"garbage", "in.glb", std::string(500, '\x9c'), "in.glb: ", true},
       {"binary STL cut short", "in.stl", std::string(80, ' ') + std::string("\5\0\0\0", 4),
        "in.stl: ", true},
@@ -271,6 +275,8 @@ TEST(ImportFormats, BadScenesAreRefusedByNameAndLeaveTheOutputAlone) {
       std::filesystem::create_directory(folder / c.input);
     else
       folder.write(c.input, c.bytes);
+    if (c.holeAfter != 0)
+      std::filesystem::resize_file(folder / c.input, c.bytes.size() + c.holeAfter);
     folder.write("out.x", "the previous face\n");
     const auto entriesBefore = folderEntries(folder);
     const RunResult run = runImport(folder, {c.input, "out.x"});
