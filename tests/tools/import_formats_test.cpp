@@ -265,6 +265,10 @@ TEST(ImportFormats, BadScenesAreRefusedByNameAndLeaveTheOutputAlone) {
       {"COLLADA index list with a letter in it", "in.dae",
        replaced(mirroredPairDae, "<p>0 0 1", "<p>0 0 x1"),
        "in.dae: an index list <p> holds something other than numbers\n"},
+      {"FBX model connected under itself", "in.fbx",
+       "; FBX 7.4.0 project file\nObjects:  {\n\tModel: 2000, \"Model::m\", \"Mesh\" {\n\t}\n}\n"
+       "Connections:  {\n\tC: \"OO\", 2000, 2000\n\tC: \"OO\", 2000, 0\n}\n",
+       "in.fbx: an FBX object is connected under itself\n"},
       {"FBX array claiming more than it inflates to", "in.fbx", fbxWithArray(1000000000, 1, 16),
        "in.fbx: an FBX array claims 1000000000 values from 16 bytes\n"},
   };
