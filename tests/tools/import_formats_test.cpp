@@ -266,7 +266,8 @@ TEST(ImportFormats, BadScenesAreRefusedByNameAndLeaveTheOutputAlone) {
        replaced(mirroredPairDae, "<p>0 0 1", "<p>0 0 x1"),
        "in.dae: an index list <p> holds something other than numbers\n"},
       {"FBX model connected under itself", "in.fbx",
-       "; FBX 7.4.0 project file\nObjects:  {\n\tModel: 2000, \"Model::m\", \"Mesh\" {\n\t}\n}\n"
+       "; FBX 7.4.0 project file\nFBXHeaderExtension:  {\n\tFBXVersion: 7400\n}\n"
+       "Objects:  {\n\tModel: 2000, \"Model::m\", \"Mesh\" {\n\t}\n}\n"
        "Connections:  {\n\tC: \"OO\", 2000, 2000\n\tC: \"OO\", 2000, 0\n}\n",
        "in.fbx: an FBX object is connected under itself\n"},
       {"FBX array claiming more than it inflates to", "in.fbx", fbxWithArray(1000000000, 1, 16),
