@@ -192,6 +192,12 @@ std::string nodeChain(int depth) {
   return nodes + "{}";
 }
 
+std::string manyNodes(int count) {
+  std::string nodes = "{}";
+  for (int i = 1; i < count; ++i) nodes += ",{}";
+  return nodes;
+}
+
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
   return text.replace(text.find(from), from.size(), to);
 }
@@ -252,6 +258,8 @@ TEST(ImportFormats, BadScenesAreRefusedByNameAndLeaveTheOutputAlone) {
        "in.gltf: its JSON nests deeper than 64 levels\n"},
       {"glTF node tree too deep", "in.gltf", gltfWithNodes(nodeChain(300)),
        "in.gltf: its node tree is deeper than 256 levels\n"},
+      {"glTF of more nodes than the library is given", "in.gltf", gltfWithNodes(manyNodes(100001)),
+       "in.gltf: its node trees unfold into more than 100000 nodes\n"},
       {"glTF nodes inside each other", "in.gltf",
        gltfWithNodes(R"({"children":[1]},{"children":[2]},{"children":[0]})"),
        "in.gltf: its nodes hold one another in a loop\n"},

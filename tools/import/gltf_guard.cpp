@@ -206,6 +206,18 @@ bool checkNodeTree(const std::vector<std::vector<std::size_t>>& children, std::s
       }
     }
   }
+  // And all the trees together, from the nodes no node holds.
+  std::vector<bool> held(n, false);
+  for (const auto& list : children)
+    for (std::size_t child : list)
+      if (child < n) held[child] = true;
+  std::uint64_t total = 0;
+  for (std::size_t node = 0; node < n; ++node)
+    if (!held[node]) total = std::min(largestNodeTree + 1, total + size[node]);
+  if (total > largestNodeTree) {
+    reason = "its node trees unfold into more than " + std::to_string(largestNodeTree) + " nodes";
+    return false;
+  }
   return true;
 }
 
