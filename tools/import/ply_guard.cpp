@@ -81,6 +81,8 @@ bool checkPly(std::string_view bytes, std::string& reason) {
     if (w[0] == "end_header") {
       ended = true;
     } else if (w[0] == "format" && w.size() >= 2) {
+      // Two formats leave open which one the library reads by.
+      if (!format.empty()) return refuse(reason, "its header gives its format twice");
       format = w[1];
     } else if (w[0] == "element" && w.size() >= 3) {
       std::uint64_t count = 0;
@@ -150,7 +152,9 @@ bool checkPly(std::string_view bytes, std::string& reason) {
     }
     return true;
   }
-  if (format != "binary_little_endian" && format != "binary_big_endian") return true;
+  if (format != "binary_little_endian" && format != "binary_big_endian")
+    return refuse(reason,
+                  "its format is neither ascii nor binary_little_endian nor binary_big_endian");
   const bool bigEndian = format == "binary_big_endian";
   std::size_t pos = 0;
   for (const Element& e : elements) {
