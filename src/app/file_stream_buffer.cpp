@@ -7,6 +7,8 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "base/file_writes.h"
+
 FileStreamBuffer::~FileStreamBuffer() { close(); }
 
 bool FileStreamBuffer::open(const char* path) {
@@ -64,19 +66,10 @@ int FileStreamBuffer::sync() {
 }
 
 bool FileStreamBuffer::flushOutput() {
-  const char* next = pbase();
-  std::size_t left = static_cast<std::size_t>(pptr() - pbase());
+  const char* const pending = pbase();
+  const auto size = static_cast<std::size_t>(pptr() - pbase());
   setp(nullptr, nullptr);
-  while (left > 0) {
-    const ssize_t written = ::write(fd_, next, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    next += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  return true;
+  return writeAll(fd_, pending, size);
 }
 
 bool FileStreamBuffer::dropInput() {

@@ -13,6 +13,7 @@
 #include "app/scene.h"
 #include "app/spline_stream.h"
 #include "app/spline_writer.h"
+#include "base/file_writes.h"
 #include "effects/bump_maps.h"
 #include "platform/console.h"
 
@@ -99,7 +100,7 @@ int saveRecording() {
   for (int i = 0; i < keysRecorded && i < maxRecordedKeys; ++i) {
     content += formatCameraKey(recordedKeys[i]);
   }
-  const int error = replaceFile(splineFilePath, recordTempFilePath, content);
+  const int error = replaceFile(splineFilePath, content, {recordTempFilePath, 0644, false});
   if (error != 0) return error;
   closeSideFile();
   ::unlink(recordSideFilePath);

@@ -2,103 +2,41 @@
 #include "app/spline_reader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
-#include <cstdlib>
 #include <streambuf>
+#include <system_error>
+
+#include "base/number_scanner.h"
 
 namespace {
 constexpr int endOfInput = -1;
-
-bool isWhitespace(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-bool isDecimalDigit(int c) { return c >= '0' && c <= '9'; }
-
-// The value of c as a digit of base, or -1.
-int digitValue(int c, int base) {
-  int value = -1;
-  if (c >= '0' && c <= '9') value = c - '0';
-  if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
-  return value < base ? value : -1;
-}
 
 class SplineScanner {
  public:
   explicit SplineScanner(std::istream& in) : source_(in.good() ? in.rdbuf() : nullptr) {}
 
   bool readInteger(std::int32_t& value) {
-    skipWhitespace();
-    bool negative = false;
-    if (peek() == '+' || peek() == '-') {
-      negative = peek() == '-';
-      advance();
-    }
-    int base = 10;
-    bool anyDigit = false;
-    if (peek() == '0') {
-      advance();
-      anyDigit = true;
-      base = 8;
-      if (peek() == 'x' || peek() == 'X') {
-        advance();
-        anyDigit = false;  // "0x" needs a hexadecimal digit after it
-        base = 16;
-      }
-    }
-    // Accumulated in 64 bits and capped just past 2^31, so nothing overflows.
-    constexpr std::int64_t limit = std::int64_t{1} << 31;
-    std::int64_t magnitude = 0;
-    for (int digit; (digit = digitValue(peek(), base)) >= 0; advance()) {
-      anyDigit = true;
-      magnitude = std::min(magnitude * base + digit, limit + 1);
-    }
-    if (!anyDigit || magnitude > (negative ? limit : limit - 1)) return false;
-    value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-    return true;
+    number_text::skipSpace(*this);
+    return takeInteger(*this, IntegerBases::prefixed, value) == std::errc{};
   }
 
   bool readFloat(float& value) {
-    skipWhitespace();
-    std::string token;
-    if (peek() == '+' || peek() == '-') {
-      if (peek() == '-') token += '-';  // from_chars takes no '+'
-      advance();
-    }
-    const bool wholeDigits = takeDigits(token);
-    bool fractionDigits = false;
-    if (peek() == '.') {
-      take(token);
-      fractionDigits = takeDigits(token);
-    }
-    if (!wholeDigits && !fractionDigits) return false;
-    if (peek() == 'e' || peek() == 'E') {
-      take(token);
-      if (peek() == '+' || peek() == '-') take(token);
-      if (!takeDigits(token)) return false;
-    }
-    // One correct rounding from the decimal to float, never through double: strtof
-    // rounds correctly, and the token holds nothing it could read differently.
-    char* stop = nullptr;
-    errno = 0;
-    const float result = std::strtof(token.c_str(), &stop);
-    if (stop != token.c_str() + token.size()) return false;
-    if (std::isinf(result) || (result != 0.0f && std::fabs(result) < FLT_MIN)) return false;
-    if (result == 0.0f && errno == ERANGE) return false;  // a nonzero decimal rounded to 0
+    number_text::skipSpace(*this);
+    float result = 0.0f;
+    if (takeFloat(*this, result) != std::errc{}) return false;
+    if (result != 0.0f && std::fabs(result) < FLT_MIN) return false;
     value = result;
     return true;
   }
 
   bool readSeparator() {
-    skipWhitespace();
+    number_text::skipSpace(*this);
     if (peek() == endOfInput) return false;
     advance();
     return true;
   }
 
- private:
   int peek() {
     if (source_ == nullptr) return endOfInput;
     const auto c = source_->sgetc();
@@ -109,22 +47,8 @@ class SplineScanner {
   void advance() {
     if (source_ != nullptr) source_->sbumpc();
   }
-  void take(std::string& token) {
-    token += static_cast<char>(peek());
-    advance();
-  }
-  bool takeDigits(std::string& token) {
-    bool any = false;
-    while (isDecimalDigit(peek())) {
-      take(token);
-      any = true;
-    }
-    return any;
-  }
-  void skipWhitespace() {
-    while (isWhitespace(peek())) advance();
-  }
 
+ private:
   std::streambuf* source_;
 };
 

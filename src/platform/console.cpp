@@ -2,17 +2,24 @@
 // text-mode call goes straight to the video BIOS.
 #include "platform/console.h"
 
-#include <deque>
-
 #include "platform/emulated_machine.h"
-#include "platform/stdin_keys.h"
+#include "platform/keyboard/key_queue.h"
+#include "platform/keyboard/stdin_keys.h"
 #include "platform/video_bios.h"
 
 namespace {
-std::deque<unsigned char> queuedKeys;
+KeyQueue queuedKeys;
+// The code after a 0 is a scan code, not a character.
+bool scanCodeNext = false;
 
 // The window's keys while it is open; otherwise keys come from standard input.
 KeyQueue* screenKeys() { return machine().monitor.keyboard(); }
+
+int readCode() {
+  if (!queuedKeys.empty()) return queuedKeys.waitPop();
+  if (KeyQueue* keys = screenKeys()) return keys->waitPop();
+  return stdinReadKey();
+}
 }  // namespace
 
 bool kbhit() {
@@ -21,14 +28,12 @@ bool kbhit() {
   return stdinKeyWaiting();
 }
 
+// The screen sees each character as the program reads it (a help toggle, say).
 int getch() {
-  if (!queuedKeys.empty()) {
-    const int code = queuedKeys.front();
-    queuedKeys.pop_front();
-    return code;
-  }
-  if (KeyQueue* keys = screenKeys()) return keys->waitPop();
-  return stdinReadKey();
+  const int code = readCode();
+  if (!scanCodeNext && code != 0) machine().monitor.characterRead(static_cast<char>(code));
+  scanCodeNext = !scanCodeNext && code == 0;
+  return code;
 }
 
 void biosSetVideoMode(int mode) {
@@ -37,8 +42,6 @@ void biosSetVideoMode(int mode) {
   videoBiosInterrupt(regs);
 }
 
-void queueConsoleKeys(std::string_view codes) {
-  for (char c : codes) queuedKeys.push_back(static_cast<unsigned char>(c));
-}
+void queueConsoleKeys(std::string_view codes) { queuedKeys.push(codes); }
 
 void discardQueuedConsoleKeys() { queuedKeys.clear(); }

@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/video_rom.h"
+#include "platform/adapter/video_rom.h"
 
 namespace {
 std::unique_ptr<EmulatedMachine> current;

@@ -3,12 +3,12 @@
 
 #include <memory>
 
-#include "platform/conventional_memory.h"
-#include "platform/descriptor_table.h"
-#include "platform/linear_memory.h"
+#include "platform/adapter/video_adapter.h"
+#include "platform/host/conventional_memory.h"
+#include "platform/host/descriptor_table.h"
+#include "platform/host/linear_memory.h"
 #include "platform/machine_settings.h"
-#include "platform/monitor.h"
-#include "platform/video_adapter.h"
+#include "platform/screens/monitor.h"
 
 struct EmulatedMachine {
   explicit EmulatedMachine(const MachineSettings& settings);

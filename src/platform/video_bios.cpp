@@ -3,8 +3,8 @@
 
 #include <cstring>
 
+#include "platform/adapter/video_rom.h"
 #include "platform/emulated_machine.h"
-#include "platform/video_rom.h"
 
 namespace {
 constexpr std::uint32_t statusOk = 0x004F;

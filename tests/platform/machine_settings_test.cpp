@@ -5,8 +5,8 @@
 
 #include <map>
 
-#include "platform/png_file.h"
-#include "platform/screen_choice.h"
+#include "platform/capture/native/png_file.h"
+#include "platform/screens/screen_choice.h"
 
 namespace {
 std::optional<MachineSettings> parse(const std::map<std::string, std::string>& environment,

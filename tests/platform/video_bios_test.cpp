@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/video_rom.h"
+#include "platform/adapter/video_rom.h"
 #include "support/display_fixture.h"
 
 namespace {

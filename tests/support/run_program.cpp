@@ -19,7 +19,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/stdin_keys.h"
+#include "platform/keyboard/stdin_keys.h"
 
 extern char** environ;
 

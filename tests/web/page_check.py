@@ -97,7 +97,7 @@ def run_native(exe, source, args, keys, without, frames_wanted):
         checksums = [fnv1a64_rgb565(read_png_rgb(os.path.join(frames_dir, n))) for n in names]
         with open(os.path.join(scratch, "data", "quorvane.spl"), "rb") as f:
             spline = f.read().decode()
-    return {"checksums": checksums, "messages": (done.stdout + done.stderr).decode(),
+    return {"checksums": checksums, "out": done.stdout.decode(), "err": done.stderr.decode(),
             "status": done.returncode, "spline": spline}
 
 
@@ -156,9 +156,21 @@ def run_page(chromium, url, reports, flags):
                 browser.wait()
 
 
-def page_messages(native_messages):
-    """The native output as the page shows it: each line, a last unfinished one too, ends in a line end."""
-    return native_messages if native_messages == "" or native_messages.endswith("\n") else native_messages + "\n"
+def same_messages(page_messages, native):
+    """Whether the page shows the native run's lines: standard output's, a last unfinished one
+    ended, and standard error's, each stream in its order; the page shows each line as it
+    comes, so the two streams may interleave differently."""
+    def lines(text):
+        return text.splitlines() if text else []
+
+    shown = lines(page_messages or "")
+    if page_messages and not page_messages.endswith("\n"):
+        return False
+    out, err = lines(native["out"]), lines(native["err"])
+    if sorted(shown) != sorted(out + err):
+        return False
+    in_order = lambda wanted: [line for line in shown if line in wanted] == wanted
+    return in_order(out) and in_order(err)
 
 
 # One case: the page's query, the native run that must match it, and how many pictures
@@ -230,8 +242,9 @@ def main():
                 problems.append("animation frames waited for: %d with %d pictures" % (waits, expected_pictures))
             if page.get("status") != native["status"]:
                 problems.append("status: page %s, native %s" % (page.get("status"), native["status"]))
-            if page.get("messages") != page_messages(native["messages"]):
-                problems.append("messages: page %r, native %r" % (page.get("messages"), native["messages"]))
+            if not same_messages(page.get("messages"), native):
+                problems.append("messages: page %r, native out %r, err %r"
+                                % (page.get("messages"), native["out"], native["err"]))
             if case["args"] and page.get("download") != native["spline"]:
                 problems.append("recorded path: page %r, native %r" % (page.get("download"), native["spline"]))
             verdict(case["name"], problems)

@@ -119,7 +119,8 @@ class NodeScanner {
         const std::size_t start = pos_;
         std::uint64_t child = 0;
         while (pos_ < text_.size() && text_[pos_] >= '0' && text_[pos_] <= '9') {
-          if (child < (std::uint64_t{1} << 40)) child = child * 10 + (text_[pos_] - '0');
+          if (child < (std::uint64_t{1} << 40))
+            child = child * 10 + static_cast<std::uint64_t>(text_[pos_] - '0');
           ++pos_;
         }
         if (pos_ == start) return value(4);

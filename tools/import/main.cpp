@@ -1,14 +1,15 @@
 // quorvane-import: turns a model (OBJ, glTF, STL, PLY, FBX, COLLADA) into the demo's object file.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "base/file_writes.h"
 #include "model_file.h"
 #include "object_from_model.h"
 #include "placement.h"
-#include "replace_file.h"
 
 namespace {
 
@@ -95,9 +96,10 @@ int main(int argc, char** argv) {
       !makeObjectFile(model, options.up, options.maxTriangles, object, error))
     return inputError(options.input, error);
 
-  std::string reason;
-  if (!writeFileAtomically(options.output, object.text, reason)) {
-    std::fprintf(stderr, "%s: cannot write: %s\n", options.output.c_str(), reason.c_str());
+  // Replaced in one step, a file already there keeping its permission bits.
+  if (const int failure = replaceFile(options.output.c_str(), object.text, {nullptr, 0666, true});
+      failure != 0) {
+    std::fprintf(stderr, "%s: cannot write: %s\n", options.output.c_str(), std::strerror(failure));
     return 1;
   }
   std::printf("%s: %zu vertices, %zu triangles", options.output.c_str(), object.vertexCount,

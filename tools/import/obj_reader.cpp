@@ -160,18 +160,12 @@ void ObjReader::endWord() {
   inWord_ = false;
   const std::size_t index = wordsEnded_++;
   if (index == 0) {
-    if (wordTooLong_)
-      kind_ = LineKind::other;
-    else if (word_ == "v")
-      kind_ = LineKind::vertex;
-    else if (word_ == "vn")
-      kind_ = LineKind::normal;
-    else if (word_ == "vt")
-      kind_ = LineKind::texture;
-    else if (word_ == "f")
-      kind_ = LineKind::face;
-    else
-      kind_ = LineKind::other;
+    // A word too long to be a keyword stays "other".
+    kind_ = LineKind::other;
+    if (!wordTooLong_ && word_ == "v") kind_ = LineKind::vertex;
+    if (!wordTooLong_ && word_ == "vn") kind_ = LineKind::normal;
+    if (!wordTooLong_ && word_ == "vt") kind_ = LineKind::texture;
+    if (!wordTooLong_ && word_ == "f") kind_ = LineKind::face;
     // A texture coordinate is only counted, and lines of other kinds are passed over.
     if (kind_ == LineKind::texture) ++textureCount_;
     skippingWords_ = kind_ == LineKind::texture || kind_ == LineKind::other;
