@@ -250,6 +250,9 @@ TEST(ImportFormats, BadScenesAreRefusedByNameAndLeaveTheOutputAlone) {
        "property float z\nelement face 1\nproperty list uint int vertex_indices\nend_header\n"
        "0 0 0\n1 0 0\n0 1 0\n4000000000 0 1 2\n",
        "in.ply: a list in element face of 4000000000 entries cannot fit in its line\n"},
+      {"the same under a name the library passes over for its content", "in.glb",
+       "ply\nformat ascii 1.0\nelement vertex 4000000000\nproperty float x\nend_header\n0\n",
+       "in.glb: its element vertex of 4000000000 entries cannot fit in the file\n"},
       {"PLY face of four billion corners", "in.ply", plyTriangleListing(0xffffffff),
        "in.ply: a list in element face of 4294967295 entries cannot fit in the file\n"},
       {"glTF nested too deep", "in.gltf",
