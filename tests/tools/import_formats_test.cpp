@@ -273,6 +273,10 @@ TEST(ImportFormats, BadScenesAreRefusedByNameAndLeaveTheOutputAlone) {
        replaced(mirroredPairDae, R"(count="4" stride="3")", R"(count="4" stride="999999999")"),
        "in.dae: an accessor of 4 entries, stride 999999999, reads past the end of its array "
        "positions-array of 12 values\n"},
+      {"COLLADA array whose count is not a number", "in.dae",
+       replaced(mirroredPairDae, R"(id="normals-array" count="3")",
+                R"(id="normals-array" count="x")"),
+       "in.dae: an array's count is not a whole number\n"},
       {"COLLADA index list with a letter in it", "in.dae",
        replaced(mirroredPairDae, "<p>0 0 1", "<p>0 0 x1"),
        "in.dae: an index list <p> holds something other than numbers\n"},

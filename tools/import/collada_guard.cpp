@@ -1,6 +1,7 @@
 // COLLADA checked before the library reads it: an accessor must lie within the array it reads,
 // which the library takes on trust (a stride past the array's end reads far outside it), and
 // index lists must hold only numbers.
+#include <algorithm>
 #include <charconv>
 #include <cstdint>
 #include <string>
@@ -83,9 +84,16 @@ bool checkCollada(std::string_view bytes, std::string& reason) {
           return false;
         }
     } else if (name.size() > 6 && name.substr(name.size() - 6) == "_array") {
+      // An array without a count holds nothing as the library reads it; one
+      // whose count it cannot read, or given twice, holds the least it could.
       std::uint64_t count = 0;
+      if (!number(attribute(tag, "count"), 0, count)) {
+        reason = "an array's count is not a whole number";
+        return false;
+      }
       const std::string_view id = attribute(tag, "id");
-      if (!id.empty() && number(attribute(tag, "count"), 0, count)) arrayCounts[id] = count;
+      const auto [at, added] = arrayCounts.try_emplace(id, count);
+      if (!added) at->second = std::min(at->second, count);
     }
     at = end;
   }
