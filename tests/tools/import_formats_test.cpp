@@ -14,6 +14,8 @@
 
 namespace {
 
+using namespace std::string_literals;
+
 // Where Debian's assimp-testmodels package puts its models.
 const std::filesystem::path testModels = "/usr/share/assimp/models";
 
@@ -249,6 +251,12 @@ TEST(ImportFormats, BadScenesAreRefusedByNameAndLeaveTheOutputAlone) {
        "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
        "property float z\nelement face 1\nproperty list uint int vertex_indices\nend_header\n"
        "0 0 0\n1 0 0\n0 1 0\n4000000000 0 1 2\n",
+       "in.ply: a list in element face of 4000000000 entries cannot fit in its line\n"},
+      {"PLY line ended by a zero byte, as the library ends it", "in.ply",
+       "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+       "property float z\nelement face 1\nproperty list uint int vertex_indices\n"
+       "end_header\n0 0 0\n1 0 0\n0 1 0\0"
+       "4000000000 1 2\n3 0 1 2\n"s,
        "in.ply: a list in element face of 4000000000 entries cannot fit in its line\n"},
       {"the same under a name the library passes over for its content", "in.glb",
        "ply\nformat ascii 1.0\nelement vertex 4000000000\nproperty float x\nend_header\n0\n",

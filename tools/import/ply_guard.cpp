@@ -123,9 +123,14 @@ bool checkPly(std::string_view bytes, std::string& reason) {
       for (const Property& p : e.properties) hasLists = hasLists || p.countSize != 0;
       for (std::uint64_t i = 0; i < e.count; ++i) {
         if (pos >= body.size()) return true;  // a short body is the library's to tell
-        const std::size_t end = std::min(body.find('\n', pos), body.size());
+        // Its lines end as the library ends them: at "\r\n", or at any one of
+        // '\n', '\r', '\f' and a zero byte.
+        std::size_t end = pos;
+        while (end < body.size() && body[end] != '\n' && body[end] != '\r' && body[end] != '\f' &&
+               body[end] != '\0')
+          ++end;
         const std::string_view line = body.substr(pos, end - pos);
-        pos = end + 1;
+        pos = end + (body.substr(end, 2) == "\r\n" ? 2 : 1);
         if (!hasLists) continue;
         const std::vector<std::string_view> w = words(line);
         for (std::string_view word : w)
