@@ -1,5 +1,6 @@
 // Writes the seed corpora that come from the shipped data: a patch of the face as an object
-// file, and frame inputs at cameras of the path. Run from the source folder:
+// file and as a model of each format the importer reads, and frame inputs at cameras of the
+// path. Run from the source folder:
 //   build-fuzz/fuzz/quorvane-fuzz-seeds
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,9 @@
 #include "app/spline_reader.h"
 #include "frame_input.h"
 #include "geometry/mesh_loader.h"
+#include "model_seeds.h"
+#include "obj_reader.h"
+#include "scene_reader.h"
 
 namespace {
 // Faces of the mesh whose three corners lie within radius of the y axis, with
@@ -100,6 +104,17 @@ Camera pathCamera(float t) {
           evalSplineChannel(t, cameraPath.pitch), evalSplineChannel(t, cameraPath.yaw)};
 }
 
+SeedMesh seedMesh(const Patch& patch) {
+  SeedMesh mesh;
+  for (const MeshVertex& v : patch.vertices) {
+    mesh.positions.push_back({v.x, v.y, v.z});
+    mesh.normals.push_back({v.nx, v.ny, v.nz});
+  }
+  for (const MeshFace& face : patch.faces)
+    mesh.triangles.push_back({face.vertexIndex[0], face.vertexIndex[1], face.vertexIndex[2]});
+  return mesh;
+}
+
 bool writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
@@ -133,6 +148,47 @@ int main() {
     return 1;
   }
   bool written = writeFile("fuzz/corpus/mesh_loader_fuzz/face_patch.x", patchText);
+
+  // The importer's seeds, each read back by its reader; a scene seed's first
+  // byte picks its format as the scene fuzzer reads it.
+  const SeedMesh mesh = seedMesh(small);
+  const std::string obj = objText(mesh);
+  PolygonModel model;
+  ImportError error;
+  if (!readObjText(obj, model, error)) {
+    std::fprintf(stderr, "the OBJ seed does not read back: %ld: %s\n", error.line,
+                 error.reason.c_str());
+    return 1;
+  }
+  written = writeFile("fuzz/corpus/obj_reader_fuzz/face_patch.obj", obj) && written;
+  struct SceneSeed {
+    const char* name;
+    char format;  // the scene fuzzer's format byte
+    const char* extension;
+    std::string bytes;
+  };
+  const SceneSeed sceneSeeds[] = {
+      {"face_patch_gltf.seed", 0, "gltf", gltfText(mesh)},
+      {"face_patch_glb.seed", 1, "glb", glbBinary(mesh)},
+      {"face_patch_stl_text.seed", 2, "stl", stlText(mesh)},
+      {"face_patch_stl_binary.seed", 2, "stl", stlBinary(mesh)},
+      {"face_patch_ply_text.seed", 3, "ply", plyText(mesh)},
+      {"face_patch_ply_binary.seed", 3, "ply", plyBinary(mesh)},
+      {"face_patch_fbx_text.seed", 4, "fbx", fbxText(mesh)},
+      {"face_patch_fbx_binary.seed", 4, "fbx", fbxBinary(mesh)},
+      {"face_patch_dae.seed", 5, "dae", colladaText(mesh)},
+  };
+  for (const SceneSeed& seed : sceneSeeds) {
+    if (!readSceneBytes(seed.bytes, seed.extension, model, error) ||
+        model.polygons.size() != small.faces.size()) {
+      std::fprintf(stderr, "the %s seed does not read back: %s (%zu faces of %zu)\n", seed.name,
+                   error.reason.c_str(), model.polygons.size(), small.faces.size());
+      return 1;
+    }
+    written = writeFile(std::string("fuzz/corpus/scene_reader_fuzz/") + seed.name,
+                        seed.format + seed.bytes) &&
+              written;
+  }
 
   struct Seed {
     const char* name;

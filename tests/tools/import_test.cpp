@@ -1,5 +1,8 @@
 // quorvane-import run for real: OBJ models read back through the demo's loader; bad input refused.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -11,93 +14,24 @@
 #include <vector>
 
 #include "geometry/mesh_loader.h"
+#include "support/import_fixture.h"
 #include "support/run_program.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define QUORVANE_TEST_UNDER_ASAN
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__) || defined(QUORVANE_TEST_UNDER_ASAN)
+constexpr bool underAddressSanitizer = true;
+#else
+constexpr bool underAddressSanitizer = false;
+#endif
 
 namespace {
 
 const std::string usageLine =
-    "usage: quorvane-import [--up x|y|z|-x|-y|-z] [--max-triangles N] INPUT.obj OUTPUT\n";
-
-RunResult runImport(const TemporaryFolder& folder, std::vector<std::string> args) {
-  args.insert(args.begin(), QUORVANE_IMPORT_EXE);
-  return runProgram(args, folder.path().string());
-}
-
-std::string readFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
-
-std::vector<std::string> folderEntries(const TemporaryFolder& folder) {
-  std::vector<std::string> names;
-  for (const auto& entry : std::filesystem::directory_iterator(folder.path()))
-    names.push_back(entry.path().filename().string());
-  std::sort(names.begin(), names.end());
-  return names;
-}
-
-// Imports obj (with the options given) and reads the result back through the demo's loader.
-Mesh importAndLoad(const std::string& obj, std::vector<std::string> options = {}) {
-  TemporaryFolder folder;
-  folder.write("model.obj", obj);
-  options.push_back("model.obj");
-  options.push_back("face.x");
-  const RunResult run = runImport(folder, options);
-  EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.err, "");
-  Mesh mesh;
-  const std::string path = (folder.path() / "face.x").string();
-  EXPECT_EQ(readMeshFile(mesh, path.c_str()), MeshLoadError::none) << readFile(path);
-  return mesh;
-}
-
-struct Box {
-  double low[3], high[3];
-};
-
-Box boundingBox(const Mesh& mesh) {
-  Box box{{1e9, 1e9, 1e9}, {-1e9, -1e9, -1e9}};
-  for (const MeshVertex& v : mesh.modelVertices) {
-    const double p[3] = {v.x, v.y, v.z};
-    for (int k = 0; k < 3; ++k) {
-      box.low[k] = std::min(box.low[k], p[k]);
-      box.high[k] = std::max(box.high[k], p[k]);
-    }
-  }
-  return box;
-}
-
-double largestRadiusInXZ(const Mesh& mesh) {
-  double radius = 0.0;
-  for (const MeshVertex& v : mesh.modelVertices)
-    radius = std::max(radius, std::sqrt(double(v.x) * v.x + double(v.z) * v.z));
-  return radius;
-}
-
-// (p1 - p0) x (p2 - p0): twice the area, towards the side the corners run counter-clockwise around.
-void areaNormal(const Mesh& mesh, const MeshFace& face, double n[3]) {
-  const MeshVertex& a = mesh.modelVertices[face.vertexIndex[0]];
-  const MeshVertex& b = mesh.modelVertices[face.vertexIndex[1]];
-  const MeshVertex& c = mesh.modelVertices[face.vertexIndex[2]];
-  const double e[3] = {double(b.x) - a.x, double(b.y) - a.y, double(b.z) - a.z};
-  const double f[3] = {double(c.x) - a.x, double(c.y) - a.y, double(c.z) - a.z};
-  n[0] = e[1] * f[2] - e[2] * f[1];
-  n[1] = e[2] * f[0] - e[0] * f[2];
-  n[2] = e[0] * f[1] - e[1] * f[0];
-}
-
-// Where the demo's default camera shows a point: (0, -2, -2.5), roll 0.1, pitch 0.65, yaw 0.
-bool onScreenAtDefaultCamera(double x, double y, double z) {
-  const double sa = std::sin(0.1), ca = std::cos(0.1), sb = std::sin(0.65), cb = std::cos(0.65);
-  const double dx = x, dy = y + 2.0, dz = z + 2.5;
-  const double cx = ca * dx + sa * cb * dy - sa * sb * dz;
-  const double cy = -sa * dx + ca * cb * dy - ca * sb * dz;
-  const double cz = sb * dy + cb * dz;
-  const double sx = cx / cz * 600.0 + 160.0, sy = cy / cz * 480.0 + 100.0;
-  return cz > 0.0 && sx >= 1.0 && sx <= 319.0 && sy >= 1.0 && sy <= 199.0;
-}
+    "usage: quorvane-import [--up x|y|z|-x|-y|-z] [--max-triangles N] INPUT OUTPUT\n";
 
 // A square in the x-y plane, far from the origin, facing +z.
 const char* quadObj = R"(# a quad
@@ -196,34 +130,8 @@ TEST(Import, ModelsLoadBackPlacedForTheDefaultCamera) {
     ASSERT_EQ(mesh.vertexCount, c.vertexCount);
     ASSERT_EQ(mesh.faceCount, c.faceCount);
 
-    const Box box = boundingBox(mesh);
-    for (int k = 0; k < 3; ++k) EXPECT_NEAR(box.low[k] + box.high[k], 0.0, 2e-6) << "axis " << k;
-    const double radius = largestRadiusInXZ(mesh);
-    EXPECT_LE(radius, 0.6 + 1e-6);
-    if (c.flat) {
-      EXPECT_NEAR(radius, 0.6, 1e-5);
-      EXPECT_NEAR(box.high[1], 0.0, 1e-6);
-    } else {
-      EXPECT_GT(radius, 0.3);
-    }
-
-    for (const MeshVertex& v : mesh.modelVertices)
-      for (int step = 0; step < 36; ++step) {
-        const double angle = step * (3.14159265358979 / 18.0);
-        const double x = v.x * std::cos(angle) + v.z * std::sin(angle);
-        const double z = -v.x * std::sin(angle) + v.z * std::cos(angle);
-        ASSERT_TRUE(onScreenAtDefaultCamera(x, v.y, z))
-            << "vertex " << v.x << " " << v.y << " " << v.z;
-      }
-
-    if (c.open) {
-      for (const MeshFace& face : mesh.faces) {
-        double n[3];
-        areaNormal(mesh, face, n);
-        EXPECT_LT(n[1], 0.0) << "a face turned away from -y";
-      }
-      for (const MeshVertex& v : mesh.modelVertices) EXPECT_LT(v.ny, -0.5f);
-    }
+    expectPlacedForTheDefaultCamera(mesh, c.flat);
+    if (c.open) expectFacingTheCamera(mesh);
   }
 }
 
@@ -323,15 +231,23 @@ TEST(Import, MeshAboveTheBudgetIsSimplifiedToFit) {
   EXPECT_EQ(importAndLoad(gridObj(), {"--max-triangles", "3200"}).faceCount, 3200);
 }
 
+// What stands at the input's name: a file holding the text, nothing, or no file at all.
+enum class InputKind { file, none, folder, fifo };
+
 struct BadInputCase {
   const char* name;
-  const char* obj;  // nullptr: no input file at all
+  std::string obj;
   std::string err;
+  InputKind kind = InputKind::file;
+  std::string input = "in.obj";
 };
 
 TEST(Import, BadInputIsNamedByFileAndLineAndLeavesTheOutputAlone) {
   const BadInputCase cases[] = {
-      {"missing file", nullptr, "in.obj: cannot open: No such file or directory\n"},
+      {"missing file", "", "in.obj: cannot open: No such file or directory\n", InputKind::none},
+      {"a folder", "", "in.obj: not a regular file\n", InputKind::folder},
+      {"a FIFO, which must not be waited on", "", "in.obj: not a regular file\n", InputKind::fifo},
+      {"an endless device", "", "/dev/zero: not a regular file\n", InputKind::none, "/dev/zero"},
       {"no faces", "# points only\nv 0 0 0\nv 1 0 0\n", "in.obj:3: no faces\n"},
       {"index past the end", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 4\n",
        "in.obj:4: vertex index 4 out of range (3 defined)\n"},
@@ -342,23 +258,60 @@ TEST(Import, BadInputIsNamedByFileAndLineAndLeavesTheOutputAlone) {
       {"normal that was never given", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1//1 2//1 3//1\n",
        "in.obj:4: normal index 1 out of range (0 defined)\n"},
       {"not a number", "v 0 0 0\nv 1 zero 0\n", "in.obj:2: not a number: zero\n"},
+      {"too few numbers, told before a bad one", "v 1 zero\n",
+       "in.obj:1: vertex needs x, y and z\n"},
+      {"control characters shown as ?", std::string("v 0 0 0\nv 1 \x01z\0 0\n", 18),
+       "in.obj:2: not a number: ?z?\n"},
       {"nan", "v 0 0 0\nvn 0 nan 1\n", "in.obj:2: not a finite number: nan\n"},
       {"beyond the float range", "v 1e39 0 0\n", "in.obj:1: number out of range: 1e39\n"},
+      {"a number too long to be one", "v 0 0 0\r\nv 0 0 " + std::string(300, '1') + "\r\n",
+       "in.obj:2: word of more than 256 characters\n"},
       {"two-corner face", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 1 2\n",
+       "in.obj:5: face has 2 vertices; a face needs at least 3\n"},
+      {"last line without its line end", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 1 2",
        "in.obj:5: face has 2 vertices; a face needs at least 3\n"},
   };
   for (const BadInputCase& c : cases) {
     SCOPED_TRACE(c.name);
     TemporaryFolder folder;
-    if (c.obj) folder.write("in.obj", c.obj);
+    if (c.kind == InputKind::file) folder.write(c.input, c.obj);
+    if (c.kind == InputKind::folder) std::filesystem::create_directory(folder / c.input);
+    if (c.kind == InputKind::fifo) {
+      ASSERT_EQ(::mkfifo((folder / c.input).c_str(), 0600), 0);
+    }
     folder.write("out.x", "the previous face\n");
     const auto entriesBefore = folderEntries(folder);
-    const RunResult run = runImport(folder, {"in.obj", "out.x"});
+    const RunResult run = runImport(folder, {c.input, "out.x"});
     EXPECT_EQ(run.status, 1);
     EXPECT_EQ(run.err, c.err);
-    EXPECT_EQ(readFile(folder.path() / "out.x"), "the previous face\n");
+    EXPECT_EQ(readWholeFile(folder / "out.x"), "the previous face\n");
     EXPECT_EQ(folderEntries(folder), entriesBefore);
   }
+}
+
+// Lines the importer does not read (a comment, a material library) are passed over
+// without being held: a 128 MiB comment is read in a few MiB of heap.
+TEST(Import, MemoryIsBoundedByTheModelNotByTheLongestLine) {
+  if (underAddressSanitizer)
+    GTEST_SKIP() << "a heap limit cannot hold under AddressSanitizer, whose shadow memory counts";
+  TemporaryFolder folder;
+  {
+    // A sparse file: the comment's 128 MiB of zero bytes take no disk.
+    std::ofstream out(folder / "long.obj", std::ios::binary);
+    out << "v 0 0 0\nv 1 0 0\nv 0 1 0\n# ";
+    out.seekp(std::streamoff{128} << 20, std::ios::cur);
+    out << "\nf 1 2 3\n";
+  }
+  const std::string input = (folder / "long.obj").string(), output = (folder / "face.x").string();
+  const RunResult run = runInChild([&] {
+    const rlimit heap{rlim_t{48} << 20, rlim_t{48} << 20};
+    if (::setrlimit(RLIMIT_DATA, &heap) != 0) std::_Exit(125);
+    ::execl(QUORVANE_IMPORT_EXE, QUORVANE_IMPORT_EXE, input.c_str(), output.c_str(),
+            static_cast<char*>(nullptr));
+    std::_Exit(127);
+  });
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.out, output + ": 3 vertices, 1 triangles\n");
 }
 
 TEST(Import, OutputThatCannotBeWrittenFailsWithItsName) {

@@ -1,37 +1,41 @@
-// Records the importer hands from stage to stage: the OBJ model as read and the triangle mesh.
+// Records the importer hands from stage to stage: the polygon model as read and the triangle mesh.
 #pragma once
 
-#include <array>
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
-using Vec3 = std::array<double, 3>;
-using Triangle = std::array<std::int32_t, 3>;
+#include "object_file/object_file.h"
 
-// One corner of an OBJ face: zero-based position index, and normal index or -1.
-struct ObjCorner {
+// One corner of a polygon: zero-based position index, and normal index or -1.
+struct Corner {
   std::int32_t position;
   std::int32_t normal;
 };
 
-struct ObjPolygon {
-  std::vector<ObjCorner> corners;
-  long line;  // where the face was written, for messages
+// A run of the model's corners, in the order they go round the polygon.
+struct Polygon {
+  std::size_t firstCorner, cornerCount;
 };
 
-struct ObjModel {
+// A model as the readers give it: every position once, the normals the file
+// gives, and polygons whose corners name both by index.
+struct PolygonModel {
   std::vector<Vec3> positions;
   std::vector<Vec3> normals;
-  std::vector<ObjPolygon> polygons;
-  long lastLine = 0;  // number of the file's last line
+  std::vector<Corner> corners;
+  std::vector<Polygon> polygons;
+  // The line a fault of the whole file is told on: the file's last (1 when
+  // it is empty), or 0 in a format without lines.
+  long lastLine = 0;
 };
 
-// One vertex per OBJ position that a triangle uses, in the file's order.
+// One vertex per model position that a triangle uses, in the model's order.
 struct TriangleMesh {
   std::vector<Vec3> positions;
   std::vector<Vec3>
-      fileNormals;  // sum of the file's unit normals met at the vertex; zero when none
+      fileNormals;  // sum of the file's distinct unit normals met at the vertex; zero when none
   std::vector<Triangle> triangles;
 };
 
@@ -40,11 +44,3 @@ struct ImportError {
   long line = 0;
   std::string reason;
 };
-
-inline Vec3 operator-(const Vec3& a, const Vec3& b) {
-  return {a[0] - b[0], a[1] - b[1], a[2] - b[2]};
-}
-inline Vec3 cross(const Vec3& a, const Vec3& b) {
-  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
-}
-inline double dot(const Vec3& a, const Vec3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }

@@ -1,22 +1,21 @@
-// quorvane-import: turns a Wavefront OBJ model into an object file the demo can fly around.
+// quorvane-import: turns a model (OBJ, glTF, STL, PLY, FBX, COLLADA) into the demo's object file.
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "normals.h"
-#include "obj_reader.h"
-#include "object_file_writer.h"
+#include "base/file_writes.h"
+#include "model_file.h"
+#include "object_from_model.h"
 #include "placement.h"
-#include "simplify.h"
-#include "triangle_mesh.h"
 
 namespace {
 
 constexpr std::int64_t defaultMaxTriangles = 10000;
 constexpr const char* usageLine =
-    "usage: quorvane-import [--up x|y|z|-x|-y|-z] [--max-triangles N] INPUT.obj OUTPUT\n";
+    "usage: quorvane-import [--up x|y|z|-x|-y|-z] [--max-triangles N] INPUT OUTPUT\n";
 
 struct Options {
   UpAxis up = UpAxis::y;
@@ -85,37 +84,28 @@ int main(int argc, char** argv) {
   bool help = false;
   if (const int status = parseOptions(argc, argv, options, help); status != 0) return status;
   if (help) {
-    std::fputs(usageLine, stdout);
+    std::printf("%sINPUT is a %s model; OUTPUT, the object file, is replaced in one step.\n",
+                usageLine, modelFormatList);
     return 0;
   }
 
-  ObjModel model;
+  PolygonModel model;
   ImportError error;
-  if (!readObjFile(options.input, model, error)) return inputError(options.input, error);
-  const long endLine = model.lastLine > 0 ? model.lastLine : 1;
-  if (model.polygons.empty()) return inputError(options.input, {endLine, "no faces"});
+  ImportedObject object;
+  if (!readModelFile(options.input, model, error) ||
+      !makeObjectFile(model, options.up, options.maxTriangles, object, error))
+    return inputError(options.input, error);
 
-  TriangleMesh mesh = buildTriangleMesh(model);
-  if (mesh.triangles.empty())
-    return inputError(options.input, {endLine, "no face with three different vertices"});
-  const std::size_t readTriangles = mesh.triangles.size();
-
-  orientMesh(mesh, options.up);
-  if (!simplifyToBudget(mesh, options.maxTriangles))
-    return inputError(options.input,
-                      {0, "cannot be simplified to " + std::to_string(options.maxTriangles) +
-                              " triangles or fewer"});
-  placeMesh(mesh);
-  const std::vector<Vec3> normals = vertexNormals(mesh);
-
-  std::string reason;
-  if (!writeFileAtomically(options.output, formatObjectFile(mesh, normals), reason)) {
-    std::fprintf(stderr, "%s: cannot write: %s\n", options.output.c_str(), reason.c_str());
+  // Replaced in one step, a file already there keeping its permission bits.
+  if (const int failure = replaceFile(options.output.c_str(), object.text, {nullptr, 0666, true});
+      failure != 0) {
+    std::fprintf(stderr, "%s: cannot write: %s\n", options.output.c_str(), std::strerror(failure));
     return 1;
   }
-  std::printf("%s: %zu vertices, %zu triangles", options.output.c_str(), mesh.positions.size(),
-              mesh.triangles.size());
-  if (mesh.triangles.size() != readTriangles) std::printf(" (simplified from %zu)", readTriangles);
+  std::printf("%s: %zu vertices, %zu triangles", options.output.c_str(), object.vertexCount,
+              object.triangleCount);
+  if (object.triangleCount != object.readTriangles)
+    std::printf(" (simplified from %zu)", object.readTriangles);
   std::printf("\n");
   return 0;
 }

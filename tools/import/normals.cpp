@@ -9,7 +9,7 @@ namespace {
 bool normalise(Vec3& v) {
   const double length = std::sqrt(dot(v, v));
   if (!(length > 0.0) || !std::isfinite(length)) return false;
-  for (double& c : v) c /= length;
+  for (std::size_t k = 0; k < 3; ++k) v[k] /= length;
   return true;
 }
 

@@ -235,5 +235,5 @@ void placeMesh(TriangleMesh& mesh) {
     scale = fits;
   }
   for (Vec3& p : mesh.positions)
-    for (double& c : p) c *= scale;
+    for (std::size_t k = 0; k < 3; ++k) p[k] *= scale;
 }

@@ -5,7 +5,7 @@
 
 #include "import_mesh.h"
 
-// Which axis of the OBJ model points to its top.
+// Which axis of the model points to its top.
 enum class UpAxis { x, y, z, negativeX, negativeY, negativeZ };
 
 bool parseUpAxis(std::string_view text, UpAxis& up);

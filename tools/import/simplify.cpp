@@ -74,7 +74,7 @@ TriangleMesh cluster(const TriangleMesh& mesh, std::int64_t grid) {
     ++members[c];
   }
   for (std::size_t c = 0; c < out.positions.size(); ++c)
-    for (double& coordinate : out.positions[c]) coordinate /= static_cast<double>(members[c]);
+    for (std::size_t k = 0; k < 3; ++k) out.positions[c][k] /= static_cast<double>(members[c]);
 
   std::unordered_set<TriangleKey, TriangleKeyHash> seen;
   for (const Triangle& t : mesh.triangles) {

@@ -1,9 +1,10 @@
-// Builds the indexed triangle mesh: one vertex per OBJ position, the file's normals summed on it.
+// Builds the indexed triangle mesh: one vertex per model position, the file's normals summed on it.
 #include "triangle_mesh.h"
 
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <unordered_set>
 #include <vector>
 
 #include "triangulate.h"
@@ -32,17 +33,24 @@ void dropUnusedVertices(TriangleMesh& mesh) {
     for (std::int32_t& v : t) v = renumber[static_cast<std::size_t>(v)];
 }
 
-TriangleMesh buildTriangleMesh(const ObjModel& model) {
+TriangleMesh buildTriangleMesh(const PolygonModel& model) {
   TriangleMesh mesh;
   mesh.positions = model.positions;
   mesh.fileNormals.assign(model.positions.size(), Vec3{0.0, 0.0, 0.0});
   std::vector<Triangle> triangles;
   std::vector<std::int32_t> corners;
-  for (const ObjPolygon& polygon : model.polygons) {
+  // Each normal counts once at a position however many corners there give
+  // it, so a flat side split into triangles weighs as much as a side that is not.
+  std::unordered_set<std::uint64_t> normalsMet;
+  for (const Polygon& polygon : model.polygons) {
     corners.clear();
-    for (const ObjCorner& corner : polygon.corners) {
+    for (std::size_t c = 0; c < polygon.cornerCount; ++c) {
+      const Corner& corner = model.corners[polygon.firstCorner + c];
       corners.push_back(corner.position);
       if (corner.normal < 0) continue;
+      const std::uint64_t pair = static_cast<std::uint64_t>(corner.position) << 32 |
+                                 static_cast<std::uint32_t>(corner.normal);
+      if (!normalsMet.insert(pair).second) continue;
       const Vec3& n = model.normals[static_cast<std::size_t>(corner.normal)];
       const double length = std::sqrt(dot(n, n));
       if (!(length > 0.0) || !std::isfinite(length)) continue;  // a zero normal says nothing

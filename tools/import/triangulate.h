@@ -1,4 +1,4 @@
-// Splits OBJ polygons into triangles by ear clipping.
+// Splits polygons into triangles by ear clipping.
 #pragma once
 
 #include <cstdint>

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <string>
 
 #include "camera_path.h"
@@ -40,7 +41,14 @@ int main(int argc, char** argv) {
   std::error_code error;
   std::filesystem::create_directories(outDir, error);
   for (const DataFile& file : dataFiles) {
-    if (!writeFile(outDir / file.name, file.make())) {
+    std::string bytes;
+    try {
+      bytes = file.make();
+    } catch (const std::invalid_argument& error) {
+      std::fprintf(stderr, "quorvane-make-data: %s\n", error.what());
+      return 1;
+    }
+    if (!writeFile(outDir / file.name, bytes)) {
       std::fprintf(stderr, "quorvane-make-data: cannot write %s\n", (outDir / file.name).c_str());
       return 1;
     }

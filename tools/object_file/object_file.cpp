@@ -1,12 +1,12 @@
 // Writes meshes in the text object-file layout the demo's loader reads.
-#include "object_file.h"
+#include "object_file/object_file.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <stdexcept>
 #include <string_view>
 
 namespace {
-constexpr int headerLines = 9;
+constexpr std::size_t headerLines = 9;
 constexpr std::size_t longestLine = 78;  // a skipped line holds at most 78 characters
 
 // Six decimals, with -0.000000 written as 0.000000.
@@ -21,10 +21,7 @@ void appendTriple(std::string& out, Vec3 v, bool last) {
   out += fixed6(v.x) + ";" + fixed6(v.y) + ";" + fixed6(v.z) + (last ? ";;\n" : ";,\n");
 }
 
-[[noreturn]] void fail(const std::string& why) {
-  std::fprintf(stderr, "quorvane-make-data: %s\n", why.c_str());
-  std::exit(1);
-}
+[[noreturn]] void refuse(const std::string& why) { throw std::invalid_argument(why); }
 }  // namespace
 
 std::vector<Vec3> areaWeightedVertexNormals(const ObjectMesh& mesh) {
@@ -32,7 +29,7 @@ std::vector<Vec3> areaWeightedVertexNormals(const ObjectMesh& mesh) {
   for (const auto& t : mesh.triangles) {
     const Vec3 a = mesh.corner(t[0]), b = mesh.corner(t[1]), c = mesh.corner(t[2]);
     const Vec3 n = cross(b - a, c - a);
-    for (int k : t) {
+    for (std::int32_t k : t) {
       Vec3& sum = sums[static_cast<std::size_t>(k)];
       sum = sum + n;
     }
@@ -43,10 +40,10 @@ std::vector<Vec3> areaWeightedVertexNormals(const ObjectMesh& mesh) {
 
 std::string formatObjectFile(const ObjectMesh& mesh, const std::vector<std::string>& comments,
                              const std::string& meshName) {
-  if (comments.size() > headerLines - 1) fail("too many header lines");
+  if (comments.size() > headerLines - 1) refuse("too many header lines");
   if (mesh.positions.empty() || mesh.triangles.empty() ||
       mesh.normals.size() != mesh.positions.size())
-    fail("incomplete mesh " + meshName);
+    refuse("incomplete mesh " + meshName);
 
   std::string out;
   for (const std::string& line : comments) out += line + "\n";
@@ -54,7 +51,7 @@ std::string formatObjectFile(const ObjectMesh& mesh, const std::vector<std::stri
   out += "Mesh " + meshName + " {\n";
   for (std::size_t start = 0, end; start < out.size(); start = end + 1) {
     end = out.find('\n', start);
-    if (end - start > longestLine) fail("header line too long in " + meshName);
+    if (end - start > longestLine) refuse("header line too long in " + meshName);
   }
 
   const std::size_t vertexCount = mesh.positions.size();
@@ -65,11 +62,12 @@ std::string formatObjectFile(const ObjectMesh& mesh, const std::vector<std::stri
   // The loader skips the rest of the last vertex line, so the count starts a new one.
   out += std::to_string(mesh.triangles.size()) + ";\n";
   for (std::size_t i = 0; i < mesh.triangles.size(); ++i) {
-    const auto& t = mesh.triangles[i];
-    for (int k : t)
-      if (k < 0 || static_cast<std::size_t>(k) >= vertexCount) fail("bad index in " + meshName);
+    const Triangle& t = mesh.triangles[i];
+    for (std::int32_t k : t)
+      if (k < 0 || static_cast<std::size_t>(k) >= vertexCount) refuse("bad index in " + meshName);
     char entry[64];
-    std::snprintf(entry, sizeof entry, "3;%d,%d,%d;%c\n", t[0], t[1], t[2],
+    std::snprintf(entry, sizeof entry, "3;%d,%d,%d;%c\n", static_cast<int>(t[0]),
+                  static_cast<int>(t[1]), static_cast<int>(t[2]),
                   i + 1 == mesh.triangles.size() ? ';' : ',');
     out += entry;
   }
