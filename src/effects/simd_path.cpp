@@ -13,6 +13,12 @@ bool simdPathAvailable(SimdPath path) {
     case SimdPath::avx2:
       __builtin_cpu_init();  // harmless when done already; needed before static constructors ran
       return __builtin_cpu_supports("avx2");  // also checks that the OS saves the AVX state
+#elif defined(__wasm_simd128__) && defined(__SSE2__)
+    case SimdPath::scalar:
+    case SimdPath::sse2:  // the page's vector build: its SSE2 forms run as SIMD128
+      return true;
+    case SimdPath::avx2:
+      return false;
 #else
     case SimdPath::scalar:
       return true;
