@@ -4,15 +4,11 @@
 #include <cstddef>
 #include <initializer_list>
 
+#include "base/x86_vectors.h"
 #include "effects/simd_path.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>
-#endif
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#define QUORVANE_AVX2 __attribute__((target("avx2")))
 #endif
 
 // Each table (4 MiB) starts on a 2 MiB boundary, so that it can be backed by
@@ -72,7 +68,7 @@ struct Ramps {
   }
 };
 
-#if defined(__x86_64__)
+#if QUORVANE_VECTOR_FORMS
 void buildSse2(RGB565* table, Field field) {
   const Ramps ramps(field);
   const unsigned mask = field.mask();
@@ -100,7 +96,7 @@ QUORVANE_AVX2 void buildAvx2(RGB565* table, Field field) {
 
 void buildTable(SimdPath path, RGB565* table, Field field) {
   switch (simdPathAvailable(path) ? path : SimdPath::scalar) {
-#if defined(__x86_64__)
+#if QUORVANE_VECTOR_FORMS
     case SimdPath::avx2:
       return buildAvx2(table, field);
     case SimdPath::sse2:

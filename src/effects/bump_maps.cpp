@@ -4,12 +4,8 @@
 #include <cmath>
 #include <cstring>
 
+#include "base/x86_vectors.h"
 #include "effects/simd_path.h"
-
-#if defined(__x86_64__)
-#include <immintrin.h>
-#define QUORVANE_AVX2 __attribute__((target("avx2")))
-#endif
 
 std::uint8_t lightMap[mapEntries];
 std::uint8_t* workingHeightMap = nullptr;
@@ -45,7 +41,7 @@ void addFrameScalar(const std::uint8_t* frame) {
   }
 }
 
-#if defined(__x86_64__)
+#if QUORVANE_VECTOR_FORMS
 // Sixteen slopes from column `first` of row i: heights widened to 16 bits,
 // differences shifted arithmetically as in the scalar form.
 void deriveSixteenSse2(const std::uint8_t* heights, int i, int first) {
@@ -151,7 +147,7 @@ void buildStartupSlopeMaps() {
 
 void deriveSlopeMapsWith(SimdPath path, const std::uint8_t* heights) {
   switch (usable(path)) {
-#if defined(__x86_64__)
+#if QUORVANE_VECTOR_FORMS
     case SimdPath::avx2:
       return deriveAvx2(heights);
     case SimdPath::sse2:
@@ -172,7 +168,7 @@ namespace {
 // gives; then the slopes of the sum.
 void addFrameAndDerive(SimdPath path, const std::uint8_t* frame) {
   switch (usable(path)) {
-#if defined(__x86_64__)
+#if QUORVANE_VECTOR_FORMS
     case SimdPath::avx2:
       addFrameAvx2(frame);
       break;

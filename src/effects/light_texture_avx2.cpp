@@ -1,11 +1,9 @@
 // The composers on AVX2, chosen at run time: sample coordinates and fields sixteen texels at a
 // time.
+#include "base/x86_vectors.h"
 #include "effects/compose_lights.h"
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-
-#define QUORVANE_AVX2 __attribute__((target("avx2")))
+#if QUORVANE_VECTOR_FORMS
 
 namespace compose {
 namespace {

@@ -1,10 +1,9 @@
 // The depth keys of the face sort on AVX2, eight faces at a time.
 #include "geometry/face_sort.h"
 
-#if defined(__x86_64__)
-#include <immintrin.h>
+#include "base/x86_vectors.h"
 
-#define QUORVANE_AVX2 __attribute__((target("avx2")))
+#if QUORVANE_VECTOR_FORMS
 
 QUORVANE_AVX2 std::size_t geometry::depthKeysAvx2(const MeshFace* faces, std::size_t n,
                                                   std::uint32_t* keys, std::uint32_t& lowest,

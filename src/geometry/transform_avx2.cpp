@@ -1,11 +1,9 @@
 // Mesh turns, camera transform and depth keys on AVX2: four vertices per double vector.
+#include "base/x86_vectors.h"
 #include "geometry/transform.h"
 #include "geometry/transform_lanes.h"
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-
-#define QUORVANE_AVX2 __attribute__((target("avx2")))
+#if QUORVANE_VECTOR_FORMS
 
 // Each lane does what the scalar code does to one vertex, in the same order:
 // floats widened to double, products and sums in double left to right, every

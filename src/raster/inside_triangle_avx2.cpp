@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "base/x86_vectors.h"
 #include "display/back_buffer.h"
 #include "effects/light_texture.h"
 #include "raster/face_clipper.h"
@@ -13,10 +14,7 @@
 #include "raster/triangle_batch.h"
 #include "raster/triangle_plan.h"
 
-#if defined(__x86_64__)
-#include <immintrin.h>
-
-#define QUORVANE_AVX2 __attribute__((target("avx2")))
+#if QUORVANE_VECTOR_FORMS
 
 namespace {
 using raster::batchLanes;
