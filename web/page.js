@@ -28,6 +28,7 @@
   const state = {
     build: null,
     createQuorvane: null,
+    module: null,  // the program's compiled module (a promise)
     createImporter: null,
     face: null,    // {name, bytes, imported}
     spline: null,  // {name, bytes}
@@ -230,6 +231,11 @@
         resolve(run);
       };
       state.createQuorvane({
+        instantiateWasm(imports, receive) {
+          state.module.then(module => WebAssembly.instantiate(module, imports).then(instance => receive(instance, module)))
+            .catch(error => { setProblem('The program could not be loaded: ' + error); finish(null); });
+          return {};
+        },
         quorvanePage: page,
         print: print('stdout'),
         printErr: print('stderr'),
@@ -322,6 +328,14 @@
     const face = state.face ? (state.face.imported ? `${state.face.name} (imported)` : state.face.name) : 'the shipped face';
     const path = state.spline ? state.spline.name : 'the shipped path';
     $('files').textContent = `Flying around ${face} on ${path}.`;
+  }
+
+  // The program's module, compiled once: each run instantiates it afresh, and the code the
+  // browser optimised in one run serves the next.
+  function compileModule(file) {
+    const slowly = () => fetch(file).then(response => response.arrayBuffer()).then(bytes => WebAssembly.compile(bytes));
+    if (typeof WebAssembly.compileStreaming !== 'function') return slowly();
+    return WebAssembly.compileStreaming(fetch(file)).catch(slowly);  // a server may not say application/wasm
   }
 
   function loadScript(source) {
@@ -595,6 +609,7 @@
       return;
     }
     state.createQuorvane = window.createQuorvane;
+    state.module = compileModule(state.build === 'simd' ? 'quorvane-simd.wasm' : 'quorvane.wasm');
     wireControls();
     setStatus('Drawing the first frame…');
     const posterRun = await drawPoster();
