@@ -45,16 +45,16 @@ inline T each(const T& a, const T& b, F f) {
 }
 
 // x86's truncating conversion of four floats: 0x80000000 for NaN and out of range.
+// WebAssembly's saturating one already gives that below the range; above it and for
+// NaN (where no ordered comparison holds) the lane is put right.
 inline V truncateFloats(V x) {
-  const V inRange = wasm_v128_and(wasm_f32x4_ge(x, wasm_f32x4_splat(-2147483648.0f)),
-                                  wasm_f32x4_lt(x, wasm_f32x4_splat(2147483648.0f)));
-  return wasm_v128_bitselect(wasm_i32x4_trunc_sat_f32x4(x), wasm_i32x4_splat(INT32_MIN), inRange);
+  const V below = wasm_f32x4_lt(x, wasm_f32x4_splat(2147483648.0f));
+  return wasm_v128_bitselect(wasm_i32x4_trunc_sat_f32x4(x), wasm_i32x4_splat(INT32_MIN), below);
 }
 // The same for two doubles, into the two low lanes (the others 0).
 inline V truncateDoubles(V x) {
-  const V inRange = wasm_v128_and(wasm_f64x2_gt(x, wasm_f64x2_splat(-2147483649.0)),
-                                  wasm_f64x2_lt(x, wasm_f64x2_splat(2147483648.0)));
-  const V lanes = wasm_i32x4_shuffle(inRange, wasm_i32x4_splat(0), 0, 2, 4, 4);
+  const V below = wasm_f64x2_lt(x, wasm_f64x2_splat(2147483648.0));
+  const V lanes = wasm_i32x4_shuffle(below, wasm_i32x4_splat(0), 0, 2, 4, 4);
   return wasm_v128_bitselect(wasm_i32x4_trunc_sat_f64x2_zero(x),
                              wasm_i32x4_make(INT32_MIN, INT32_MIN, 0, 0), lanes);
 }
