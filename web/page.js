@@ -101,12 +101,13 @@
     return hi.toString(16).padStart(8, '0') + lo.toString(16).padStart(8, '0');
   }
 
+  let image = null;  // one picture's pixels, reused from picture to picture
   function showPicture(rgba, width, height) {
     if (canvas.width !== width || canvas.height !== height) {
       canvas.width = width;
       canvas.height = height;
     }
-    const image = context.createImageData(width, height);
+    if (!image || image.width !== width || image.height !== height) image = context.createImageData(width, height);
     image.data.set(rgba);
     context.putImageData(image, 0, 0);
     video.frame();
