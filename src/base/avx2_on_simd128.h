@@ -15,6 +15,7 @@
 #include <wasm_simd128.h>
 
 #include <cstdint>
+#include <utility>
 
 struct __m256i {
   __m128i lo, hi;
@@ -57,6 +58,20 @@ inline V truncateDoubles(V x) {
   const V lanes = wasm_i32x4_shuffle(below, wasm_i32x4_splat(0), 0, 2, 4, 4);
   return wasm_v128_bitselect(wasm_i32x4_trunc_sat_f64x2_zero(x),
                              wasm_i32x4_make(INT32_MIN, INT32_MIN, 0, 0), lanes);
+}
+// A 128-bit half shifted up by n bytes, zeros shifted in: byte i from byte i - n.
+template <int n, int... i>
+inline V bytesUp(V a, std::integer_sequence<int, i...>) {
+  return (V)__builtin_shufflevector((__i8x16)wasm_i32x4_splat(0), (__i8x16)a,
+                                    (i < n ? 0 : 16 + i - n)...);
+}
+template <int n>
+inline V shiftBytesUp(V a) {
+  if constexpr (n > 15) {
+    return wasm_i32x4_splat(0);
+  } else {
+    return bytesUp<n>(a, std::make_integer_sequence<int, 16>{});
+  }
 }
 // A 128-bit half of permute2x128: control bits 0-1 pick a half of a or b, bit 3 zeroes.
 inline V half(const __m256i& a, const __m256i& b, int control) {
@@ -250,6 +265,11 @@ inline __m256i _mm256_permutevar8x32_epi32(__m256i a, __m256i index) {
   };
   return {pick(bytes(index.lo)), pick(bytes(index.hi))};
 }
+// Each 128-bit half shifted up by imm bytes, zeros shifted in.
+#define _mm256_slli_si256(a, imm)                        \
+  (__m256i{avx2_on_simd128::shiftBytesUp<(imm)>((a).lo), \
+           avx2_on_simd128::shiftBytesUp<(imm)>((a).hi)})
+#define _mm256_blend_epi32(a, b, imm) _mm256_castps_si256(_mm256_blend_ps((a), (b), (imm)))
 // 32-bit lane k from b where bit k of imm is set, else from a.
 #define _mm256_blend_ps(a, b, imm)                                                                 \
   (__m256{wasm_i32x4_shuffle((a).lo, (b).lo, (imm)&1 ? 4 : 0, (imm)&2 ? 5 : 1, (imm)&4 ? 6 : 2,    \
