@@ -379,7 +379,8 @@
   // Files picked or dropped: a spline file becomes the path, an object file the face, an
   // OBJ model the face through the importer. Then the poster is drawn anew.
   async function openFiles(files) {
-    if (!state.busy && files.length > 0) await openFilesNow(files);
+    if (state.busy && files.length > 0) setProblem('Files can be opened once the run has ended (Stop ends it).');
+    else if (files.length > 0) await openFilesNow(files);
     if (afterOpen) {  // the test aid waits for the files it dropped
       const done = afterOpen;
       afterOpen = null;
