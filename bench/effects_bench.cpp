@@ -12,12 +12,13 @@
 #include <string>
 #include <vector>
 
+#include "base/simd_path.h"
 #include "display/back_buffer.h"
 #include "effects/blend_tables.h"
 #include "effects/bump_maps.h"
+#include "effects/effects_kernels.h"
 #include "effects/flare.h"
 #include "effects/light_texture.h"
-#include "effects/simd_path.h"
 
 namespace {
 
@@ -197,7 +198,7 @@ void composeThreeLights(benchmark::State& state) {
   ensureScene();
   SimdPath path;
   if (!choosePath(state, path)) return;
-  const LightComposers& composers = lightComposers(path);
+  const EffectsKernels& composers = effectsKernels(path);
   // Reads both slope maps, writes the texture.
   measure(state, slopeBytes + textureBytes,
           [&] { composers.composeLightTexture3(60, -40, -30, 70, 100, 100); });
@@ -214,7 +215,7 @@ void setBlueAddRed(benchmark::State& state) {
   ensureScene();
   SimdPath path;
   if (!choosePath(state, path)) return;
-  const LightComposers& composers = lightComposers(path);
+  const EffectsKernels& composers = effectsKernels(path);
   // Slopes twice, the texture written, then read and written.
   measure(state, 2 * slopeBytes + 3 * textureBytes, [&] {
     composers.setBlueLight(60, -40);
@@ -252,7 +253,8 @@ void buildTheBlendTables(benchmark::State& state) {
   ensureScene();
   SimdPath path;
   if (!choosePath(state, path)) return;
-  measure(state, 2 * 3 * sizeof(redBlend), [path] { buildBlendTablesWith(path); });
+  const EffectsKernels& kernels = effectsKernels(path);
+  measure(state, 2 * 3 * sizeof(redBlend), [&] { kernels.buildBlendTables(); });
   state.SetItemsProcessed(state.iterations() * 3 * blendTableEntries);
 }
 BENCHMARK(buildTheBlendTables)
@@ -267,7 +269,11 @@ void advanceTheBumpFrame(benchmark::State& state) {
   SimdPath path;
   if (!choosePath(state, path)) return;
   // Base and frame read, the working map written and read again, both slope maps written.
-  measure(state, 4 * mapEntries + slopeBytes, [path] { advanceBumpFrameWith(path); });
+  const EffectsKernels& kernels = effectsKernels(path);
+  measure(state, 4 * mapEntries + slopeBytes, [&] {
+    kernels.addBumpFrame(bumpFrames[0]);
+    kernels.deriveSlopeMaps(workingHeightMap);
+  });
   state.SetItemsProcessed(state.iterations() * mapEntries);
 }
 BENCHMARK(advanceTheBumpFrame)

@@ -15,19 +15,14 @@
 
 #include "app/camera_path.h"
 #include "app/frame_loop.h"
-#include "app/positions.h"
 #include "app/scene.h"
 #include "app/spline_reader.h"
 #include "display/back_buffer.h"
 #include "display/vesa.h"
-#include "effects/blend_tables.h"
 #include "effects/bump_maps.h"
-#include "effects/flare.h"
 #include "effects/light_texture.h"
 #include "frame_summary.h"
-#include "geometry/face_sort.h"
-#include "geometry/rotation.h"
-#include "geometry/transform.h"
+#include "geometry/depth_order.h"
 #include "raster/face_clipper.h"
 
 namespace {
@@ -36,15 +31,14 @@ using Clock = std::chrono::steady_clock;
 // The frame the stages are measured on: mid-path, the face filling most of the
 // screen with all three flares in view (one of the golden images).
 constexpr int representativeFrame = 900;
-constexpr float projectionScale = 600.0f;
 constexpr std::size_t pageBytes = sizeof(RGB565) * screenPixels;   // 128,000
 constexpr std::size_t textureBytes = sizeof(RGB565) * mapEntries;  // 131,072
 constexpr std::size_t twelveMiB = std::size_t{12} << 20;
 
 // The play scene as the program builds it (display none, run from the source
-// folder), advanced to the representative frame: the meshes turned, the bump
-// animation stepped and the camera set as the play loop leaves them. Kept so
-// that every benchmark starts from that frame whatever ran before it.
+// folder), advanced to the representative frame: the frames before it drawn as
+// play mode draws them, then the camera set at that frame's place on the path.
+// Kept so that every benchmark starts from that frame whatever ran before it.
 struct PlayScene {
   Mesh initial[3];  // the meshes as play mode starts drawing
   Mesh saved[3];
@@ -63,15 +57,9 @@ struct PlayScene {
       std::exit(1);
     }
     bumpFrameIndex = 0;
-    advanceBumpFrame();
+    t = startPlayPath();
     for (int k = 0; k < 3; ++k) initial[k] = meshes[k];
-    t = 1.0f;
-    for (int frame = 0; frame < representativeFrame && !pathHasEnded(t); ++frame) {
-      t = advancePathParameter(t);
-      rotateMesh(meshes[0], 0.0f, 0.0f, -0.05f);
-      rotateMesh(meshes[1], 0.0f, 0.0f, 0.15f);
-      rotateMesh(meshes[2], 0.0f, 0.0f, 0.1f);
-    }
+    for (int frame = 0; frame < representativeFrame; ++frame) drawNextPlayFrame(t);
     setCameraFromPath(t);
     for (int k = 0; k < 3; ++k) saved[k] = meshes[k];
     savedCamera = camera;
@@ -92,28 +80,6 @@ PlayScene& playScene() {
   static PlayScene scene;
   scene.install();
   return scene;
-}
-
-LightPosition light(int k) { return lightPosition(meshes[1].modelVertices[k]); }
-
-void composeFromCarrier() {
-  const LightPosition red = light(0), green = light(1), blue = light(2);
-  composeLightTexture3(red.x, red.y, green.x, green.y, blue.x, blue.y);
-}
-
-void drawFlares() {
-  const MeshVertex* view = meshes[2].viewVertices.data();
-  const RGB565* tables[3] = {greenBlend, redBlend, blueBlend};
-  for (int k = 0; k < 3; ++k) {
-    const FlarePosition corner = flarePosition(view[k]);
-    drawFlare(corner.x, corner.y, tables[k]);
-  }
-}
-
-// drawPlayFrame's page clear, as the frame loop does it.
-void clearPage() {
-  backBuffer = reinterpret_cast<RGB565*>(pageRing.drawPage);
-  std::memset(backBuffer, 0, pageBytes);
 }
 
 // Everything from the page clear to the flares, at the representative camera.
@@ -144,19 +110,16 @@ void framesAlongPath(benchmark::State& state) {
   const auto restart = [&] {
     for (int k = 0; k < 3; ++k) meshes[k] = scene.initial[k];
     bumpFrameIndex = 0;
-    advanceBumpFrame();
-    t = 1.0f;
+    t = startPlayPath();
   };
   restart();
   for (auto _ : state) {
-    if (pathHasEnded(t)) {
+    if (!drawNextPlayFrame(t)) {
       state.PauseTiming();
       restart();
       state.ResumeTiming();
+      drawNextPlayFrame(t);
     }
-    setCameraFromPath(t);
-    t = advancePathParameter(t);
-    drawPlayFrame();
     flipPage200();
     benchmark::ClobberMemory();
   }
@@ -167,7 +130,7 @@ BENCHMARK(framesAlongPath)->Name("frame/alongPath")->Unit(benchmark::kMicrosecon
 void stagePageClear(benchmark::State& state) {
   playScene();
   for (auto _ : state) {
-    clearPage();
+    clearDrawPage();
     benchmark::ClobberMemory();
   }
 }
@@ -176,9 +139,7 @@ BENCHMARK(stagePageClear)->Name("frame/stage/pageClear")->Unit(benchmark::kMicro
 void stageTurnMeshes(benchmark::State& state) {
   playScene();
   for (auto _ : state) {
-    rotateMesh(meshes[0], 0.0f, 0.0f, -0.05f);
-    rotateMesh(meshes[1], 0.0f, 0.0f, 0.15f);
-    rotateMesh(meshes[2], 0.0f, 0.0f, 0.1f);
+    turnMeshes();
     benchmark::ClobberMemory();
   }
 }
@@ -187,7 +148,7 @@ BENCHMARK(stageTurnMeshes)->Name("frame/stage/turnMeshes")->Unit(benchmark::kMic
 void stageCompose(benchmark::State& state) {
   playScene();
   for (auto _ : state) {
-    composeFromCarrier();
+    composePlayLights();
     benchmark::ClobberMemory();
   }
 }
@@ -196,7 +157,7 @@ BENCHMARK(stageCompose)->Name("frame/stage/compose")->Unit(benchmark::kMicroseco
 void stageTransformFace(benchmark::State& state) {
   playScene();
   for (auto _ : state) {
-    transformMesh(meshes[0], camera, projectionScale);
+    transformFaceMesh();
     benchmark::ClobberMemory();
   }
 }
@@ -204,11 +165,10 @@ BENCHMARK(stageTransformFace)->Name("frame/stage/transformFace")->Unit(benchmark
 
 void stageSortFaces(benchmark::State& state) {
   playScene();
-  transformMesh(meshes[0], camera, projectionScale);
-  FaceSortScratch scratch;
-  sortFacesByDepth(meshes[0].faces.data(), meshes[0].faceCount, faceOrder.data(), scratch);
+  transformFaceMesh();
+  orderFaces();
   for (auto _ : state) {
-    sortFacesByDepth(meshes[0].faces.data(), meshes[0].faceCount, faceOrder.data(), scratch);
+    orderFaces();
     benchmark::ClobberMemory();
   }
 }
@@ -216,13 +176,12 @@ BENCHMARK(stageSortFaces)->Name("frame/stage/sortFaces")->Unit(benchmark::kMicro
 
 void stageDrawFaces(benchmark::State& state) {
   playScene();
-  clearPage();
-  composeFromCarrier();
-  transformMesh(meshes[0], camera, projectionScale);
-  FaceSortScratch scratch;
-  sortFacesByDepth(meshes[0].faces.data(), meshes[0].faceCount, faceOrder.data(), scratch);
+  clearDrawPage();
+  composePlayLights();
+  transformFaceMesh();
+  const std::int32_t faces = orderFaces();
   for (auto _ : state) {
-    drawFaces(faceOrder.data(), meshes[0].faceCount);
+    drawFaces(faceOrder.data(), faces);
     benchmark::ClobberMemory();
   }
 }
@@ -231,7 +190,7 @@ BENCHMARK(stageDrawFaces)->Name("frame/stage/drawFaces")->Unit(benchmark::kMicro
 void stageTransformFlareCarrier(benchmark::State& state) {
   playScene();
   for (auto _ : state) {
-    transformMesh(meshes[2], camera, projectionScale);
+    transformFlareCarrier();
     benchmark::ClobberMemory();
   }
 }
@@ -244,12 +203,11 @@ BENCHMARK(stageTransformFlareCarrier)
 void stageFlares(benchmark::State& state) {
   playScene();
   drawPlayFrame();
-  transformMesh(meshes[2], camera, projectionScale);
   const std::vector<RGB565> face(backBuffer, backBuffer + screenPixels);
   for (auto _ : state) {
     std::memcpy(backBuffer, face.data(), pageBytes);
     const auto start = Clock::now();
-    drawFlares();
+    drawPlayFlares(meshes[2].viewVertices.data());
     benchmark::ClobberMemory();
     state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
   }

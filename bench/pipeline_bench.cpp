@@ -6,7 +6,6 @@
 #include <string>
 #include <vector>
 
-#include "app/scene.h"
 #include "display/back_buffer.h"
 #include "effects/light_texture.h"
 #include "geometry/depth_order.h"
@@ -16,6 +15,7 @@
 #include "geometry/transform.h"
 #include "raster/face_clipper.h"
 #include "raster/textured_polygon.h"
+#include "state/scene_state.h"
 
 namespace {
 // A face-sized relief of about 6,000 triangles, for when the shipped face is not there.

@@ -13,9 +13,9 @@
 #include "display/vesa.h"
 #include "effects/blend_tables.h"
 #include "effects/bump_maps.h"
-#include "geometry/mesh.h"
 #include "geometry/mesh_loader.h"
 #include "platform/console.h"
+#include "state/mesh.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
-#include "geometry/camera.h"
-#include "geometry/mesh.h"
+#include "state/camera.h"
+#include "state/mesh.h"
 
 // Byte layout, every float as its 4 little-endian bytes (any bits: NaN, inf,
 // subnormals); bytes past the end of the input read as zero:

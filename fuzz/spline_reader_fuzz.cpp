@@ -35,6 +35,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(result.failedKey >= 0 && result.failedKey < result.keyCount);
     checkKeys(cameraPath, result.failedKey);
     require(!splineReadErrorMessage(result).empty());
+    require(result.failedLine >= 1 && !result.problem.empty());
+    require(!splineReadProblem(result, "data/quorvane.spl").empty());
     return 0;
   }
   checkKeys(cameraPath, cameraPath.keyCount);

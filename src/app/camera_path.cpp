@@ -7,6 +7,7 @@
 #include "app/scene.h"
 #include "app/spline_reader.h"
 #include "app/spline_stream.h"
+#include "base/regular_file.h"
 #include "effects/bump_maps.h"
 #include "platform/console.h"
 
@@ -15,6 +16,7 @@ std::int32_t keysRecorded = 0;
 
 namespace {
 constexpr int textMode = 0x03;
+bool countWasRead = false;
 constexpr float pathStep = 0.04f;  // 0x3D23D70A, 0.039999999105930328
 }  // namespace
 
@@ -23,9 +25,19 @@ std::int32_t readCameraPath() {
   if (!result.ok) {
     biosSetVideoMode(textMode);
     std::cout << splineReadErrorMessage(result) << std::flush;
+    std::cerr << splineReadProblem(result, splineFilePath) << std::flush;
     std::exit(1);
   }
+  countWasRead = result.countRead;
   return cameraPath.keyCount;
+}
+
+std::string unplayablePathReason() {
+  if (cameraPath.keyCount >= playablePathKeys) return {};
+  if (const int error = splineStreamOpenError()) return openErrorText(error);
+  if (!countWasRead) return "no key count";
+  return std::to_string(cameraPath.keyCount) + (cameraPath.keyCount == 1 ? " key" : " keys") +
+         " where a path needs " + std::to_string(playablePathKeys);
 }
 
 float evalSplineChannel(float t, const float* channel) {

@@ -2,8 +2,11 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 constexpr int cameraPathCapacity = 200;
+// Play mode flies from the second key to the last but one: fewer keys play no frame.
+constexpr std::int32_t playablePathKeys = 5;
 
 struct CameraPath {
   std::int32_t keyCount;
@@ -22,6 +25,10 @@ extern std::int32_t keysRecorded;
 // error restores text mode, prints its message on standard output and ends
 // the process with status 1.
 std::int32_t readCameraPath();
+// Why the path readCameraPath read plays nothing ("no key count", "3 keys where
+// a path needs 5", or why the spline file could not be opened); empty when it
+// has playablePathKeys keys or more.
+std::string unplayablePathReason();
 
 // One channel's value at t on the Catmull-Rom segment between keys i+1 and
 // i+2, i = trunc(t), in single precision. channel holds cameraPathCapacity

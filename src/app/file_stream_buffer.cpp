@@ -7,14 +7,18 @@
 #include <cerrno>
 #include <cstddef>
 
+#include "base/file_writes.h"
+#include "base/regular_file.h"
+
 FileStreamBuffer::~FileStreamBuffer() { close(); }
 
 bool FileStreamBuffer::open(const char* path) {
   close();
-  int fd;
-  do {
-    fd = ::open(path, O_RDWR | O_CREAT | O_CLOEXEC, 0644);
-  } while (fd < 0 && errno == EINTR);
+  int fd = openRegularFile(path, O_RDWR | O_CREAT, openError_);
+  // A file that may only be read (its mode, a read-only mount) is still read.
+  if (fd < 0 && (openError_ == EACCES || openError_ == EPERM || openError_ == EROFS)) {
+    fd = openRegularFile(path, O_RDONLY, openError_);
+  }
   if (fd < 0) return false;
   fd_ = fd;
   return true;
@@ -64,19 +68,10 @@ int FileStreamBuffer::sync() {
 }
 
 bool FileStreamBuffer::flushOutput() {
-  const char* next = pbase();
-  std::size_t left = static_cast<std::size_t>(pptr() - pbase());
+  const char* const pending = pbase();
+  const auto size = static_cast<std::size_t>(pptr() - pbase());
   setp(nullptr, nullptr);
-  while (left > 0) {
-    const ssize_t written = ::write(fd_, next, left);
-    if (written < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    next += written;
-    left -= static_cast<std::size_t>(written);
-  }
-  return true;
+  return writeAll(fd_, pending, size);
 }
 
 bool FileStreamBuffer::dropInput() {

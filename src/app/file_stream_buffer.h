@@ -13,8 +13,12 @@ class FileStreamBuffer : public std::streambuf {
   ~FileStreamBuffer() override;
 
   // Opens path for reading and writing at its first byte, creating it empty
-  // (permission bits 0644) when missing and never truncating it.
+  // (permission bits 0644) when missing and never truncating it; a file that
+  // may only be read is opened for reading alone. Anything but a regular file
+  // (a folder, a FIFO, a device) is refused without waiting on it.
   bool open(const char* path);
+  // Why the last open failed (openRegularFile's error), or 0.
+  int openError() const { return openError_; }
   // Flushes pending output and closes the file; false if either failed.
   bool close();
   bool isOpen() const { return fd_ >= 0; }
@@ -30,5 +34,6 @@ class FileStreamBuffer : public std::streambuf {
 
   static constexpr int bufferSize = 4096;
   int fd_ = -1;
+  int openError_ = 0;
   char buffer_[bufferSize];
 };

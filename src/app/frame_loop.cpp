@@ -20,20 +20,19 @@
 #include "platform/console.h"
 #include "platform/screen.h"
 
-namespace {
-// Points the BackBuffer at drawPage and clears it to black.
-void beginFrame() {
+void clearDrawPage() {
   backBuffer = reinterpret_cast<RGB565*>(pageRing.drawPage);
   std::memset(backBuffer, 0, sizeof(RGB565) * screenPixels);
 }
 
-// The per-frame turns about the y axis; they accumulate on the model vertices.
+// The turns are about the y axis.
 void turnMeshes() {
   rotateMesh(meshes[0], 0.0f, 0.0f, -0.05f);
   rotateMesh(meshes[1], 0.0f, 0.0f, 0.15f);
   rotateMesh(meshes[2], 0.0f, 0.0f, 0.1f);
 }
 
+namespace {
 LightPosition light(std::size_t k) { return lightPosition(meshes[1].modelVertices[k]); }
 
 void flare(const MeshVertex& vertex, const RGB565* table) {
@@ -62,28 +61,35 @@ void showRecordStatus() {
   shown = camera;
   shownKeys = keysRecorded;
   char title[192];
-  std::snprintf(
-      title, sizeof title, "quorvane - record - x %g y %g z %g roll %g pitch %g yaw %g - keys %d",
-      static_cast<double>(camera.x), static_cast<double>(camera.y), static_cast<double>(camera.z),
-      static_cast<double>(camera.roll), static_cast<double>(camera.pitch),
-      static_cast<double>(camera.yaw), static_cast<int>(keysRecorded));
+  std::snprintf(title, sizeof title, "%s - x %g y %g z %g roll %g pitch %g yaw %g - keys %d",
+                recordTitlePrefix, static_cast<double>(camera.x), static_cast<double>(camera.y),
+                static_cast<double>(camera.z), static_cast<double>(camera.roll),
+                static_cast<double>(camera.pitch), static_cast<double>(camera.yaw),
+                static_cast<int>(keysRecorded));
   setScreenTitle(title);
 }
 }  // namespace
 
-void drawPlayFrame() {
-  beginFrame();
-  turnMeshes();
+void composePlayLights() {
   const LightPosition red = light(0), green = light(1), blue = light(2);
   composeLightTexture3(red.x, red.y, green.x, green.y, blue.x, blue.y);
-  const MeshVertex* flares = drawFaceMesh();
+}
+
+void drawPlayFlares(const MeshVertex* flares) {
   flare(flares[0], greenBlend);
   flare(flares[1], redBlend);
   flare(flares[2], blueBlend);
 }
 
+void drawPlayFrame() {
+  clearDrawPage();
+  turnMeshes();
+  composePlayLights();
+  drawPlayFlares(drawFaceMesh());
+}
+
 void drawRecordFrame() {
-  beginFrame();
+  clearDrawPage();
   turnMeshes();
   const LightPosition blue = light(0), red = light(1);
   setBlueLight(blue.x, blue.y);
@@ -93,19 +99,26 @@ void drawRecordFrame() {
   flare(flares[1], blueBlend);
 }
 
-void runPlayMode() {
-  setScreenTitle("quorvane - play");
-  float t = 1.0f;
-  readCameraPath();
+float startPlayPath() {
   advanceBumpFrame();
-  for (;;) {
-    if (kbhit()) break;  // the key is left unread
-    if (pathHasEnded(t)) break;
-    setCameraFromPath(t);
-    t = advancePathParameter(t);
-    drawPlayFrame();
-    flipPage200();
-  }
+  return 1.0f;
+}
+
+bool drawNextPlayFrame(float& t) {
+  if (pathHasEnded(t)) return false;
+  setCameraFromPath(t);
+  t = advancePathParameter(t);
+  drawPlayFrame();
+  return true;
+}
+
+bool runPlayMode() {
+  setScreenTitle("quorvane - play");
+  if (readCameraPath() < playablePathKeys) return false;  // no frame would be drawn
+  float t = startPlayPath();
+  // A key ends the loop before the next frame; it is left unread.
+  while (!kbhit() && drawNextPlayFrame(t)) flipPage200();
+  return true;
 }
 
 void runRecordMode() {

@@ -1,16 +1,37 @@
-// Entry point: builds the scene, runs play mode (no argument) or record mode, shuts down.
+// Entry point: prints the usage for -h or --help; otherwise builds the scene, runs play mode
+// (no argument) or record mode (any other argument), shuts down.
+#include <cstdio>
+#include <iostream>
+
+#include "app/camera_path.h"
 #include "app/frame_loop.h"
 #include "app/open_spline_stream.h"
+#include "app/record_keys.h"
 #include "app/scene.h"
+#include "app/spline_stream.h"
+#include "app/usage.h"
 
 int main(int argc, char** argv) {
-  (void)argv;  // only the argument count selects the mode
+  if (asksForUsage(argc, argv)) {
+    const std::string_view usage = usageText();
+    std::fwrite(usage.data(), 1, usage.size(), stdout);
+    return 0;
+  }
+  const bool recording = argc > 1;
+  if (recording) beginRecording();  // a run that may not record ends here, changing nothing
   initScene();
-  if (argc <= 1) {
-    runPlayMode();
-  } else {
+  bool played = true;
+  if (recording) {
     runRecordMode();
+  } else {
+    played = runPlayMode();
   }
   shutdownScene();
+  if (!played) {
+    // After text mode is back, so the line stays on the console.
+    std::cerr << "quorvane: nothing to play in " << splineFilePath << ": " << unplayablePathReason()
+              << std::endl;
+    return 1;
+  }
   return 0;
 }

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "geometry/mesh.h"
+#include "state/mesh.h"
 
 // A position off both the texture and the screen: stands for every value that
 // is not finite or lies beyond +-100,000, where no light is sampled and no

@@ -16,8 +16,21 @@ constexpr int maxRecordedKeys = cameraPathCapacity;
 inline constexpr const char* recordSideFilePath = "data/quorvane.spl.rec";
 // Where the replacement spline file is written before it is renamed into place.
 inline constexpr const char* recordTempFilePath = "data/quorvane.spl.new";
+// The folder of all three, locked for the whole of a record run.
+inline constexpr const char* recordFolderPath = "data";
 
-// Handles at most one waiting key; 0 when Escape was read, 1 otherwise.
+// Called once before record mode starts, while the console is in text mode. Takes
+// the lock on recordFolderPath: when another record run holds it, one line says so
+// on standard error and the process ends with status 1, having changed nothing. A
+// side file found then was left by a run that did not finish: it is moved to the
+// first free name recordSideFilePath + ".N", with one line saying where (or, when
+// it cannot be moved, one line and status 1). From here until finishRecording, a
+// process that ends with keys kept says on standard error that they are in the
+// side file.
+void beginRecording();
+
+// Handles at most one waiting key; 0 when Escape was read, or when no key is waiting
+// and none will come (standard input, the keys' source, has ended), 1 otherwise.
 // Lower-case letters move (a d, e c, s w: x, y, z by -+0.5) or turn (t b, y h,
 // j g: roll, pitch, yaw by +-0.05) the camera, 'n' advances the bump
 // animation, space records the camera as a key; other codes do nothing.
@@ -28,13 +41,17 @@ int handleRecordKey();
 // file afresh.
 void recordKey();
 
-// Replaces the spline file with the count, a line end and the recorded keys,
-// then removes the side file. Returns 0, or the errno of the failed step (the
-// spline file and the side file are then left as they were).
-int saveRecording();
+// Replaces the spline file with the count, a line end and the recorded keys
+// (written first to a fresh recordTempFilePath, never over or through whatever
+// lies there; the replaced file's permission bits kept), then removes the side
+// file. Returns 0, or the errno of the failed step, with failedPath set to the
+// file it failed on (the spline file and the side file are then left as they were).
+int saveRecording(const char*& failedPath);
 
 // Called once when record mode ends. With no key recorded the spline file is
-// left untouched. Otherwise it is replaced by saveRecording; if that fails,
-// text mode is restored, one line naming the file and the reason goes to
-// standard error, and the process ends with status 1.
+// left untouched. With 1 to 4 keys (a path that would play nothing) it is left
+// untouched too, the keys stay in the side file, and the process ends as below.
+// Otherwise it is replaced by saveRecording; if that fails, text mode is
+// restored, one line naming the file and the reason (and where the keys are
+// kept) goes to standard error, and the process ends with status 1.
 void finishRecording();

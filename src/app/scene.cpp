@@ -1,6 +1,8 @@
 // Start-up and shutdown of the scene, and the face mesh's part of a frame.
 #include "app/scene.h"
 
+#include <string>
+
 #include "app/camera_path.h"
 #include "display/raw_image.h"
 #include "display/vesa.h"
@@ -41,11 +43,18 @@ void initScene() {
   keysRecorded = 0;
   camera = Camera{0.0f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f};
 
+  const char* const carrierPath = "data/fakeobj.x";
   loadMesh(meshes[0], "data/quorvane.x");
-  loadMesh(meshes[1], "data/fakeobj.x");
-  loadMesh(meshes[2], "data/fakeobj.x");
+  loadMesh(meshes[1], carrierPath);
+  loadMesh(meshes[2], carrierPath);
   // The frame loop reads vertices 0 to 2 of both carriers.
-  if (meshes[1].vertexCount < 3) exitInvalidObject();
+  if (meshes[1].vertexCount < 3) {
+    exitInvalidObject(carrierPath,
+                      {0,
+                       "the light carrier has " + std::to_string(meshes[1].vertexCount) +
+                           " vertices; it needs 3, one for each light",
+                       0});
+  }
   assignPlanarUV();
   rotateMesh(meshes[2], 3.14f, 0.0f, 0.0f);
 
@@ -87,9 +96,17 @@ void shutdownScene() {
 }
 
 const MeshVertex* drawFaceMesh() {
+  transformFaceMesh();
+  drawMesh();
+  return transformFlareCarrier();
+}
+
+void transformFaceMesh() {
   currentMesh = &meshes[0];
   transformMesh(meshes[0], camera, projectionScale);
-  drawMesh();
+}
+
+const MeshVertex* transformFlareCarrier() {
   currentMesh = &meshes[2];
   transformMesh(meshes[2], camera, projectionScale);
   return meshes[2].viewVertices.data();

@@ -2,103 +2,46 @@
 #include "app/spline_reader.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cfloat>
 #include <cmath>
-#include <cstdlib>
 #include <streambuf>
+#include <system_error>
+
+#include "base/number_scanner.h"
 
 namespace {
 constexpr int endOfInput = -1;
 
-bool isWhitespace(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
-bool isDecimalDigit(int c) { return c >= '0' && c <= '9'; }
-
-// The value of c as a digit of base, or -1.
-int digitValue(int c, int base) {
-  int value = -1;
-  if (c >= '0' && c <= '9') value = c - '0';
-  if (c >= 'a' && c <= 'f') value = c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') value = c - 'A' + 10;
-  return value < base ? value : -1;
-}
-
+// Reads items off the stream's buffer, counting lines as it goes.
 class SplineScanner {
  public:
   explicit SplineScanner(std::istream& in) : source_(in.good() ? in.rdbuf() : nullptr) {}
 
   bool readInteger(std::int32_t& value) {
-    skipWhitespace();
-    bool negative = false;
-    if (peek() == '+' || peek() == '-') {
-      negative = peek() == '-';
-      advance();
-    }
-    int base = 10;
-    bool anyDigit = false;
-    if (peek() == '0') {
-      advance();
-      anyDigit = true;
-      base = 8;
-      if (peek() == 'x' || peek() == 'X') {
-        advance();
-        anyDigit = false;  // "0x" needs a hexadecimal digit after it
-        base = 16;
-      }
-    }
-    // Accumulated in 64 bits and capped just past 2^31, so nothing overflows.
-    constexpr std::int64_t limit = std::int64_t{1} << 31;
-    std::int64_t magnitude = 0;
-    for (int digit; (digit = digitValue(peek(), base)) >= 0; advance()) {
-      anyDigit = true;
-      magnitude = std::min(magnitude * base + digit, limit + 1);
-    }
-    if (!anyDigit || magnitude > (negative ? limit : limit - 1)) return false;
-    value = static_cast<std::int32_t>(negative ? -magnitude : magnitude);
-    return true;
+    startItem();
+    return takeInteger(*this, IntegerBases::prefixed, value) == std::errc{};
   }
 
-  bool readFloat(float& value) {
-    skipWhitespace();
-    std::string token;
-    if (peek() == '+' || peek() == '-') {
-      if (peek() == '-') token += '-';  // from_chars takes no '+'
-      advance();
+  // The error, or result_out_of_range for a nonzero float below the smallest
+  // normal one; value is the float as read (an infinity or a zero when too big or
+  // too small), 0 when there is no number.
+  std::errc readFloat(float& value) {
+    startItem();
+    value = 0.0f;
+    const std::errc error = takeFloat(*this, value);
+    if (error == std::errc{} && value != 0.0f && std::fabs(value) < FLT_MIN) {
+      return std::errc::result_out_of_range;
     }
-    const bool wholeDigits = takeDigits(token);
-    bool fractionDigits = false;
-    if (peek() == '.') {
-      take(token);
-      fractionDigits = takeDigits(token);
-    }
-    if (!wholeDigits && !fractionDigits) return false;
-    if (peek() == 'e' || peek() == 'E') {
-      take(token);
-      if (peek() == '+' || peek() == '-') take(token);
-      if (!takeDigits(token)) return false;
-    }
-    // One correct rounding from the decimal to float, never through double: strtof
-    // rounds correctly, and the token holds nothing it could read differently.
-    char* stop = nullptr;
-    errno = 0;
-    const float result = std::strtof(token.c_str(), &stop);
-    if (stop != token.c_str() + token.size()) return false;
-    if (std::isinf(result) || (result != 0.0f && std::fabs(result) < FLT_MIN)) return false;
-    if (result == 0.0f && errno == ERANGE) return false;  // a nonzero decimal rounded to 0
-    value = result;
-    return true;
+    return error;
   }
 
   bool readSeparator() {
-    skipWhitespace();
+    startItem();
     if (peek() == endOfInput) return false;
     advance();
     return true;
   }
 
- private:
   int peek() {
     if (source_ == nullptr) return endOfInput;
     const auto c = source_->sgetc();
@@ -107,33 +50,71 @@ class SplineScanner {
                : static_cast<unsigned char>(std::streambuf::traits_type::to_char_type(c));
   }
   void advance() {
-    if (source_ != nullptr) source_->sbumpc();
+    if (source_ == nullptr) return;
+    const bool lineEnd = peek() == '\n';
+    source_->sbumpc();
+    lastLine_ = line_;
+    if (lineEnd) ++line_;
   }
-  void take(std::string& token) {
-    token += static_cast<char>(peek());
-    advance();
-  }
-  bool takeDigits(std::string& token) {
-    bool any = false;
-    while (isDecimalDigit(peek())) {
-      take(token);
-      any = true;
-    }
-    return any;
-  }
-  void skipWhitespace() {
-    while (isWhitespace(peek())) advance();
+
+  bool atEnd() { return peek() == endOfInput; }
+  // The line the last item started on; at the end of the input, the last line read.
+  std::int32_t itemLine() const { return itemLine_; }
+
+ private:
+  void startItem() {
+    number_text::skipSpace(*this);
+    itemLine_ = atEnd() ? lastLine_ : line_;
   }
 
   std::streambuf* source_;
+  std::int32_t line_ = 1;      // the line of the next character
+  std::int32_t lastLine_ = 1;  // the line of the last character taken
+  std::int32_t itemLine_ = 1;
 };
 
-// x , y , z roll , pitch , yaw: no separator between z and roll.
-bool readKey(SplineScanner& in, CameraPath& path, int i) {
-  return in.readFloat(path.x[i]) && in.readSeparator() && in.readFloat(path.y[i]) &&
-         in.readSeparator() && in.readFloat(path.z[i]) && in.readFloat(path.roll[i]) &&
-         in.readSeparator() && in.readFloat(path.pitch[i]) && in.readSeparator() &&
-         in.readFloat(path.yaw[i]);
+// A key's six numbers in the order read: x , y , z roll , pitch , yaw (no
+// separator between z and roll).
+struct KeyField {
+  const char* name;
+  float (CameraPath::*channel)[cameraPathCapacity];
+  bool separatorAfter;
+};
+constexpr KeyField keyFields[] = {
+    {"x", &CameraPath::x, true},         {"y", &CameraPath::y, true},
+    {"z", &CameraPath::z, false},        {"roll", &CameraPath::roll, true},
+    {"pitch", &CameraPath::pitch, true}, {"yaw", &CameraPath::yaw, false},
+};
+
+std::string whyNotAFloat(std::errc error, float value, const char* field, bool atEnd) {
+  const std::string name(field);
+  if (error == std::errc::value_too_large) {
+    return name + " is longer than " + std::to_string(number_text::longestNumberText) +
+           " characters";
+  }
+  if (error == std::errc::result_out_of_range) {
+    return name + (std::isinf(value) ? " is beyond the largest float"
+                                     : " is below the smallest normal float");
+  }
+  return atEnd ? "the file ends before " + name : name + " is not a number";
+}
+
+// Reads key i; on failure sets why and returns false.
+bool readKey(SplineScanner& in, CameraPath& path, int i, std::string& why) {
+  for (const KeyField& field : keyFields) {
+    float value = 0.0f;
+    const std::errc error = in.readFloat(value);
+    if (error != std::errc{}) {
+      why = whyNotAFloat(error, value, field.name, in.atEnd());
+      return false;
+    }
+    (path.*field.channel)[i] = value;
+    if (field.separatorAfter && !in.readSeparator()) {
+      why = std::string("the file ends before the separator after ") + field.name;
+      return false;
+    }
+  }
+  return true;
 }
 }  // namespace
 
@@ -141,15 +122,21 @@ SplineReadResult parseCameraPath(std::istream& stream, CameraPath& path) {
   path.keyCount = 0;
   SplineScanner in(stream);
   std::int32_t count = 0;
-  if (!in.readInteger(count)) return {true, 0, 0};
+  if (!in.readInteger(count)) return {true, 0, 0, false, 0, {}};
   path.keyCount = std::min(count, std::int32_t{cameraPathCapacity});
   for (std::int32_t i = 0; i < path.keyCount; ++i) {
-    if (!readKey(in, path, i)) return {false, path.keyCount, i};
+    std::string why;
+    if (!readKey(in, path, i, why)) return {false, path.keyCount, i, true, in.itemLine(), why};
   }
-  return {true, path.keyCount, 0};
+  return {true, path.keyCount, 0, true, 0, {}};
 }
 
 std::string splineReadErrorMessage(const SplineReadResult& result) {
   return "error reading spline \nant " + std::to_string(result.keyCount) +
          " a: " + std::to_string(result.failedKey) + "\n";
+}
+
+std::string splineReadProblem(const SplineReadResult& result, const char* path) {
+  return std::string("quorvane: ") + path + ":" + std::to_string(result.failedLine) + ": key " +
+         std::to_string(result.failedKey) + ": " + result.problem + "\n";
 }

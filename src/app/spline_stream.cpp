@@ -22,6 +22,8 @@ SplineStreamState& state() {
 
 std::iostream& splineStream() { return state().stream; }
 
+int splineStreamOpenError() { return state().file.openError(); }
+
 bool openSplineStream() {
   SplineStreamState& shared = state();
   shared.stream.flush();

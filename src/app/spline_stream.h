@@ -12,7 +12,10 @@ inline constexpr const char* splineFilePath = "data/quorvane.spl";
 std::iostream& splineStream();
 
 // Opens splineStream for reading and writing at the file's first byte,
-// creating the file empty (0644) when missing and never truncating it. A
-// failed open leaves the stream failed, silently. The program calls it from a
+// creating the file empty (0644) when missing and never truncating it (a file
+// that may only be read is opened for reading; anything but a regular file is
+// refused). A failed open leaves the stream failed, silently. The program calls it from a
 // static initialiser of its entry point, so test binaries never touch the file.
 bool openSplineStream();
+// Why the last openSplineStream failed (see openErrorText), or 0.
+int splineStreamOpenError();

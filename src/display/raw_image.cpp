@@ -1,66 +1,74 @@
 // Raw image and text palette readers, and the RGB888 to RGB565 converter.
 #include "display/raw_image.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <limits>
 #include <string>
+#include <system_error>
+
+#include "base/file_problem.h"
+#include "base/number_scanner.h"
+#include "base/regular_file.h"
 
 namespace {
 constexpr std::int32_t paletteValues = 768;
 constexpr std::int32_t imageBytes = 65536;
 
-// Prints what + path + "!" (no line end) and ends the process with status 1.
-[[noreturn]] void exitWith(const char* what, const char* path) {
+// Prints what + path + "!" (no line end), then the system's reason, error (errno), on
+// standard error, and ends the process with status 1.
+[[noreturn]] void exitWith(const char* what, const char* path, int error) {
   std::fputs(what, stdout);
   std::fputs(path, stdout);
   std::fputs("!", stdout);
+  std::fflush(stdout);
+  reportFileProblem(path, unreadableFile(error));
   std::exit(1);
 }
 
-bool isSpace(int c) {
-  return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+// The file as a source of characters, one read ahead.
+class PaletteText {
+ public:
+  explicit PaletteText(std::FILE* file) : file_(file), next_(std::fgetc(file)) {}
+  // Gives the character read ahead back to the file.
+  ~PaletteText() {
+    if (next_ != EOF) std::ungetc(next_, file_);
+  }
+  int peek() const { return next_ == EOF ? -1 : next_; }
+  void advance() { next_ = std::fgetc(file_); }
+
+ private:
+  std::FILE* file_;
+  int next_;
+};
 
 // One decimal integer after any whitespace: an optional sign and digits, the
-// magnitude held at the limits of a signed 32-bit value. False at the end of
-// the file, on a read error, or where no number starts.
+// value held at the limits of a signed 32-bit value. False at the end of the
+// file, on a read error, or where no number starts.
 bool readDecimal(std::FILE* file, std::int32_t& value) {
-  int c = std::fgetc(file);
-  while (isSpace(c)) c = std::fgetc(file);
-  const bool negative = c == '-';
-  if (c == '-' || c == '+') c = std::fgetc(file);
-  if (c < '0' || c > '9') return false;
-  constexpr std::int64_t limit = std::int64_t{1} << 31;
-  std::int64_t magnitude = 0;
-  while (c >= '0' && c <= '9') {
-    magnitude = magnitude * 10 + (c - '0');
-    if (magnitude > limit) magnitude = limit;
-    c = std::fgetc(file);
-  }
-  if (c != EOF) std::ungetc(c, file);
-  const std::int64_t signedValue = negative ? -magnitude : magnitude;
-  value = static_cast<std::int32_t>(signedValue > std::numeric_limits<std::int32_t>::max()
-                                        ? std::numeric_limits<std::int32_t>::max()
-                                        : signedValue);
-  return true;
+  PaletteText text(file);
+  number_text::skipSpace(text);
+  return takeInteger(text, IntegerBases::decimal, value) != std::errc::invalid_argument;
 }
 }  // namespace
 
 void loadRaw(const char* path, std::uint8_t* buffer, std::int32_t byteCount) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) exitWith("Error opening raw data ", path);
+  // Anything but a regular file (a folder, a FIFO, a device) cannot be opened.
+  int error = 0;
+  std::FILE* file = openRegularFileStream(path, error);
+  if (file == nullptr) exitWith("Error opening raw data ", path, error);
   if (byteCount > 0) {
     // The number of bytes read is not examined: a short file is no error.
     (void)std::fread(buffer, 1, static_cast<std::size_t>(byteCount), file);
   }
-  if (std::ferror(file) != 0) exitWith("Error reading raw data ", path);
+  if (std::ferror(file) != 0) exitWith("Error reading raw data ", path, errno);
   std::fclose(file);
 }
 
 void loadTextPalette(const char* path, std::uint8_t* palette) {
-  std::FILE* file = std::fopen(path, "r");
-  if (file == nullptr) exitWith("Error opening palette ", path);
+  int error = 0;
+  std::FILE* file = openRegularFileStream(path, error);
+  if (file == nullptr) exitWith("Error opening palette ", path, error);
   bool reading = true;
   for (std::int32_t i = 0; i < paletteValues; ++i) {
     std::int32_t value = 0;
@@ -68,7 +76,7 @@ void loadTextPalette(const char* path, std::uint8_t* palette) {
     // An arithmetic shift keeps the sign; the byte keeps the low 8 bits.
     palette[i] = static_cast<std::uint8_t>(value >> 2);
   }
-  if (std::ferror(file) != 0) exitWith("Error reading palette ", path);
+  if (std::ferror(file) != 0) exitWith("Error reading palette ", path, errno);
   std::fclose(file);
 }
 

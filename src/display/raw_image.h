@@ -8,7 +8,8 @@
 // Reads up to byteCount bytes of the file into buffer (never more than the
 // buffer holds: callers pass its size; a count of 0 or less reads nothing). A
 // shorter file fills what it has and leaves the rest of the buffer as it was.
-// A file that cannot be opened or read prints its message on standard output,
+// A file that cannot be opened (or is not a regular file) or read prints its
+// message on standard output,
 // with no line end, and ends the process with status 1.
 void loadRaw(const char* path, std::uint8_t* buffer, std::int32_t byteCount);
 // Fills a 768-byte palette (red, green, blue per entry) from a text palette

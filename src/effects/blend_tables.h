@@ -11,8 +11,3 @@ extern RGB565 blueBlend[blendTableEntries];
 
 // Fills redBlend, greenBlend and blueBlend, in this order.
 void buildBlendTables();
-
-// The same on one instruction-set path (a path the CPU lacks runs as scalar);
-// every path fills the same tables. buildBlendTables uses activeSimdPath().
-enum class SimdPath;
-void buildBlendTablesWith(SimdPath path);

@@ -23,9 +23,3 @@ void buildStartupSlopeMaps();
 void deriveSlopeMaps(const std::uint8_t* heights);
 // workingHeightMap = base + next frame (saturating), then its slopes.
 void advanceBumpFrame();
-
-// The same on one instruction-set path (a path the CPU lacks runs as scalar);
-// every path gives the same maps. The functions above use activeSimdPath().
-enum class SimdPath;
-void deriveSlopeMapsWith(SimdPath path, const std::uint8_t* heights);
-void advanceBumpFrameWith(SimdPath path);

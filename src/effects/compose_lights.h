@@ -1,10 +1,11 @@
-// Shared pieces of the light texture composers: channels, light spots, the per-path tables.
+// Shared pieces of the light texture composers of every path: channels, light spots, row samples.
 #pragma once
 
 #include <cstdint>
 
 #include "effects/bump_maps.h"
 #include "effects/light_texture.h"
+#include "effects/path_kernels.h"
 
 namespace compose {
 
@@ -85,9 +86,5 @@ struct RowSamples {
 // intensities[l][p] = lightMap[entries[l][p]] for the first lightCount lights,
 // at least where sampled[l][p] is set: plain loads, one per texel and light.
 void lookUpIntensities(RowSamples& row, int lightCount);
-
-const LightComposers& scalarComposers();
-const LightComposers& sse2Composers();
-const LightComposers& avx2Composers();
 
 }  // namespace compose

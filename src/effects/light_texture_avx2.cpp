@@ -4,7 +4,6 @@
 #include "effects/compose_lights.h"
 
 #if QUORVANE_VECTOR_FORMS
-
 namespace compose {
 namespace {
 
@@ -169,38 +168,33 @@ QUORVANE_AVX2 void composeLights(const LightSpot (&given)[sizeof...(channels)]) 
   }
 }
 
-QUORVANE_AVX2 void compose3(std::int32_t redX, std::int32_t redY, std::int32_t greenX,
-                            std::int32_t greenY, std::int32_t blueX, std::int32_t blueY) {
+}  // namespace
+}  // namespace compose
+
+namespace effects::avx2 {
+using compose::Channel;
+using compose::composeLights;
+
+QUORVANE_AVX2 void composeLightTexture3(std::int32_t redX, std::int32_t redY, std::int32_t greenX,
+                                        std::int32_t greenY, std::int32_t blueX,
+                                        std::int32_t blueY) {
   composeLights<false, Channel::red, Channel::green, Channel::blue>(
       {{redX, redY}, {greenX, greenY}, {blueX, blueY}});
 }
-QUORVANE_AVX2 void compose2(std::int32_t blueX, std::int32_t blueY, std::int32_t redX,
-                            std::int32_t redY) {
+QUORVANE_AVX2 void composeLightTexture2(std::int32_t blueX, std::int32_t blueY, std::int32_t redX,
+                                        std::int32_t redY) {
   composeLights<false, Channel::blue, Channel::red>({{blueX, blueY}, {redX, redY}});
 }
-QUORVANE_AVX2 void setBlue(std::int32_t x, std::int32_t y) {
+QUORVANE_AVX2 void setBlueLight(std::int32_t x, std::int32_t y) {
   composeLights<false, Channel::blue>({{x, y}});
 }
-QUORVANE_AVX2 void addGreen(std::int32_t x, std::int32_t y) {
+QUORVANE_AVX2 void addGreenLight(std::int32_t x, std::int32_t y) {
   composeLights<true, Channel::green>({{x, y}});
 }
-QUORVANE_AVX2 void addRed(std::int32_t x, std::int32_t y) {
+QUORVANE_AVX2 void addRedLight(std::int32_t x, std::int32_t y) {
   composeLights<true, Channel::red>({{x, y}});
 }
 
-}  // namespace
-
-const LightComposers& avx2Composers() {
-  static constexpr LightComposers composers{compose3, compose2, setBlue, addGreen, addRed};
-  return composers;
-}
-
-}  // namespace compose
-
-#else
-
-namespace compose {
-const LightComposers& avx2Composers() { return sse2Composers(); }
-}  // namespace compose
+}  // namespace effects::avx2
 
 #endif

@@ -48,23 +48,23 @@ void addLight(LightSpot spot) {
   }
 }
 
-void compose3(std::int32_t redX, std::int32_t redY, std::int32_t greenX, std::int32_t greenY,
-              std::int32_t blueX, std::int32_t blueY) {
-  writeLights<Channel::red, Channel::green, Channel::blue>(
+}  // namespace
+}  // namespace compose
+
+namespace effects::scalar {
+using compose::Channel;
+
+void composeLightTexture3(std::int32_t redX, std::int32_t redY, std::int32_t greenX,
+                          std::int32_t greenY, std::int32_t blueX, std::int32_t blueY) {
+  compose::writeLights<Channel::red, Channel::green, Channel::blue>(
       {{redX, redY}, {greenX, greenY}, {blueX, blueY}});
 }
-void compose2(std::int32_t blueX, std::int32_t blueY, std::int32_t redX, std::int32_t redY) {
-  writeLights<Channel::blue, Channel::red>({{blueX, blueY}, {redX, redY}});
+void composeLightTexture2(std::int32_t blueX, std::int32_t blueY, std::int32_t redX,
+                          std::int32_t redY) {
+  compose::writeLights<Channel::blue, Channel::red>({{blueX, blueY}, {redX, redY}});
 }
-void setBlue(std::int32_t x, std::int32_t y) { writeLights<Channel::blue>({{x, y}}); }
-void addGreen(std::int32_t x, std::int32_t y) { addLight<Channel::green>({x, y}); }
-void addRed(std::int32_t x, std::int32_t y) { addLight<Channel::red>({x, y}); }
+void setBlueLight(std::int32_t x, std::int32_t y) { compose::writeLights<Channel::blue>({{x, y}}); }
+void addGreenLight(std::int32_t x, std::int32_t y) { compose::addLight<Channel::green>({x, y}); }
+void addRedLight(std::int32_t x, std::int32_t y) { compose::addLight<Channel::red>({x, y}); }
 
-}  // namespace
-
-const LightComposers& scalarComposers() {
-  static constexpr LightComposers composers{compose3, compose2, setBlue, addGreen, addRed};
-  return composers;
-}
-
-}  // namespace compose
+}  // namespace effects::scalar

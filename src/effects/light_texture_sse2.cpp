@@ -1,8 +1,8 @@
 // The composers on SSE2: sample coordinates and fields eight texels at a time, row by row.
+#include "base/x86_vectors.h"
 #include "effects/compose_lights.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
+#if QUORVANE_VECTOR_FORMS
 
 namespace compose {
 namespace {
@@ -165,31 +165,28 @@ void composeLights(const LightSpot (&given)[sizeof...(channels)]) {
   }
 }
 
-void compose3(std::int32_t redX, std::int32_t redY, std::int32_t greenX, std::int32_t greenY,
-              std::int32_t blueX, std::int32_t blueY) {
+}  // namespace
+}  // namespace compose
+
+namespace effects::sse2 {
+using compose::Channel;
+using compose::composeLights;
+
+void composeLightTexture3(std::int32_t redX, std::int32_t redY, std::int32_t greenX,
+                          std::int32_t greenY, std::int32_t blueX, std::int32_t blueY) {
   composeLights<false, Channel::red, Channel::green, Channel::blue>(
       {{redX, redY}, {greenX, greenY}, {blueX, blueY}});
 }
-void compose2(std::int32_t blueX, std::int32_t blueY, std::int32_t redX, std::int32_t redY) {
+void composeLightTexture2(std::int32_t blueX, std::int32_t blueY, std::int32_t redX,
+                          std::int32_t redY) {
   composeLights<false, Channel::blue, Channel::red>({{blueX, blueY}, {redX, redY}});
 }
-void setBlue(std::int32_t x, std::int32_t y) { composeLights<false, Channel::blue>({{x, y}}); }
-void addGreen(std::int32_t x, std::int32_t y) { composeLights<true, Channel::green>({{x, y}}); }
-void addRed(std::int32_t x, std::int32_t y) { composeLights<true, Channel::red>({{x, y}}); }
-
-}  // namespace
-
-const LightComposers& sse2Composers() {
-  static constexpr LightComposers composers{compose3, compose2, setBlue, addGreen, addRed};
-  return composers;
+void setBlueLight(std::int32_t x, std::int32_t y) { composeLights<false, Channel::blue>({{x, y}}); }
+void addGreenLight(std::int32_t x, std::int32_t y) {
+  composeLights<true, Channel::green>({{x, y}});
 }
+void addRedLight(std::int32_t x, std::int32_t y) { composeLights<true, Channel::red>({{x, y}}); }
 
-}  // namespace compose
-
-#else
-
-namespace compose {
-const LightComposers& sse2Composers() { return scalarComposers(); }
-}  // namespace compose
+}  // namespace effects::sse2
 
 #endif

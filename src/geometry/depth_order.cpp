@@ -4,9 +4,9 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/scene.h"
 #include "geometry/face_sort.h"
 #include "raster/face_clipper.h"
+#include "state/scene_state.h"
 
 namespace {
 // Kept across frames so that ordering allocates only when the face count grows.
@@ -14,6 +14,11 @@ FaceSortScratch sortScratch;
 }  // namespace
 
 void drawMesh() {
+  const std::int32_t count = orderFaces();
+  drawFaces(faceOrder.data(), count);
+}
+
+std::int32_t orderFaces() {
   const Mesh& mesh = *currentMesh;
   std::int32_t count = mesh.faceCount;
   if (count < 0) count = 0;
@@ -22,7 +27,7 @@ void drawMesh() {
   if (faceOrder.size() < static_cast<std::size_t>(count))
     faceOrder.resize(static_cast<std::size_t>(count));
   sortFacesByDepth(mesh.faces.data(), count, faceOrder.data(), sortScratch);
-  drawFaces(faceOrder.data(), count);
+  return count;
 }
 
 int compareFaceDepth(const void* first, const void* second) {

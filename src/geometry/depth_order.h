@@ -1,9 +1,15 @@
 // drawMesh and compareFaceDepth: faces of currentMesh drawn far to near.
 #pragma once
 
+#include <cstdint>
+
 // Orders the faces of currentMesh into faceOrder, farthest first (equal depths
 // in increasing face index), and draws them in that order.
 void drawMesh();
+
+// drawMesh's ordering alone: returns how many faces it ordered (the face
+// count, within the faces the mesh holds).
+std::int32_t orderFaces();
 
 // Ordering of two faceOrder entries by the depth of their faces in currentMesh:
 // -1 when the first is deeper, 0 when equal, +1 otherwise. A NaN depth counts as

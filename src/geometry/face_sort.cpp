@@ -5,26 +5,30 @@
 #include <bit>
 #include <cstddef>
 
-#include "effects/simd_path.h"
+#include "geometry/geometry_kernels.h"
+#include "geometry/path_kernels.h"
 
 namespace {
 constexpr int maxPasses = 3;
 constexpr int maxDigitBits = 12;
 constexpr std::size_t maxBuckets = std::size_t{1} << maxDigitBits;
+}  // namespace
 
-void depthKeys(const MeshFace* faces, std::size_t first, std::size_t n, std::uint32_t* keys,
-               std::uint32_t& lowest, std::uint32_t& highest) {
-  for (std::size_t i = first; i < n; ++i) {
+std::uint32_t geometry::scalar::depthKeys(const MeshFace* faces, std::size_t count,
+                                          std::uint32_t* keys) {
+  std::uint32_t lowest = 0xFFFFFFFFu, highest = 0;
+  for (std::size_t i = 0; i < count; ++i) {
     const std::uint32_t key = descendingDepthKey(faces[i].depth);
     lowest = key < lowest ? key : lowest;
     highest = key > highest ? key : highest;
     keys[i] = key;
   }
+  for (std::size_t i = 0; i < count; ++i) keys[i] -= lowest;
+  return count == 0 ? 0 : highest - lowest;
 }
-}  // namespace
 
-void sortFacesByDepthWith(SimdPath path, const MeshFace* faces, std::int32_t count,
-                          std::int32_t* order, FaceSortScratch& scratch) {
+void sortFacesByDepth(const MeshFace* faces, std::int32_t count, std::int32_t* order,
+                      FaceSortScratch& scratch) {
   if (count <= 0) return;
   const std::size_t n = static_cast<std::size_t>(count);
   if (scratch.keys.size() < n) scratch.keys.resize(n);
@@ -32,20 +36,15 @@ void sortFacesByDepthWith(SimdPath path, const MeshFace* faces, std::int32_t cou
     scratch.histograms.resize(maxPasses * maxBuckets);
   }
   std::uint32_t* keys = scratch.keys.data();
-  const bool avx2 = path == SimdPath::avx2 && simdPathAvailable(path);
 
-  std::uint32_t lowest = 0xFFFFFFFFu, highest = 0;
-  const std::size_t done = avx2 ? geometry::depthKeysAvx2(faces, n, keys, lowest, highest) : 0;
-  depthKeys(faces, done, n, keys, lowest, highest);
   // Sorting on key - lowest orders the same; a frame's depths span few key
   // bits, so two passes of up to 12 bits usually cover them, at most three.
-  const int keyBits = static_cast<int>(std::bit_width(highest - lowest));  // 0..32
+  const std::uint32_t span = activeGeometryKernels().depthKeys(faces, n, keys);
+  const int keyBits = static_cast<int>(std::bit_width(span));  // 0..32
   if (keyBits == 0) {
     for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::int32_t>(i);
     return;
   }
-  const std::size_t biased = avx2 ? geometry::subtractFromKeysAvx2(keys, n, lowest) : 0;
-  for (std::size_t i = biased; i < n; ++i) keys[i] -= lowest;
   const int passes = keyBits <= maxDigitBits ? 1 : keyBits <= 2 * maxDigitBits ? 2 : 3;
   const int digitBits = (keyBits + passes - 1) / passes;
   const std::uint32_t digitMask = (1u << digitBits) - 1u;
@@ -130,9 +129,4 @@ void sortFacesByDepthWith(SimdPath path, const MeshFace* faces, std::int32_t cou
       }
     }
   }
-}
-
-void sortFacesByDepth(const MeshFace* faces, std::int32_t count, std::int32_t* order,
-                      FaceSortScratch& scratch) {
-  sortFacesByDepthWith(activeSimdPath(), faces, count, order, scratch);
 }

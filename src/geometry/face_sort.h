@@ -6,7 +6,7 @@
 #include <cstring>
 #include <vector>
 
-#include "geometry/mesh.h"
+#include "state/mesh.h"
 
 // Working storage of the sort; it grows to the largest face count seen and is
 // then reused, so sorting allocates nothing once warmed up.
@@ -33,19 +33,3 @@ inline std::uint32_t descendingDepthKey(float depth) {
 // with equal depth stay in increasing index order. NaN depths come last.
 void sortFacesByDepth(const MeshFace* faces, std::int32_t count, std::int32_t* order,
                       FaceSortScratch& scratch);
-
-// The same on one instruction-set path (a path the CPU lacks runs as scalar);
-// every path gives the same order. sortFacesByDepth uses activeSimdPath().
-enum class SimdPath;
-void sortFacesByDepthWith(SimdPath path, const MeshFace* faces, std::int32_t count,
-                          std::int32_t* order, FaceSortScratch& scratch);
-
-namespace geometry {
-// keys[i] = descendingDepthKey(faces[i].depth) for a leading run of the faces,
-// eight at a time on AVX2, folding them into lowest and highest; returns how
-// many it did (a multiple of eight).
-std::size_t depthKeysAvx2(const MeshFace* faces, std::size_t n, std::uint32_t* keys,
-                          std::uint32_t& lowest, std::uint32_t& highest);
-// keys[i] -= lowest for a leading run of the keys; returns how many.
-std::size_t subtractFromKeysAvx2(std::uint32_t* keys, std::size_t n, std::uint32_t lowest);
-}  // namespace geometry

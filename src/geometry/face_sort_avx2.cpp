@@ -1,13 +1,11 @@
 // The depth keys of the face sort on AVX2, eight faces at a time.
-#include "geometry/face_sort.h"
-
 #include "base/x86_vectors.h"
+#include "geometry/face_sort.h"
+#include "geometry/path_kernels.h"
 
 #if QUORVANE_VECTOR_FORMS
-
-QUORVANE_AVX2 std::size_t geometry::depthKeysAvx2(const MeshFace* faces, std::size_t n,
-                                                  std::uint32_t* keys, std::uint32_t& lowest,
-                                                  std::uint32_t& highest) {
+QUORVANE_AVX2 std::uint32_t geometry::avx2::depthKeys(const MeshFace* faces, std::size_t n,
+                                                      std::uint32_t* keys) {
   // The depth is word 6 of each seven-word face record.
   static_assert(sizeof(MeshFace) == 7 * 4 && offsetof(MeshFace, depth) == 6 * 4);
   // Eight records are 56 words, seven vectors; face k's depth is word 7k + 6,
@@ -45,30 +43,26 @@ QUORVANE_AVX2 std::size_t geometry::depthKeysAvx2(const MeshFace* faces, std::si
   alignas(32) std::uint32_t lows[8], highs[8];
   _mm256_store_si256(reinterpret_cast<__m256i*>(lows), low);
   _mm256_store_si256(reinterpret_cast<__m256i*>(highs), high);
+  std::uint32_t lowest = 0xFFFFFFFFu, highest = 0;
   for (int k = 0; k < 8; ++k) {
     lowest = lows[k] < lowest ? lows[k] : lowest;
     highest = highs[k] > highest ? highs[k] : highest;
   }
-  return i;
-}
+  for (; i < n; ++i) {
+    const std::uint32_t key = descendingDepthKey(faces[i].depth);
+    lowest = key < lowest ? key : lowest;
+    highest = key > highest ? key : highest;
+    keys[i] = key;
+  }
 
-QUORVANE_AVX2 std::size_t geometry::subtractFromKeysAvx2(std::uint32_t* keys, std::size_t n,
-                                                         std::uint32_t lowest) {
   const __m256i bias = _mm256_set1_epi32(static_cast<int>(lowest));
-  std::size_t i = 0;
+  i = 0;
   for (; i + 8 <= n; i += 8) {
     __m256i* at = reinterpret_cast<__m256i*>(keys + i);
     _mm256_storeu_si256(at, _mm256_sub_epi32(_mm256_loadu_si256(at), bias));
   }
-  return i;
+  for (; i < n; ++i) keys[i] -= lowest;
+  return n == 0 ? 0 : highest - lowest;
 }
-
-#else
-
-std::size_t geometry::depthKeysAvx2(const MeshFace*, std::size_t, std::uint32_t*, std::uint32_t&,
-                                    std::uint32_t&) {
-  return 0;
-}
-std::size_t geometry::subtractFromKeysAvx2(std::uint32_t*, std::size_t, std::uint32_t) { return 0; }
 
 #endif

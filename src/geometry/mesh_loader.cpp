@@ -1,10 +1,8 @@
 // Object-file loader: nine header lines, vertices, triangles, then normals after the first N.
 #include "geometry/mesh_loader.h"
 
-#include "geometry/decimal_digits.h"
-#include "geometry/decimal_number.h"
-
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -14,6 +12,11 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <system_error>
+
+#include "base/file_problem.h"
+#include "base/number_scanner.h"
+#include "base/regular_file.h"
 
 namespace {
 static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559,
@@ -30,76 +33,33 @@ constexpr std::int64_t shortestFaceEntry = 9;
 // growing included (the demo's own face is well under a megabyte).
 constexpr std::size_t largestObjectFile = std::size_t{64} << 20;
 
-// A space, or one of '\t', '\n', '\v', '\f', '\r' (9 to 13).
-bool isSpace(char c) { return c == ' ' || static_cast<unsigned char>(c - '\t') <= '\r' - '\t'; }
-
-int digitValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return 99;
-}
+// Why a read failed: the text ran out, a line to skip was too long, or what stood
+// where a number was read is not one the read takes.
+enum class ReadFailure { endOfText, longLine, badNumber };
 
 // A text input stream over the whole file: formatted reads that skip
 // whitespace, single-character reads and line skips, with a failed state that
-// once set makes every further read fail.
+// once set makes every further read fail. The first failure is kept, with where
+// it happened, for the message.
 class ObjectReader {
  public:
   explicit ObjectReader(std::string_view text) : text_(text) {}
 
   bool failed() const { return failed_; }
+  ReadFailure failure() const { return failure_; }
+  // Where the failure happened: the formatted read's first character, or the place
+  // in the line being skipped.
+  std::size_t failedAt() const { return failedAt_; }
+  // Where the last formatted read started, after its whitespace.
+  std::size_t lastItem() const { return itemStart_; }
   std::int64_t remaining() const { return static_cast<std::int64_t>(text_.size() - pos_); }
 
   // An optional sign and digits with base prefixes: 0x hexadecimal, a leading
   // 0 octal, else decimal. "0x" not followed by a hex digit reads as 0.
   std::int32_t readInteger() {
     if (!skipWhitespace()) return 0;
-    std::size_t p = pos_;
-    const bool negative = p < text_.size() && text_[p] == '-';
-    if (p < text_.size() && (text_[p] == '-' || text_[p] == '+')) ++p;
-    int base = 10;
-    if (p < text_.size() && text_[p] == '0') {
-      base = 8;
-      if (p + 2 < text_.size() && (text_[p + 1] == 'x' || text_[p + 1] == 'X') &&
-          digitValue(text_[p + 2]) < 16) {
-        base = 16;
-        p += 2;
-      }
-    }
-    // Magnitudes are collected up to just past 2^31, enough to tell overflow.
-    constexpr std::uint64_t limit = std::uint64_t{1} << 31;
-    std::uint64_t magnitude = 0;
-    std::size_t digits = 0;
-    if (base == 10) {
-      // Nine decimal digits stay below the limit: only longer runs need the clamp.
-      const char* const end = text_.data() + text_.size();
-      const char* const first = text_.data() + p;
-      const char* const last = decimal_digits::skipDigits(first, end);
-      digits = static_cast<std::size_t>(last - first);
-      p += digits;
-      if (digits <= 9) {
-        magnitude = decimal_digits::digitsValue(first, last, end);
-      } else {
-        for (const char* q = first; q != last; ++q) {
-          magnitude = magnitude * 10 + static_cast<unsigned>(*q - '0');
-          if (magnitude > limit) magnitude = limit + 1;
-        }
-      }
-    } else {
-      for (; p < text_.size(); ++p, ++digits) {
-        const auto digit = static_cast<unsigned>(digitValue(text_[p]));
-        if (digit >= static_cast<unsigned>(base)) break;
-        magnitude = magnitude * static_cast<std::uint64_t>(base) + digit;
-        if (magnitude > limit) magnitude = limit + 1;
-      }
-    }
-    pos_ = p;
-    if (digits == 0 || magnitude > (negative ? limit : limit - 1)) {
-      fail();
-      return 0;
-    }
-    const auto value = static_cast<std::int64_t>(magnitude);
-    return static_cast<std::int32_t>(negative ? -value : value);
+    const NumberScan<std::int32_t> number = scanInteger(at(), end(), IntegerBases::prefixed);
+    return taken(number.end, number.error == std::errc{}) ? number.value : 0;
   }
 
   // A decimal number (optional sign, digits, optional fraction, optional
@@ -108,20 +68,10 @@ class ObjectReader {
   // gives the limit: zero for an underflow, infinity for an overflow.
   float readFloat() {
     if (!skipWhitespace()) return 0.0f;
-    const bool negative = text_[pos_] == '-';
-    if (negative || text_[pos_] == '+') ++pos_;
-    const DecimalNumber number = readUnsignedDecimal(text_.substr(pos_));
-    if (number.length == 0) {
-      fail();
-      return 0.0f;
-    }
-    pos_ += number.length;
-    const float stored = static_cast<float>(negative ? -number.value : number.value);
-    if (!std::isfinite(stored)) {
-      fail();
-      return 0.0f;
-    }
-    return stored;
+    const NumberScan<double> number = scanDouble(at(), end());
+    const float stored = static_cast<float>(number.value);
+    const bool read = number.error != std::errc::invalid_argument && std::isfinite(stored);
+    return taken(number.end, read) ? stored : 0.0f;
   }
 
   // One non-whitespace character.
@@ -133,7 +83,7 @@ class ObjectReader {
   // One character, whitespace included; false at the end of input.
   bool get(char& c) {
     if (pos_ >= text_.size()) {
-      fail();
+      fail(ReadFailure::endOfText);
       return false;
     }
     c = text_[pos_++];
@@ -147,7 +97,7 @@ class ObjectReader {
     std::size_t taken = 0;
     for (;;) {
       if (pos_ >= text_.size()) {
-        if (taken == 0) fail();
+        if (taken == 0) fail(ReadFailure::endOfText);
         return;
       }
       if (text_[pos_] == '\n') {
@@ -155,7 +105,7 @@ class ObjectReader {
         return;
       }
       if (taken == longestSkippedLine) {
-        fail();
+        fail(ReadFailure::longLine);
         return;
       }
       ++pos_;
@@ -167,23 +117,42 @@ class ObjectReader {
   // Skips whitespace before a formatted read; false (and failed) when no
   // character is left to read.
   bool skipWhitespace() {
-    while (pos_ < text_.size() && isSpace(text_[pos_])) ++pos_;
+    while (pos_ < text_.size() && isTextSpace(static_cast<unsigned char>(text_[pos_]))) ++pos_;
+    itemStart_ = pos_;
     if (pos_ >= text_.size()) {
-      fail();
+      fail(ReadFailure::endOfText);
       return false;
     }
     return true;
   }
+  const char* at() const { return text_.data() + pos_; }
+  const char* end() const { return text_.data() + text_.size(); }
+
+  // Moves to the end of a scanned number; returns read, and fails when it is false.
+  bool taken(const char* numberEnd, bool read) {
+    pos_ = static_cast<std::size_t>(numberEnd - text_.data());
+    if (!read) fail();
+    return read;
+  }
+
   // Failing moves to the end of the input, where every further read fails
-  // too: no read needs to test the failed state first.
-  void fail() {
+  // too: no read needs to test the failed state first. A number read that
+  // fails has found something other than a number it takes.
+  void fail(ReadFailure why = ReadFailure::badNumber) {
+    if (!failed_) {
+      failure_ = why;
+      failedAt_ = why == ReadFailure::badNumber ? itemStart_ : pos_;
+    }
     failed_ = true;
     pos_ = text_.size();
   }
 
   std::string_view text_;
   std::size_t pos_ = 0;
+  std::size_t itemStart_ = 0;
   bool failed_ = false;
+  ReadFailure failure_ = ReadFailure::endOfText;
+  std::size_t failedAt_ = 0;
 };
 
 void readTriple(ObjectReader& in, float& a, float& b, float& c) {
@@ -217,49 +186,145 @@ void computeFaceNormalAndDepth(MeshFace& face, const std::vector<MeshVertex>& ve
   face.depth = static_cast<float>((z0 + z1 + z2) / 3.0);
 }
 
-MeshLoadError parseText(Mesh& mesh, std::string_view text) {
+// Says where and why the text was refused, when the caller asks (the reason is
+// made only then).
+class Refusal {
+ public:
+  Refusal(std::string_view text, const ObjectReader& in, FileProblem* problem)
+      : text_(text), in_(in), problem_(problem) {}
+
+  // The error, with the reason reason() gives for the text at offset.
+  template <typename Reason>
+  MeshLoadError at(std::size_t offset, MeshLoadError error, Reason reason) const {
+    if (problem_ != nullptr) {
+      problem_->line = lineAt(text_, offset);
+      problem_->reason = reason();
+    }
+    return error;
+  }
+
+  // The reader's failure while it read what (integers, or floats). A number cut
+  // off by the end of the text is the end of the text.
+  MeshLoadError readFailed(const std::string& what, bool integers) const {
+    if (problem_ == nullptr) return MeshLoadError::invalidObject;
+    const bool cutOff = text_.find_first_of(" \t\n\v\f\r,;", in_.failedAt()) == text_.npos;
+    switch (in_.failure()) {
+      case ReadFailure::endOfText:
+        return atEnd([&] { return "the file ends at " + what; });
+      case ReadFailure::longLine:
+        return at(in_.failedAt(), MeshLoadError::invalidObject,
+                  [&] { return what + ": the line is longer than 78 characters"; });
+      case ReadFailure::badNumber:
+        if (cutOff) return atEnd([&] { return "the file ends at " + what; });
+        break;
+    }
+    return at(in_.failedAt(), MeshLoadError::invalidObject, [&] {
+      return what + ": " + quotedToken(text_, in_.failedAt()) +
+             (integers ? " is not a 32-bit whole number" : " is not a number a float can hold");
+    });
+  }
+
+  // Refused at the end of the text: its last line, or none for an empty one.
+  template <typename Reason>
+  MeshLoadError atEnd(Reason reason) const {
+    if (text_.empty()) {
+      if (problem_ != nullptr) *problem_ = FileProblem{0, "the file is empty"};
+      return MeshLoadError::invalidObject;
+    }
+    return at(text_.size() - 1, MeshLoadError::invalidObject, reason);
+  }
+
+  // A count that is negative or more than the rest of the text can hold.
+  MeshLoadError badCount(std::size_t offset, const char* what, std::int32_t count) const {
+    return at(offset, MeshLoadError::invalidObject, [&] {
+      return std::string("the ") + what + " count " + std::to_string(count) +
+             (count < 0 ? " is negative" : " is more than the rest of the file can hold");
+    });
+  }
+
+ private:
+  std::string_view text_;
+  const ObjectReader& in_;
+  FileProblem* problem_;
+};
+
+MeshLoadError parseText(Mesh& mesh, std::string_view text, FileProblem* problem) {
   ObjectReader in(text);
+  const Refusal refuse(text, in, problem);
   for (int line = 0; line < 9; ++line) in.skipLine();
+  if (in.failed()) {
+    if (in.failure() == ReadFailure::longLine) {
+      return refuse.at(in.failedAt(), MeshLoadError::invalidObject,
+                       [] { return "a header line is longer than 78 characters"; });
+    }
+    return refuse.atEnd([] { return "the file ends in the 9 header lines"; });
+  }
 
   const std::int32_t vertexCount = in.readInteger();
+  const std::size_t vertexCountAt = in.lastItem();
   in.readSeparator();
-  if (in.failed() || !countFits(vertexCount, in, shortestVertexEntry)) {
-    return MeshLoadError::invalidObject;
+  if (in.failed()) return refuse.readFailed("the vertex count", true);
+  if (!countFits(vertexCount, in, shortestVertexEntry)) {
+    return refuse.badCount(vertexCountAt, "vertex", vertexCount);
   }
   std::vector<MeshVertex> vertices(static_cast<std::size_t>(vertexCount));
-  for (MeshVertex& v : vertices) readTriple(in, v.x, v.y, v.z);
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    readTriple(in, vertices[i].x, vertices[i].y, vertices[i].z);
+    if (in.failed()) return refuse.readFailed("vertex " + std::to_string(i), false);
+  }
   in.skipLine();
+  if (in.failed()) return refuse.readFailed("the rest of the last vertex line", false);
 
   const std::int32_t faceCount = in.readInteger();
+  const std::size_t faceCountAt = in.lastItem();
   char last = in.readSeparator();
-  if (in.failed() || !countFits(faceCount, in, shortestFaceEntry)) {
-    return MeshLoadError::invalidObject;
+  if (in.failed()) return refuse.readFailed("the face count", true);
+  if (!countFits(faceCount, in, shortestFaceEntry)) {
+    return refuse.badCount(faceCountAt, "face", faceCount);
   }
   std::vector<MeshFace> faces(static_cast<std::size_t>(faceCount));
-  for (MeshFace& face : faces) {
+  for (std::size_t i = 0; i < faces.size(); ++i) {
+    MeshFace& face = faces[i];
     const std::int32_t pointCount = in.readInteger();
+    const std::size_t faceAt = in.lastItem();
     in.readSeparator();
     for (std::int32_t& index : face.vertexIndex) {
       index = in.readInteger();
       in.readSeparator();
     }
     last = in.readSeparator();
-    if (in.failed()) return MeshLoadError::invalidObject;
-    if (pointCount != 3) return MeshLoadError::onlyTriangles;
+    if (in.failed()) return refuse.readFailed("face " + std::to_string(i), true);
+    if (pointCount != 3) {
+      return refuse.at(faceAt, MeshLoadError::onlyTriangles, [&] {
+        return "face " + std::to_string(i) + " has " + std::to_string(pointCount) +
+               " points; only triangles are allowed";
+      });
+    }
     for (std::int32_t index : face.vertexIndex) {
-      if (index < 0 || index >= vertexCount) return MeshLoadError::invalidObject;
+      if (index < 0 || index >= vertexCount) {
+        return refuse.at(faceAt, MeshLoadError::invalidObject, [&] {
+          return "face " + std::to_string(i) + " names vertex " + std::to_string(index) +
+                 "; the mesh has " + std::to_string(vertexCount);
+        });
+      }
     }
   }
 
   // The normals follow two lines after the first capital N; the test is made
   // on the character read last, starting with the face list's last separator.
   while (last != 'N') {
-    if (!in.get(last)) return MeshLoadError::invalidObject;
+    if (!in.get(last)) {
+      return refuse.atEnd(
+          [] { return "no capital N after the face list: the normals follow the first one"; });
+    }
   }
   in.skipLine();
   in.skipLine();
-  for (MeshVertex& v : vertices) readTriple(in, v.nx, v.ny, v.nz);
-  if (in.failed()) return MeshLoadError::invalidObject;
+  if (in.failed()) return refuse.readFailed("the two lines from the N to the normals", false);
+  for (std::size_t i = 0; i < vertices.size(); ++i) {
+    readTriple(in, vertices[i].nx, vertices[i].ny, vertices[i].nz);
+    if (in.failed()) return refuse.readFailed("the normal of vertex " + std::to_string(i), false);
+  }
 
   for (MeshFace& face : faces) computeFaceNormalAndDepth(face, vertices);
   mesh.vertexCount = vertexCount;
@@ -336,21 +401,31 @@ void removeCarriageReturns(WholeInput& input) {
   input.shrinkTo(kept);
 }
 
-MeshLoadError parseWhole(Mesh& mesh, WholeInput& input) {
+MeshLoadError parseWhole(Mesh& mesh, WholeInput& input, FileProblem* problem) {
   clearMesh(mesh);
+  if (input.tooLong()) {
+    if (problem != nullptr) *problem = FileProblem{0, "the file holds more than 64 MiB"};
+    return MeshLoadError::invalidObject;
+  }
   removeCarriageReturns(input);
-  const MeshLoadError error = parseText(mesh, std::string_view(input.data(), input.size()));
+  const MeshLoadError error =
+      parseText(mesh, std::string_view(input.data(), input.size()), problem);
   if (error != MeshLoadError::none) clearMesh(mesh);
   return error;
+}
+
+MeshLoadError unableToOpen(FileProblem* problem, int error) {
+  if (problem != nullptr) *problem = unreadableFile(error);
+  return MeshLoadError::unableToOpen;
 }
 
 // What a stream is read in when its size is not known beforehand.
 constexpr std::size_t firstReadOfAStream = 65536;
 }  // namespace
 
-MeshLoadError parseMesh(Mesh& mesh, std::istream& in) {
+MeshLoadError parseMesh(Mesh& mesh, std::istream& in, FileProblem* problem) {
   clearMesh(mesh);
-  if (!in) return MeshLoadError::unableToOpen;
+  if (!in) return unableToOpen(problem, 0);
   WholeInput input;
   input.readAll(
       [&](char* into, std::size_t count) {
@@ -358,15 +433,15 @@ MeshLoadError parseMesh(Mesh& mesh, std::istream& in) {
         return n > 0 ? static_cast<std::size_t>(n) : std::size_t{0};
       },
       firstReadOfAStream, false);
-  if (input.tooLong()) return MeshLoadError::invalidObject;
-  return parseWhole(mesh, input);
+  return parseWhole(mesh, input, problem);
 }
 
-MeshLoadError readMeshFile(Mesh& mesh, const char* path) {
+MeshLoadError readMeshFile(Mesh& mesh, const char* path, FileProblem* problem) {
   clearMesh(mesh);
-  // A folder opens on some systems but cannot be read: both count as unable to open.
-  std::FILE* file = std::fopen(path, "rb");
-  if (file == nullptr) return MeshLoadError::unableToOpen;
+  // Anything but a regular file (a folder, a FIFO, a device) counts as unable to open.
+  int error = 0;
+  std::FILE* file = openRegularFileStream(path, error);
+  if (file == nullptr) return unableToOpen(problem, error);
   // The size of a plain file is only a hint: whatever the file holds when read is used.
   std::error_code sizeUnknown;
   const std::uintmax_t size = std::filesystem::file_size(path, sizeUnknown);
@@ -376,10 +451,10 @@ MeshLoadError readMeshFile(Mesh& mesh, const char* path) {
   input.readAll([&](char* into, std::size_t count) { return std::fread(into, 1, count, file); },
                 expected, true);
   const bool readFailed = std::ferror(file) != 0;
+  const int readError = errno;  // why the read failed, when it did
   std::fclose(file);
-  if (readFailed) return MeshLoadError::unableToOpen;
-  if (input.tooLong()) return MeshLoadError::invalidObject;
-  return parseWhole(mesh, input);
+  if (readFailed) return unableToOpen(problem, readError);
+  return parseWhole(mesh, input, problem);
 }
 
 std::string meshLoadMessage(MeshLoadError error, const char* path) {
@@ -397,14 +472,19 @@ std::string meshLoadMessage(MeshLoadError error, const char* path) {
 }
 
 void loadMesh(Mesh& mesh, const char* path) {
-  const MeshLoadError error = readMeshFile(mesh, path);
+  FileProblem problem;
+  const MeshLoadError error = readMeshFile(mesh, path, &problem);
   if (error == MeshLoadError::none) return;
   const std::string message = meshLoadMessage(error, path);
   std::fwrite(message.data(), 1, message.size(), stdout);
+  std::fflush(stdout);
+  reportFileProblem(path, problem);
   std::exit(1);
 }
 
-void exitInvalidObject() {
+void exitInvalidObject(const char* path, const FileProblem& problem) {
   std::fputs("Invalid object!\n", stdout);
+  std::fflush(stdout);
+  reportFileProblem(path, problem);
   std::exit(1);
 }

@@ -4,7 +4,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "app/scene.h"
+#include "state/scene_state.h"
 
 namespace {
 constexpr double textureSpan = 240.0;

@@ -1,7 +1,7 @@
 // assignPlanarUV: texture coordinates by projection along y onto the x-z plane.
 #pragma once
 
-#include "geometry/mesh.h"
+#include "state/mesh.h"
 
 // Gives the view vertices of the three scene meshes their u and v.
 void assignPlanarUV();

@@ -3,8 +3,7 @@
 
 #include <cmath>
 
-#include "effects/simd_path.h"
-#include "geometry/transform_lanes.h"
+#include "geometry/geometry_kernels.h"
 
 RotationMatrix makeRotation(float a, float b, float c) {
   const double sa = static_cast<float>(std::sin(static_cast<double>(a)));
@@ -26,26 +25,7 @@ RotationMatrix makeRotation(float a, float b, float c) {
   return m;
 }
 
-void rotateMeshWith(SimdPath path, Mesh& mesh, float a, float b, float c) {
-  const RotationMatrix m = makeRotation(a, b, c);
-  MeshVertex* vertices = mesh.modelVertices.data();
-  const std::size_t count = mesh.modelVertices.size();
-  std::size_t i = path == SimdPath::avx2 && simdPathAvailable(path)
-                      ? geometry::rotateVerticesAvx2(vertices, count, m)
-                      : 0;
-  for (; i < count; ++i) {
-    MeshVertex& vertex = vertices[i];
-    const Vector3 position = rotateVector(m, vertex.x, vertex.y, vertex.z);
-    const Vector3 normal = rotateVector(m, vertex.nx, vertex.ny, vertex.nz);
-    vertex.x = position.x;
-    vertex.y = position.y;
-    vertex.z = position.z;
-    vertex.nx = normal.x;
-    vertex.ny = normal.y;
-    vertex.nz = normal.z;
-  }
-}
-
 void rotateMesh(Mesh& mesh, float a, float b, float c) {
-  rotateMeshWith(activeSimdPath(), mesh, a, b, c);
+  activeGeometryKernels().rotateVertices(mesh.modelVertices.data(), mesh.modelVertices.size(),
+                                         makeRotation(a, b, c));
 }

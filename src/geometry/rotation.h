@@ -1,7 +1,7 @@
 // The rotation R(a, b, c) = Z(a) X(b) Y(c), its matrix record, and rotateMesh.
 #pragma once
 
-#include "geometry/mesh.h"
+#include "state/mesh.h"
 
 // The nine entries of R(a, b, c), row by row, each held in single precision.
 struct RotationMatrix {
@@ -29,8 +29,3 @@ inline Vector3 rotateVector(const RotationMatrix& m, float x, float y, float z) 
 
 // Turns every model vertex (position and normal) of the mesh in place.
 void rotateMesh(Mesh& mesh, float a, float b, float c);
-
-// The same on one instruction-set path (a path the CPU lacks runs as scalar);
-// every path gives the same vertices. rotateMesh uses activeSimdPath().
-enum class SimdPath;
-void rotateMeshWith(SimdPath path, Mesh& mesh, float a, float b, float c);

@@ -1,4 +1,4 @@
-// Camera transform, perspective projection and the per-face depth keys.
+// Mesh turns, camera transform and depth keys: the scalar reference kernels, and transformMesh.
 #include "geometry/transform.h"
 
 #include <algorithm>
@@ -6,9 +6,8 @@
 #include <cstdint>
 #include <limits>
 
-#include "effects/simd_path.h"
-#include "geometry/rotation.h"
-#include "geometry/transform_lanes.h"
+#include "geometry/geometry_kernels.h"
+#include "geometry/path_kernels.h"
 
 namespace {
 // 1 / z rounded to float. At z = 0 the quotient is the infinity of z's sign,
@@ -18,8 +17,7 @@ float reciprocal(float z) {
   return static_cast<float>(1.0 / static_cast<double>(z));
 }
 
-void transformVertex(const MeshVertex& model, MeshVertex& view,
-                     const geometry::CameraTransform& t) {
+void transformVertex(const MeshVertex& model, MeshVertex& view, const CameraTransform& t) {
   // The camera is subtracted first, then the mesh offset added, rounded once.
   const float dx = static_cast<float>(static_cast<double>(model.x) - t.camera[0] + t.offset[0]);
   const float dy = static_cast<float>(static_cast<double>(model.y) - t.camera[1] + t.offset[1]);
@@ -37,9 +35,30 @@ void transformVertex(const MeshVertex& model, MeshVertex& view,
   view.ny = normal.y;
   view.nz = normal.z;
 }
+}  // namespace
 
-void faceKeys(MeshFace* faces, std::size_t faceCount, const MeshVertex* view,
-              std::size_t vertexCount) {
+void geometry::scalar::rotateVertices(MeshVertex* vertices, std::size_t count,
+                                      const RotationMatrix& m) {
+  for (std::size_t i = 0; i < count; ++i) {
+    MeshVertex& vertex = vertices[i];
+    const Vector3 position = rotateVector(m, vertex.x, vertex.y, vertex.z);
+    const Vector3 normal = rotateVector(m, vertex.nx, vertex.ny, vertex.nz);
+    vertex.x = position.x;
+    vertex.y = position.y;
+    vertex.z = position.z;
+    vertex.nx = normal.x;
+    vertex.ny = normal.y;
+    vertex.nz = normal.z;
+  }
+}
+
+void geometry::scalar::transformVertices(const MeshVertex* model, MeshVertex* view,
+                                         std::size_t count, const CameraTransform& transform) {
+  for (std::size_t i = 0; i < count; ++i) transformVertex(model[i], view[i], transform);
+}
+
+void geometry::scalar::faceKeys(MeshFace* faces, std::size_t faceCount, const MeshVertex* view,
+                                std::size_t vertexCount) {
   for (std::size_t f = 0; f < faceCount; ++f) {
     MeshFace& face = faces[f];
     const std::uint32_t i0 = static_cast<std::uint32_t>(face.vertexIndex[0]);
@@ -56,27 +75,18 @@ void faceKeys(MeshFace* faces, std::size_t faceCount, const MeshVertex* view,
     face.depth = static_cast<float>((static_cast<double>(p0.z) + p1.z + p2.z) * depthFactor);
   }
 }
-}  // namespace
 
-void transformMeshWith(SimdPath path, Mesh& mesh, const Camera& camera, float scale) {
-  const geometry::CameraTransform t{makeRotation(camera.roll, camera.pitch, camera.yaw),
-                                    {camera.x, camera.y, camera.z},
-                                    {mesh.offsetX, mesh.offsetY, mesh.offsetZ},
-                                    scale};
-  const std::size_t vertexCount = std::min(mesh.modelVertices.size(), mesh.viewVertices.size());
-  const MeshVertex* model = mesh.modelVertices.data();
-  MeshVertex* view = mesh.viewVertices.data();
-  const bool avx2 = path == SimdPath::avx2 && simdPathAvailable(path);
-
-  std::size_t i = avx2 ? geometry::transformVerticesAvx2(model, view, vertexCount, t) : 0;
-  for (; i < vertexCount; ++i) transformVertex(model[i], view[i], t);
-  if (avx2) {
-    geometry::faceKeysAvx2(mesh.faces.data(), mesh.faces.size(), view, vertexCount);
-  } else {
-    faceKeys(mesh.faces.data(), mesh.faces.size(), view, vertexCount);
-  }
+CameraTransform cameraTransform(const Mesh& mesh, const Camera& camera, float scale) {
+  return {makeRotation(camera.roll, camera.pitch, camera.yaw),
+          {camera.x, camera.y, camera.z},
+          {mesh.offsetX, mesh.offsetY, mesh.offsetZ},
+          scale};
 }
 
 void transformMesh(Mesh& mesh, const Camera& camera, float scale) {
-  transformMeshWith(activeSimdPath(), mesh, camera, scale);
+  const CameraTransform t = cameraTransform(mesh, camera, scale);
+  const std::size_t vertexCount = std::min(mesh.modelVertices.size(), mesh.viewVertices.size());
+  const GeometryKernels& kernels = activeGeometryKernels();
+  kernels.transformVertices(mesh.modelVertices.data(), mesh.viewVertices.data(), vertexCount, t);
+  kernels.faceKeys(mesh.faces.data(), mesh.faces.size(), mesh.viewVertices.data(), vertexCount);
 }

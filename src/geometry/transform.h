@@ -1,8 +1,9 @@
 // transformMesh: camera transform and perspective projection of a mesh.
 #pragma once
 
-#include "geometry/camera.h"
-#include "geometry/mesh.h"
+#include "geometry/rotation.h"
+#include "state/camera.h"
+#include "state/mesh.h"
 
 // Projection constants: the screen centre and the vertical and depth factors.
 constexpr float horizontalCentre = 160.0f;
@@ -14,7 +15,12 @@ constexpr double depthFactor = 1.0 / 3.0;  // the double nearest to one third
 // A vertex at camera-space z = 0 gets a non-finite screen position.
 void transformMesh(Mesh& mesh, const Camera& camera, float scale);
 
-// The same on one instruction-set path (a path the CPU lacks runs as scalar);
-// every path gives the same words. transformMesh uses activeSimdPath().
-enum class SimdPath;
-void transformMeshWith(SimdPath path, Mesh& mesh, const Camera& camera, float scale);
+// What transformMesh applies to every vertex of a mesh, the single-precision
+// inputs widened to double.
+struct CameraTransform {
+  RotationMatrix rotation;
+  double camera[3];  // subtracted first
+  double offset[3];  // then added
+  double scale;
+};
+CameraTransform cameraTransform(const Mesh& mesh, const Camera& camera, float scale);

@@ -1,10 +1,9 @@
 // Mesh turns, camera transform and depth keys on AVX2: four vertices per double vector.
 #include "base/x86_vectors.h"
+#include "geometry/path_kernels.h"
 #include "geometry/transform.h"
-#include "geometry/transform_lanes.h"
 
 #if QUORVANE_VECTOR_FORMS
-
 // Each lane does what the scalar code does to one vertex, in the same order:
 // floats widened to double, products and sums in double left to right, every
 // stored or single-precision intermediate rounded to float once (packed
@@ -73,8 +72,9 @@ QUORVANE_AVX2 inline void storeFour(MeshVertex* v, __m128 x, __m128 y, __m128 z,
 }
 }  // namespace
 
-QUORVANE_AVX2 std::size_t geometry::rotateVerticesAvx2(MeshVertex* vertices, std::size_t count,
-                                                       const RotationMatrix& rotation) {
+// Four vertices at a time, the last few (fewer than four) by the scalar kernel.
+QUORVANE_AVX2 void geometry::avx2::rotateVertices(MeshVertex* vertices, std::size_t count,
+                                                  const RotationMatrix& rotation) {
   const Matrix m = lanesOf(rotation);
   std::size_t i = 0;
   for (; i + 4 <= count; i += 4) {
@@ -85,12 +85,13 @@ QUORVANE_AVX2 std::size_t geometry::rotateVerticesAvx2(MeshVertex* vertices, std
     storeFour(vertices + i, toFloat(p.x), toFloat(p.y), toFloat(p.z), toFloat(n.x), toFloat(n.y),
               toFloat(n.z), unused, unused, false);
   }
-  return i;
+  scalar::rotateVertices(vertices + i, count - i, rotation);
 }
 
-QUORVANE_AVX2 std::size_t geometry::transformVerticesAvx2(const MeshVertex* model, MeshVertex* view,
-                                                          std::size_t count,
-                                                          const CameraTransform& transform) {
+// Four vertices at a time, the last few by the scalar kernel.
+QUORVANE_AVX2 void geometry::avx2::transformVertices(const MeshVertex* model, MeshVertex* view,
+                                                     std::size_t count,
+                                                     const CameraTransform& transform) {
   const Matrix m = lanesOf(transform.rotation);
   const __m256d camera[3] = {_mm256_set1_pd(transform.camera[0]),
                              _mm256_set1_pd(transform.camera[1]),
@@ -123,11 +124,11 @@ QUORVANE_AVX2 std::size_t geometry::transformVerticesAvx2(const MeshVertex* mode
     storeFour(view + i, toFloat(px), toFloat(py), toFloat(pz), toFloat(n.x), toFloat(n.y),
               toFloat(n.z), toFloat(sx), toFloat(sy), true);
   }
-  return i;
+  scalar::transformVertices(model + i, view + i, count - i, transform);
 }
 
-QUORVANE_AVX2 void geometry::faceKeysAvx2(MeshFace* faces, std::size_t faceCount,
-                                          const MeshVertex* view, std::size_t vertexCount) {
+QUORVANE_AVX2 void geometry::avx2::faceKeys(MeshFace* faces, std::size_t faceCount,
+                                            const MeshVertex* view, std::size_t vertexCount) {
   const __m128d third = _mm_set_sd(depthFactor);
   for (std::size_t f = 0; f < faceCount; ++f) {
     MeshFace& face = faces[f];
@@ -150,16 +151,5 @@ QUORVANE_AVX2 void geometry::faceKeysAvx2(MeshFace* faces, std::size_t faceCount
     face.depth = _mm_cvtss_f32(_mm_cvtsd_ss(_mm_setzero_ps(), _mm_mul_sd(z, third)));
   }
 }
-
-#else
-
-std::size_t geometry::rotateVerticesAvx2(MeshVertex*, std::size_t, const RotationMatrix&) {
-  return 0;
-}
-std::size_t geometry::transformVerticesAvx2(const MeshVertex*, MeshVertex*, std::size_t,
-                                            const CameraTransform&) {
-  return 0;
-}
-void geometry::faceKeysAvx2(MeshFace*, std::size_t, const MeshVertex*, std::size_t) {}
 
 #endif

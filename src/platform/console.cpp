@@ -9,9 +9,17 @@
 
 namespace {
 KeyQueue queuedKeys;
+// The code after a 0 is a scan code, not a character.
+bool scanCodeNext = false;
 
 // The window's keys while it is open; otherwise keys come from standard input.
 KeyQueue* screenKeys() { return machine().monitor.keyboard(); }
+
+int readCode() {
+  if (!queuedKeys.empty()) return queuedKeys.waitPop();
+  if (KeyQueue* keys = screenKeys()) return keys->waitPop();
+  return stdinReadKey();
+}
 }  // namespace
 
 bool kbhit() {
@@ -20,11 +28,15 @@ bool kbhit() {
   return stdinKeyWaiting();
 }
 
+// The screen sees each character as the program reads it (a help toggle, say).
 int getch() {
-  if (!queuedKeys.empty()) return queuedKeys.waitPop();
-  if (KeyQueue* keys = screenKeys()) return keys->waitPop();
-  return stdinReadKey();
+  const int code = readCode();
+  if (!scanCodeNext && code != 0) machine().monitor.characterRead(static_cast<char>(code));
+  scanCodeNext = !scanCodeNext && code == 0;
+  return code;
 }
+
+bool keyInputEnded() { return queuedKeys.empty() && screenKeys() == nullptr && stdinAtEnd(); }
 
 void biosSetVideoMode(int mode) {
   RealModeRegisters regs;

@@ -8,6 +8,9 @@ bool kbhit();
 // Reads one key code (0..255) without echo; a key without a character code
 // arrives as 0 and then its scan code.
 int getch();
+// Whether no key will ever come again: keys come from standard input (no window, no
+// queued keys), it has ended and every key it held has been read.
+bool keyInputEnded();
 // INT 10h function 00h: set the video mode (03h is the 80x25 colour text mode).
 void biosSetVideoMode(int mode);
 

@@ -1,4 +1,4 @@
-// The screen title, shown by the window.
+// The screen title, shown by the window and, in record mode, the terminal.
 #include "platform/screen.h"
 
 #include "platform/emulated_machine.h"

@@ -2,13 +2,11 @@
 #include "raster/face_clipper.h"
 
 #include <cmath>
-#include <vector>
 
-#include "app/scene.h"
-#include "effects/simd_path.h"
-#include "raster/face_list.h"
-#include "raster/inside_triangle.h"
+#include "raster/face_loop.h"
+#include "raster/raster_kernels.h"
 #include "raster/textured_polygon.h"
+#include "state/scene_state.h"
 
 ScreenPolygon clipScratch;
 
@@ -142,33 +140,6 @@ void raster::drawFaceThroughClipper(const MeshVertex* views, const std::size_t (
   }
 }
 
-namespace {
-// Every view vertex converted once per frame for the faces inside the drawable
-// area; grown to the largest vertex count seen, then reused.
-std::vector<FixedCorner> insideCorners;
-std::vector<std::uint8_t> insideFlags;
-}  // namespace
-
-void raster::drawFacesScalar(const MeshFace* faces, std::size_t faceCount, const MeshVertex* views,
-                             std::size_t vertexCount, const std::int32_t* order, std::int32_t count,
-                             FaceScratch& scratch) {
-  if (insideCorners.size() < vertexCount) {
-    insideCorners.resize(vertexCount);
-    insideFlags.resize(vertexCount);
-  }
-  FixedCorner* fixed = insideCorners.data();
-  std::uint8_t* flags = insideFlags.data();
-  for (std::size_t i = 0; i < vertexCount; ++i) flags[i] = prepareInsideCorner(views[i], fixed[i]);
-  const FaceList list{faces, faceCount, views, vertexCount, fixed, flags};
-  drawFaceList(list, order, count, scratch, fillInsideTriangle);
-}
-
 void drawFaces(const std::int32_t* order, std::int32_t count) {
-  const Mesh& mesh = *currentMesh;
-  raster::FaceScratch scratch{};
-  scratch.face.count = 3;
-  const auto draw =
-      activeSimdPath() == SimdPath::avx2 ? raster::drawFacesAvx2 : raster::drawFacesScalar;
-  draw(mesh.faces.data(), mesh.faces.size(), mesh.viewVertices.data(), mesh.viewVertices.size(),
-       order, count, scratch);
+  activeRasterKernels().drawFaces(*currentMesh, order, count);
 }

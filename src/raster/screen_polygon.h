@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "geometry/mesh.h"
+#include "state/mesh.h"
 
 constexpr int screenPolygonCapacity = 10;
 

@@ -87,22 +87,18 @@ TEST_F(GoldenScene, PlayModeOnTheShippedPath) {
   ASSERT_TRUE(parseCameraPath(spline, cameraPath).ok);
 
   const std::vector<GoldenFrame> golden = {
-      {0, 0xb6a6526fb1e7a024u},    {1, 0x03a39f665768d77cu},    {2, 0xef139e0e5b94e599u},
-      {25, 0xea04423eb94e527cu},   {100, 0x073bbafc6a64bacbu},  {275, 0xa788a1d2630bbc64u},
-      {276, 0xc909acc78b113e80u},  {277, 0x553fc2b2680f003eu},  {574, 0x0e194a93988fcdfbu},
-      {575, 0x81263d456aa101b4u},  {900, 0x3f792d43a553d6abu},  {1200, 0xa8703d9a5b623908u},
-      {1500, 0x2a240e294e9ff8e5u}, {1724, 0xa280e9f98c2bbcedu},
+      {0, 0xc962b011cd3133ebu},    {1, 0xeeebf59b54e0fad4u},    {2, 0x6b74f961f483db6au},
+      {25, 0x19e5f0290476c223u},   {100, 0xcd0968254ba7a768u},  {275, 0x4bebb46109275f29u},
+      {276, 0x93d36b6632b003e6u},  {277, 0xc9490e680558ae4au},  {574, 0x455698d4278fe34cu},
+      {575, 0x2d9d6adbb0fd6b0bu},  {900, 0x79bfd32d28e51e8du},  {1200, 0x925f4776c5027b89u},
+      {1500, 0xd64b375fba57494bu}, {1724, 0x9e70867750f42d3bu},
   };
   const std::map<int, std::string> images = {
       {0, "play-00000"}, {276, "play-00276"}, {900, "play-00900"}};
 
   std::vector<std::uint64_t> checksums;
-  float t = 1.0f;
-  advanceBumpFrame();
-  while (!pathHasEnded(t)) {
-    setCameraFromPath(t);
-    t = advancePathParameter(t);
-    drawPlayFrame();
+  float t = startPlayPath();
+  while (drawNextPlayFrame(t)) {
     checksums.push_back(frameChecksum(backBuffer));
     const int frame = int(checksums.size()) - 1;
     if (auto image = images.find(frame); image != images.end()) {
@@ -133,9 +129,9 @@ TEST_F(GoldenScene, PlayModeOnTheShippedPath) {
 // Record mode's frames at the default camera show the start-up slopes of the base relief.
 TEST_F(GoldenScene, RecordModeAtTheDefaultCamera) {
   const std::vector<GoldenFrame> golden = {
-      {0, 0xe8cafeb50496631bu},
-      {1, 0x7f12f6b5ed49a632u},
-      {2, 0x0ee3d56ba95deb5fu},
+      {0, 0xa10fb1b192525ec4u},
+      {1, 0xa3a48c51a12abaf1u},
+      {2, 0xcfefbd3ad20ade19u},
   };
   std::vector<std::uint64_t> checksums;
   for (int frame = 0; frame < 3; ++frame) {

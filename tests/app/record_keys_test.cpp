@@ -3,10 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <bit>
 #include <cstdint>
 #include <filesystem>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -15,6 +18,7 @@
 #include "app/spline_stream.h"
 #include "effects/bump_maps.h"
 #include "platform/console.h"
+#include "platform/keyboard/stdin_keys.h"
 #include "support/run_program.h"
 
 namespace {
@@ -39,12 +43,42 @@ std::string describe(const Camera& c) {
   return out.str();
 }
 
+// Standard input replaced by a pipe that stays open, so that no key waits and the input
+// has not ended, whatever the test binary's own standard input is; endInput closes it.
+class OpenStandardInput {
+ public:
+  OpenStandardInput() : saved_(dup(STDIN_FILENO)) {
+    int ends[2];
+    if (pipe(ends) != 0) throw std::runtime_error("pipe failed");
+    dup2(ends[0], STDIN_FILENO);
+    close(ends[0]);
+    writeEnd_ = ends[1];
+    resetStdinKeys();
+  }
+  ~OpenStandardInput() {
+    endInput();
+    dup2(saved_, STDIN_FILENO);
+    close(saved_);
+    resetStdinKeys();
+  }
+  OpenStandardInput(const OpenStandardInput&) = delete;
+  OpenStandardInput& operator=(const OpenStandardInput&) = delete;
+  void endInput() {
+    if (writeEnd_ >= 0) close(writeEnd_);
+    writeEnd_ = -1;
+  }
+
+ private:
+  int saved_;
+  int writeEnd_ = -1;
+};
+
 // A working folder with data/, the default camera, no key recorded and no
 // key waiting; the bump buffers exist so that 'n' can advance the animation.
 class RecordKeys : public ::testing::Test {
  protected:
   void SetUp() override {
-    discardQueuedConsoleKeys();  // polling would read the test binary's own standard input
+    discardQueuedConsoleKeys();
     camera = defaultCamera;
     keysRecorded = 0;
     for (auto& frame : frames_) frame.assign(mapEntries, 0);
@@ -73,6 +107,7 @@ class RecordKeys : public ::testing::Test {
     return results;
   }
 
+  OpenStandardInput input_;
   TemporaryWorkingFolder folder_;
   std::vector<std::uint8_t> frames_[3], base_, working_;
   std::vector<std::int16_t> slopesX_, slopesY_;
@@ -137,38 +172,76 @@ TEST_F(RecordKeys, EscapeEndsAndExtendedKeysTakeTwoCalls) {
   EXPECT_EQ(handleRecordKey(), 0);
 }
 
+TEST_F(RecordKeys, TheEndOfStandardInputActsAsEscape) {
+  EXPECT_EQ(handleRecordKey(), 1);  // open and empty: nothing waits yet
+  input_.endInput();
+  EXPECT_EQ(press("d"), std::vector<int>{1});  // a queued key still comes first
+  EXPECT_EQ(handleRecordKey(), 0);
+  EXPECT_EQ(camera.x, 0.5f);
+}
+
 TEST_F(RecordKeys, SpaceAtTheDefaultCameraKeepsItsKey) {
   folder_.write(splineFilePath, "7\nold path");
   press(" ");
   EXPECT_EQ(keysRecorded, 1);
   EXPECT_EQ(readWholeFile(recordSideFilePath), "  1\n" + defaultKey);
+  press("    ");
   EXPECT_EQ(readWholeFile(splineFilePath), "7\nold path");  // untouched until the end
 
   finishRecording();
-  EXPECT_EQ(readWholeFile(splineFilePath), "1\n" + defaultKey);
+  std::string expected = "5\n";
+  for (int i = 0; i < 5; ++i) expected += defaultKey;
+  EXPECT_EQ(readWholeFile(splineFilePath), expected);
   EXPECT_FALSE(fs::exists(recordSideFilePath));
   EXPECT_FALSE(fs::exists(recordTempFilePath));
+}
+
+// A path that would play nothing never replaces one that may play.
+TEST_F(RecordKeys, FewerThanFiveKeysLeaveThePathAndStayInTheSideFile) {
+  const struct {
+    int keys;
+    const char* message;
+  } cases[] = {
+      {1,
+       "^quorvane: 1 key recorded where a path needs 5: data/quorvane\\.spl is left as it was, "
+       "and the keys are kept in data/quorvane\\.spl\\.rec\n$"},
+      {4,
+       "^quorvane: 4 keys recorded where a path needs 5: data/quorvane\\.spl is left as it "
+       "was, and the keys are kept in data/quorvane\\.spl\\.rec\n$"},
+  };
+  for (const auto& c : cases) {
+    folder_.write(splineFilePath, "7\nold path");
+    keysRecorded = 0;
+    press(std::string(static_cast<std::size_t>(c.keys), ' '));
+    EXPECT_EXIT(finishRecording(), ::testing::ExitedWithCode(1), c.message);
+    EXPECT_EQ(readWholeFile(splineFilePath), "7\nold path");
+    std::string side = "  " + std::to_string(c.keys) + "\n";
+    for (int i = 0; i < c.keys; ++i) side += defaultKey;
+    EXPECT_EQ(readWholeFile(recordSideFilePath), side);
+    EXPECT_FALSE(fs::exists(recordTempFilePath));
+  }
 }
 
 TEST_F(RecordKeys, RecordedFilePlaysBackAndLeavesNoTail) {
   folder_.write(splineFilePath, "2\n" + std::string(5000, '9'));
   const std::vector<Camera> expected = {
-      {-0.5f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f},
-      {-0.5f, -2.0f, -1.5f, 0.0f, 0.7f, 0.0f},
-      {-0.5f, -1.5f, -1.5f, 0.0f, 0.7f, -0.05f},
+      {-0.5f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f},  {-0.5f, -2.0f, -1.5f, 0.0f, 0.7f, 0.0f},
+      {-0.5f, -1.5f, -1.5f, 0.0f, 0.7f, -0.05f}, {-0.5f, -1.5f, -1.5f, 0.0f, 0.7f, -0.05f},
+      {0.0f, -1.5f, -1.5f, 0.0f, 0.7f, -0.05f},
   };
-  press("a wwbby cg \x1b");
-  ASSERT_EQ(keysRecorded, 3);
-  EXPECT_EQ(readWholeFile(recordSideFilePath).substr(0, 4), "  3\n");
+  press("a wwbby cg  d \x1b");
+  ASSERT_EQ(keysRecorded, 5);
+  EXPECT_EQ(readWholeFile(recordSideFilePath).substr(0, 4), "  5\n");
 
   finishRecording();
   EXPECT_EQ(readWholeFile(splineFilePath),
-            "3\n-0.5,-2,-2.5\n0.1,0.65,0\n-0.5,-2,-1.5\n0,0.7,0\n-0.5,-1.5,-1.5\n0,0.7,-0.05\n");
+            "5\n-0.5,-2,-2.5\n0.1,0.65,0\n-0.5,-2,-1.5\n0,0.7,0\n-0.5,-1.5,-1.5\n0,0.7,-0.05\n"
+            "-0.5,-1.5,-1.5\n0,0.7,-0.05\n0,-1.5,-1.5\n0,0.7,-0.05\n");
   std::istringstream file(readWholeFile(splineFilePath));
   CameraPath path{};
   ASSERT_TRUE(parseCameraPath(file, path).ok);
-  ASSERT_EQ(path.keyCount, 3);
-  for (int i = 0; i < 3; ++i) {
+  ASSERT_EQ(path.keyCount, 5);
+  for (int i = 0; i < 5; ++i) {
     const Camera read{path.x[i], path.y[i], path.z[i], path.roll[i], path.pitch[i], path.yaw[i]};
     EXPECT_TRUE(sameCamera(read, expected[i])) << i << ": " << describe(read);
   }
@@ -211,13 +284,36 @@ TEST_F(RecordKeys, KeepsAtMost200Keys) {
   EXPECT_EQ(readWholeFile(splineFilePath), expected);
 }
 
+// A run that ends midway (a capture that fills the disk, a window that fails) says where
+// the keys kept so far are; one that finished its recording says nothing more.
+TEST_F(RecordKeys, ARunEndedMidwaySaysWhereItsKeysAre) {
+  const RunResult midway = runInChild([] {
+    beginRecording();
+    press("  ");
+    std::exit(1);
+  });
+  EXPECT_EQ(midway.err, "quorvane: the 2 keys kept so far are in data/quorvane.spl.rec\n");
+  EXPECT_EQ(midway.status, 1);
+  EXPECT_EQ(readWholeFile(recordSideFilePath), "  2\n" + defaultKey + defaultKey);
+
+  fs::remove(recordSideFilePath);
+  const RunResult finished = runInChild([] {
+    beginRecording();
+    press("     \x1b");
+    finishRecording();
+    std::exit(1);
+  });
+  EXPECT_EQ(finished.err, "");
+  EXPECT_FALSE(fs::exists(recordSideFilePath));
+}
+
 TEST_F(RecordKeys, UnwritableSplineFileIsReportedAndTheSideFileKept) {
   fs::create_directory(splineFilePath);  // rename cannot replace a folder, even for root
-  press(" ");
+  press("     ");
   EXPECT_EXIT(finishRecording(), ::testing::ExitedWithCode(1),
-              "^error saving data/quorvane\\.spl: Is a directory; the keys are kept in "
+              "^quorvane: error saving data/quorvane\\.spl: Is a directory; the keys are kept in "
               "data/quorvane\\.spl\\.rec\n$");
-  EXPECT_EQ(readWholeFile(recordSideFilePath), "  1\n" + defaultKey);
+  EXPECT_EQ(readWholeFile(recordSideFilePath).substr(0, 4), "  5\n");
   EXPECT_FALSE(fs::exists(recordTempFilePath));
   EXPECT_TRUE(fs::is_directory(splineFilePath));
 }

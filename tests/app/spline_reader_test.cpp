@@ -26,6 +26,8 @@ TEST(SplineReader, CountAndKeyOutcomes) {
     std::string text;
     bool ok;
     std::int32_t keyCount, failedKey;
+    std::int32_t line = 0;     // of a failure: where the item starts, or the last line read
+    std::string problem = {};  // of a failure
   };
   const Case cases[] = {
       {"empty file", "", true, 0, 0},
@@ -33,23 +35,36 @@ TEST(SplineReader, CountAndKeyOutcomes) {
       {"count 0", "0\n1,2,3\n4,5,6\n", true, 0, 0},
       {"negative count", "-4\n1,2,3\n4,5,6\n", true, -4, 0},
       {"count beyond 32 bits", "4294967297\n1,2,3\n4,5,6\n", true, 0, 0},
+      {"a count of 100,000 digits", std::string(100000, '7') + "\n1,2,3\n4,5,6\n", true, 0, 0},
       {"no line end after the last number", "1\n1,2,3\n4,5,6", true, 1, 0},
       {"tail after the last key ignored", "1\n1,2,3\n4,5,6\ngarbage,,,", true, 1, 0},
-      {"octal count", "010\n" + repeatedKeys(7), false, 8, 7},
-      {"hexadecimal count", "0x10\n" + repeatedKeys(15), false, 16, 15},
+      {"octal count", "010\n" + repeatedKeys(7), false, 8, 7, 15, "the file ends before x"},
+      {"hexadecimal count", "0x10\n" + repeatedKeys(15), false, 16, 15, 31,
+       "the file ends before x"},
       {"signed hexadecimal count", "-0x10\n", true, -16, 0},
-      {"fewer keys than the count", "3\n" + repeatedKeys(2), false, 3, 2},
-      {"ends after a separator", "1\n1,2,3\n4,5,", false, 1, 0},
-      {"malformed number", "2\n1,2,3\n4,5,6\n1,2,3\n4,-x,6\n", false, 2, 1},
-      {"no digit in a number", "1\n1,.,3\n4,5,6\n", false, 1, 0},
-      {"exponent without digits", "1\n1e,2,3\n4,5,6\n", false, 1, 0},
-      {"above the largest float", "2\n1,2,3\n4,5,6\n1e39,2,3\n4,5,6\n", false, 2, 1},
-      {"negative above the largest float", "1\n1,2,3\n4,5,-1e39\n", false, 1, 0},
-      {"below the smallest normal float", "1\n1,2,3\n4,1e-50,6\n", false, 1, 0},
-      {"subnormal float", "1\n1,2,3\n4,1e-39,6\n", false, 1, 0},
+      {"fewer keys than the count", "3\n" + repeatedKeys(2), false, 3, 2, 5,
+       "the file ends before x"},
+      {"ends after a separator", "1\n1,2,3\n4,5,", false, 1, 0, 3, "the file ends before yaw"},
+      {"ends before a separator", "1\n1,2,3\n4", false, 1, 0, 3,
+       "the file ends before the separator after roll"},
+      {"malformed number", "2\n1,2,3\n4,5,6\n1,2,3\n4,-x,6\n", false, 2, 1, 5,
+       "pitch is not a number"},
+      {"no digit in a number", "1\n1,.,3\n4,5,6\n", false, 1, 0, 2, "y is not a number"},
+      {"exponent without digits", "1\n1e,2,3\n4,5,6\n", false, 1, 0, 2, "x is not a number"},
+      {"above the largest float", "2\n1,2,3\n4,5,6\n\n\n   1e39,2,3\n4,5,6\n", false, 2, 1, 6,
+       "x is beyond the largest float"},
+      {"negative above the largest float", "1\n1,2,3\n4,5,-1e39\n", false, 1, 0, 3,
+       "yaw is beyond the largest float"},
+      {"below the smallest normal float", "1\n1,2,3\n4,1e-50,6\n", false, 1, 0, 3,
+       "pitch is below the smallest normal float"},
+      {"subnormal float", "1\n1,2,3\n4,1e-39,6\n", false, 1, 0, 3,
+       "pitch is below the smallest normal float"},
+      {"a number of more than 4096 characters", "1\n1,2.5" + std::string(4095, '0') + ",3\n4,5,6",
+       false, 1, 0, 2, "y is longer than 4096 characters"},
       {"zero is no underflow", "1\n0,-0,0.0\n0e-50,0,0\n", true, 1, 0},
       {"count above the capacity reads 200 keys", "250\n" + repeatedKeys(200), true, 200, 0},
-      {"short file with a count above the capacity", "250\n" + repeatedKeys(10), false, 200, 10},
+      {"short file with a count above the capacity", "250\n" + repeatedKeys(10), false, 200, 10, 21,
+       "the file ends before x"},
   };
   for (const Case& c : cases) {
     CameraPath path{};
@@ -58,6 +73,10 @@ TEST(SplineReader, CountAndKeyOutcomes) {
     EXPECT_EQ(result.keyCount, c.keyCount) << c.name;
     EXPECT_EQ(path.keyCount, c.keyCount) << c.name;
     EXPECT_EQ(result.failedKey, c.failedKey) << c.name;
+    if (!c.ok) {
+      EXPECT_EQ(result.failedLine, c.line) << c.name;
+      EXPECT_EQ(result.problem, c.problem) << c.name;
+    }
   }
 }
 
@@ -118,8 +137,11 @@ TEST(SplineReader, KeysLandAtTheirIndex) {
   EXPECT_EQ(path.x[2], 0.0f);
 }
 
-TEST(SplineReader, ErrorMessage) {
-  EXPECT_EQ(splineReadErrorMessage({false, 3, 2}), "error reading spline \nant 3 a: 2\n");
+TEST(SplineReader, ErrorMessageAndTheLineAfterIt) {
+  const SplineReadResult result{false, 3, 2, true, 7, "yaw is not a number"};
+  EXPECT_EQ(splineReadErrorMessage(result), "error reading spline \nant 3 a: 2\n");
+  EXPECT_EQ(splineReadProblem(result, "data/quorvane.spl"),
+            "quorvane: data/quorvane.spl:7: key 2: yaw is not a number\n");
 }
 
 TEST(SplineReader, FailedStreamGivesNoKeys) {

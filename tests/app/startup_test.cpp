@@ -1,6 +1,8 @@
 // Start-up on the real executable: each broken data file gives its message and exit status.
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
@@ -9,17 +11,9 @@
 #include "geometry/mesh_loader.h"
 #include "support/object_file_fixture.h"
 #include "support/run_program.h"
+#include "support/small_scene.h"
 
 namespace {
-// A small valid data folder: both objects and every raw file the scene reads.
-void writeCompleteData(const TemporaryFolder& folder) {
-  folder.write("data/quorvane.x", objectFileText(tinyObject()));
-  folder.write("data/fakeobj.x", objectFileText(tinyObject()));
-  for (const char* raw : {"bumpmap", "bump1", "bump2", "bump3", "flare"}) {
-    folder.write(std::string("data/") + raw + ".raw", std::string(65536, '\x40'));
-  }
-}
-
 // Loads by itself; only the frame loop's need for three carrier vertices refuses it.
 std::string twoVertexObject() {
   ObjectFile object = stripObject(2);
@@ -31,9 +25,12 @@ struct StartupCase {
   const char* name;
   std::function<void(const TemporaryFolder&)> breakData;
   std::string out;
+  std::string err;  // after a refused file: the line that says which, where and why
   int status;
 };
 
+// The design's message on standard output, and on standard error the file, the line and
+// the reason.
 TEST(Startup, MessagesAndStatusesOfTheProgram) {
   ObjectFile fourPointFace = tinyObject();
   fourPointFace.faces[1] = {"0", "1", "2", "3"};
@@ -45,55 +42,78 @@ TEST(Startup, MessagesAndStatusesOfTheProgram) {
     ASSERT_EQ(parseMesh(mesh, in), MeshLoadError::none);
   }
 
+  const std::string played = "DOS MEM: 9f00:0000\n";
+  const auto unreadable = [](const char* path, int error) {
+    return std::string("quorvane: ") + path + ": " + std::strerror(error) + "\n";
+  };
+  const std::string longHeader =
+      "quorvane: data/quorvane.x:1: a header line is longer than 78 characters\n";
   const StartupCase cases[] = {
-      {"complete data", [](const TemporaryFolder&) {}, "", 0},
+      {"complete data", [](const TemporaryFolder&) {}, "", played, 0},
       {"a short flare file is no error",
        [](const TemporaryFolder& f) { f.write("data/flare.raw", std::string(1000, '\x10')); }, "",
-       0},
+       played, 0},
       {"missing face object",
        [](const TemporaryFolder& f) { std::filesystem::remove(f.path() / "data/quorvane.x"); },
-       "Unable to open data/quorvane.x\n", 1},
+       "Unable to open data/quorvane.x\n", unreadable("data/quorvane.x", ENOENT), 1},
       {"invalid face object",
        [&](const TemporaryFolder& f) {
          f.write("data/quorvane.x", objectFileText(longHeaderLine));
        },
-       "Invalid object!\n", 1},
+       "Invalid object!\n", longHeader, 1},
       {"a 4-point face",
        [&](const TemporaryFolder& f) { f.write("data/quorvane.x", objectFileText(fourPointFace)); },
-       "Only 3-point faces are allowed!\n\n", 1},
+       "Only 3-point faces are allowed!\n\n",
+       "quorvane: data/quorvane.x:17: face 1 has 4 points; only triangles are allowed\n", 1},
       {"missing carrier object",
        [](const TemporaryFolder& f) { std::filesystem::remove(f.path() / "data/fakeobj.x"); },
-       "Unable to open data/fakeobj.x\n", 1},
+       "Unable to open data/fakeobj.x\n", unreadable("data/fakeobj.x", ENOENT), 1},
       {"a carrier with two vertices",
        [](const TemporaryFolder& f) { f.write("data/fakeobj.x", twoVertexObject()); },
-       "Invalid object!\n", 1},
+       "Invalid object!\n",
+       "quorvane: data/fakeobj.x: the light carrier has 2 vertices; it needs 3, one for each "
+       "light\n",
+       1},
       {"missing height map",
        [](const TemporaryFolder& f) { std::filesystem::remove(f.path() / "data/bumpmap.raw"); },
-       "Error opening raw data data/bumpmap.raw!", 1},
+       "Error opening raw data data/bumpmap.raw!", unreadable("data/bumpmap.raw", ENOENT), 1},
       {"a bump frame that is a folder",
        [](const TemporaryFolder& f) {
          std::filesystem::remove(f.path() / "data/bump2.raw");
          std::filesystem::create_directory(f.path() / "data/bump2.raw");
        },
-       "Error reading raw data data/bump2.raw!", 1},
+       "Error opening raw data data/bump2.raw!", unreadable("data/bump2.raw", EISDIR), 1},
       {"missing flare",
        [](const TemporaryFolder& f) { std::filesystem::remove(f.path() / "data/flare.raw"); },
-       "Error opening raw data data/flare.raw!", 1},
+       "Error opening raw data data/flare.raw!", unreadable("data/flare.raw", ENOENT), 1},
       {"objects load before raw files",
        [&](const TemporaryFolder& f) {
          std::filesystem::remove(f.path() / "data/flare.raw");
          f.write("data/quorvane.x", objectFileText(longHeaderLine));
        },
-       "Invalid object!\n", 1},
+       "Invalid object!\n", longHeader, 1},
   };
   for (const StartupCase& c : cases) {
     TemporaryFolder folder;
-    writeCompleteData(folder);
+    writeSmallScene(folder);
     c.breakData(folder);
     const RunResult r = runProgram({QUORVANE_EXE}, folder.path().string());
     EXPECT_FALSE(r.timedOut) << c.name;
     EXPECT_EQ(r.out, c.out) << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
     EXPECT_EQ(r.status, c.status) << c.name << "\nstderr: " << r.err;
   }
+}
+
+// Run from a folder without data/: after the design's message, where relative paths start.
+TEST(Startup, RunFromAFolderWithoutTheDataSaysWhereDataIsRead) {
+  const TemporaryFolder folder;
+  const RunResult r = runProgram({QUORVANE_EXE}, folder.path().string());
+  EXPECT_EQ(r.out, "Unable to open data/quorvane.x\n");
+  EXPECT_EQ(r.err, "quorvane: data/quorvane.x: " + std::string(std::strerror(ENOENT)) +
+                       "\nquorvane: data/ is read relative to the current folder (" +
+                       std::filesystem::canonical(folder.path()).string() +
+                       "); run from the folder that holds data/\n");
+  EXPECT_EQ(r.status, 1);
 }
 }  // namespace

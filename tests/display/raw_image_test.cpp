@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -48,31 +52,36 @@ TEST(LoadRaw, FillsWhatTheFileHasUpToTheCount) {
   }
 }
 
+// The design's message on standard output, without a line end; on standard error the file
+// and the system's reason.
 TEST(ImageFiles, ErrorsPrintTheirMessageWithoutLineEndAndExit1) {
   TemporaryFolder folder;
   std::filesystem::create_directory(folder.path() / "folder");
   const std::string missing = (folder.path() / "missing").string();
   const std::string directory = (folder.path() / "folder").string();
+  const std::string missingLine = "quorvane: " + missing + ": " + std::strerror(ENOENT) + "\n";
+  const std::string folderLine = "quorvane: " + directory + ": " + std::strerror(EISDIR) + "\n";
   std::uint8_t buffer[4096];
   std::uint8_t palette[768];
   const struct {
     const char* name;
     std::function<void()> load;
     std::string message;
+    std::string err;
   } cases[] = {
       {"raw missing", [&] { loadRaw(missing.c_str(), buffer, 4096); },
-       "Error opening raw data " + missing + "!"},
+       "Error opening raw data " + missing + "!", missingLine},
       {"raw is a folder", [&] { loadRaw(directory.c_str(), buffer, 4096); },
-       "Error reading raw data " + directory + "!"},
+       "Error opening raw data " + directory + "!", folderLine},
       {"palette missing", [&] { loadTextPalette(missing.c_str(), palette); },
-       "Error opening palette " + missing + "!"},
+       "Error opening palette " + missing + "!", missingLine},
       {"palette is a folder", [&] { loadTextPalette(directory.c_str(), palette); },
-       "Error reading palette " + directory + "!"},
+       "Error opening palette " + directory + "!", folderLine},
   };
   for (const auto& c : cases) {
     const RunResult r = runInChild(c.load);
     EXPECT_EQ(r.out, c.message) << c.name;
-    EXPECT_EQ(r.err, "") << c.name;
+    EXPECT_EQ(r.err, c.err) << c.name;
     EXPECT_EQ(r.status, 1) << c.name;
   }
 }

@@ -5,8 +5,8 @@
 
 #include <algorithm>
 
-#include "effects/simd_path.h"
-
+#include "base/simd_path.h"
+#include "effects/effects_kernels.h"
 #include "support/effects_fixture.h"
 
 namespace {
@@ -51,7 +51,8 @@ class BlendTablePaths : public ::testing::TestWithParam<SimdPath> {};
 
 TEST_P(BlendTablePaths, EveryEntrySaturatesOneChannel) {
   if (!simdPathAvailable(GetParam())) GTEST_SKIP() << simdPathName(GetParam()) << " not here";
-  buildBlendTablesWith(GetParam());  // the same tables on every path: nothing to restore
+  effectsKernels(GetParam())
+      .buildBlendTables();  // the same tables on every path: nothing to restore
   for (unsigned p = 0; p < 65536; ++p) {
     const unsigned r = p >> 11, g = (p >> 5) & 63, b = p & 31;
     for (unsigned k = 0; k < 32; ++k) {

@@ -7,8 +7,8 @@
 #include <cmath>
 #include <random>
 
-#include "effects/simd_path.h"
-
+#include "base/simd_path.h"
+#include "effects/effects_kernels.h"
 #include "support/effects_fixture.h"
 
 namespace {
@@ -17,15 +17,15 @@ using BumpMaps = EffectsFixture;
 
 std::uint8_t light(int row, int column) { return lightMap[row * mapSize + column]; }
 
-// Slope derivation and the bump step on one instruction-set path.
+// Slope derivation and the bump frame sum on one instruction-set path.
 class BumpPaths : public EffectsFixture, public ::testing::WithParamInterface<SimdPath> {
  protected:
   void SetUp() override {
     if (!simdPathAvailable(GetParam())) GTEST_SKIP() << simdPathName(GetParam()) << " not here";
     EffectsFixture::SetUp();
   }
-  void derive(const std::uint8_t* heights) { deriveSlopeMapsWith(GetParam(), heights); }
-  void advance() { advanceBumpFrameWith(GetParam()); }
+  const EffectsKernels& kernels() const { return effectsKernels(GetParam()); }
+  void derive(const std::uint8_t* heights) { kernels().deriveSlopeMaps(heights); }
 };
 
 // Both slope maps against their definition, the ring left at 0.
@@ -126,7 +126,7 @@ TEST_F(BumpMaps, StartupSlopesAreThoseOfTheBase) {
   EXPECT_EQ(slopeY[10 * mapSize + 20], -5);
 }
 
-TEST_P(BumpPaths, FramesAddSaturatingOnTheBaseInTurn) {
+TEST_F(BumpMaps, FramesAddSaturatingOnTheBaseInTurn) {
   // Entry 0: base 200 + frame 100 saturates; entry 1: 0 + 0; entry 2 tells the frames apart.
   base[0] = 200;
   base[1] = 0;
@@ -140,7 +140,7 @@ TEST_P(BumpPaths, FramesAddSaturatingOnTheBaseInTurn) {
   const int expectedFrame[4] = {0, 1, 2, 0};
   const int expectedIndex[4] = {1, 2, 0, 1};
   for (int call = 0; call < 4; ++call) {
-    advance();
+    advanceBumpFrame();
     EXPECT_EQ(working[0], 255) << call;
     EXPECT_EQ(working[1], 0) << call;
     EXPECT_EQ(working[2], 5 + frameMark[expectedFrame[call]]) << call;  // never accumulates
@@ -149,20 +149,29 @@ TEST_P(BumpPaths, FramesAddSaturatingOnTheBaseInTurn) {
   EXPECT_EQ(base[0], 200);  // the base is never changed
 }
 
-TEST_P(BumpPaths, WithoutMapsOnlyTheFrameSequenceMoves) {
+TEST_F(BumpMaps, WithoutMapsOnlyTheFrameSequenceMoves) {
   // As before initScene or after shutdownScene: the path may still reach a bump window.
   workingHeightMap = baseHeightMap = nullptr;
   slopeX = slopeY = nullptr;
-  advance();
-  advance();
+  advanceBumpFrame();
+  advanceBumpFrame();
   EXPECT_EQ(bumpFrameIndex, 2);
 }
 
-TEST_P(BumpPaths, AdvanceSaturatesEveryEntryAndDerivesItsSlopes) {
+TEST_P(BumpPaths, FrameSumSaturatesEveryEntry) {
   const std::vector<std::uint8_t> relief = randomHeights(1), frame = randomHeights(2);
   std::copy(relief.begin(), relief.end(), base.begin());  // the fixture's maps stay in place
+  kernels().addBumpFrame(frame.data());
+  for (int t = 0; t < mapEntries; ++t) {
+    ASSERT_EQ(working[t], std::min(base[t] + frame[t], 255)) << t;
+  }
+}
+
+TEST_F(BumpMaps, AdvanceSaturatesEveryEntryAndDerivesItsSlopes) {
+  const std::vector<std::uint8_t> relief = randomHeights(1), frame = randomHeights(2);
+  std::copy(relief.begin(), relief.end(), base.begin());
   std::copy(frame.begin(), frame.end(), frames[0].begin());
-  advance();
+  advanceBumpFrame();
   for (int t = 0; t < mapEntries; ++t) {
     ASSERT_EQ(working[t], std::min(base[t] + frames[0][t], 255)) << t;
   }

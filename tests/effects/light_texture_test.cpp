@@ -7,6 +7,7 @@
 #include <climits>
 #include <random>
 
+#include "effects/effects_kernels.h"
 #include "support/effects_fixture.h"
 
 namespace {
@@ -18,7 +19,7 @@ class LightTexture : public EffectsFixture, public ::testing::WithParamInterface
     EffectsFixture::SetUp();
     flatten(100);
   }
-  const LightComposers& run() const { return lightComposers(GetParam()); }
+  const EffectsKernels& run() const { return effectsKernels(GetParam()); }
 };
 
 constexpr std::int32_t off = 1000;
@@ -197,7 +198,7 @@ TEST_P(LightTexture, AgreesWithTheScalarReference) {
   std::uniform_int_distribution<int> byte(0, 255);
   for (int t = 0; t < mapEntries; ++t) lightMap[t] = static_cast<std::uint8_t>(byte(random));
   std::vector<RGB565> before(mapEntries), expected;
-  const LightComposers& reference = lightComposers(SimdPath::scalar);
+  const EffectsKernels& reference = effectsKernels(SimdPath::scalar);
 
   for (const Kind& kind : kinds) {
     std::uniform_int_distribution<int> slope(kind.slopeLow, kind.slopeHigh);
@@ -213,7 +214,7 @@ TEST_P(LightTexture, AgreesWithTheScalarReference) {
       if (kind.farX != 0) p[2] = kind.farX;
 
       for (int op = 0; op < 5; ++op) {
-        const auto compose = [&](const LightComposers& with) {
+        const auto compose = [&](const EffectsKernels& with) {
           std::copy(before.begin(), before.end(), texture.begin());
           switch (op) {
             case 0:

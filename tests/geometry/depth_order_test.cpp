@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
-#include "app/scene.h"
 #include "geometry/face_sort.h"
+#include "state/scene_state.h"
 #include "support/raster_fixture.h"
 
 namespace {

@@ -1,4 +1,4 @@
-// The vector path of the face sort gives the scalar order.
+// The vector kernel of the face sort gives the scalar depth keys.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -6,11 +6,11 @@
 #include <random>
 #include <vector>
 
-#include "effects/simd_path.h"
-#include "geometry/face_sort.h"
+#include "base/simd_path.h"
+#include "geometry/geometry_kernels.h"
 
 namespace {
-TEST(FaceSortPaths, Avx2OrdersLikeTheScalarPath) {
+TEST(FaceSortPaths, Avx2KeysAreTheScalarKeys) {
   if (!simdPathAvailable(SimdPath::avx2)) GTEST_SKIP() << "no AVX2 on this CPU";
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
@@ -19,7 +19,6 @@ TEST(FaceSortPaths, Avx2OrdersLikeTheScalarPath) {
   std::mt19937 random(23);
   std::uniform_int_distribution<int> pick(0, std::size(pool) - 1);
   std::uniform_real_distribution<float> frame(1.5f, 3.6f);
-  FaceSortScratch scalarScratch, vectorScratch;
   for (int size : {1, 7, 8, 9, 63, 1000, 8193}) {
     for (bool mixed : {false, true}) {
       std::vector<MeshFace> faces(static_cast<std::size_t>(size));
@@ -27,10 +26,13 @@ TEST(FaceSortPaths, Avx2OrdersLikeTheScalarPath) {
         face.vertexIndex[0] = face.vertexIndex[1] = face.vertexIndex[2] = -1;
         face.depth = mixed && random() % 4 == 0 ? pool[pick(random)] : frame(random);
       }
-      std::vector<std::int32_t> scalar(faces.size(), -1), vector(faces.size(), -2);
-      sortFacesByDepthWith(SimdPath::scalar, faces.data(), size, scalar.data(), scalarScratch);
-      sortFacesByDepthWith(SimdPath::avx2, faces.data(), size, vector.data(), vectorScratch);
+      std::vector<std::uint32_t> scalar(faces.size(), 1), vector(faces.size(), 2);
+      const std::uint32_t scalarSpan =
+          geometryKernels(SimdPath::scalar).depthKeys(faces.data(), faces.size(), scalar.data());
+      const std::uint32_t vectorSpan =
+          geometryKernels(SimdPath::avx2).depthKeys(faces.data(), faces.size(), vector.data());
       ASSERT_EQ(vector, scalar) << size << (mixed ? " mixed" : " frame");
+      ASSERT_EQ(vectorSpan, scalarSpan) << size << (mixed ? " mixed" : " frame");
     }
   }
 }

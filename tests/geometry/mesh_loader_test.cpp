@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <sstream>
 
@@ -14,12 +15,13 @@ namespace {
 struct Parsed {
   MeshLoadError error;
   Mesh mesh;
+  FileProblem problem;
 };
 
 Parsed parse(const std::string& text) {
   std::istringstream in(text);
-  Parsed parsed{MeshLoadError::none, {}};
-  parsed.error = parseMesh(parsed.mesh, in);
+  Parsed parsed{MeshLoadError::none, {}, {}};
+  parsed.error = parseMesh(parsed.mesh, in, &parsed.problem);
   return parsed;
 }
 
@@ -71,6 +73,8 @@ struct LoadCase {
   const char* name;
   std::string text;
   MeshLoadError expected;
+  int line;  // where the problem says it went wrong (0: no line)
+  std::string reason;
 };
 
 // Files that must load exactly the mesh of the plain tiny object.
@@ -128,82 +132,98 @@ TEST(MeshLoader, FaultsAndTheirErrors) {
   constexpr MeshLoadError triangles = MeshLoadError::onlyTriangles;
   const LoadCase cases[] = {
       {"a 79-character header line", tinyWith([](ObjectFile& o) { o.header[4].assign(79, 'h'); }),
-       invalid},
+       invalid, 5, "a header line is longer than 78 characters"},
       {"a lone CR counts toward the 78", tinyWith([](ObjectFile& o) {
          o.header[8].assign(78, 'h');
          o.header[8] += '\r';
          o.lineEnd = "\r\n";
        }),
-       invalid},
-      {"only eight header lines", tinyWith([](ObjectFile& o) { o.header.pop_back(); }), invalid},
+       invalid, 9, "a header line is longer than 78 characters"},
+      {"only eight header lines", tinyWith([](ObjectFile& o) { o.header.pop_back(); }), invalid, 11,
+       "face 0: \",\" is not a 32-bit whole number"},
       {"79 characters after the last vertex",
-       tinyWith([](ObjectFile& o) { o.vertexLineTail.assign(79, 't'); }), invalid},
+       tinyWith([](ObjectFile& o) { o.vertexLineTail.assign(79, 't'); }), invalid, 14,
+       "the rest of the last vertex line: the line is longer than 78 characters"},
       {"the face count only on the vertex line", tinyWith([](ObjectFile& o) {
          o.vertexLineTail = " 2;";
          o.writeFaceCount = false;
        }),
-       invalid},
+       invalid, 15, "face 0: \",\" is not a 32-bit whole number"},
       {"a 4-point face after a triangle", tinyWith([](ObjectFile& o) {
          o.faces[1] = {"0", "1", "2", "3"};
        }),
-       triangles},
+       triangles, 17, "face 1 has 4 points; only triangles are allowed"},
       {"the point count is tested before the indices", tinyWith([](ObjectFile& o) {
          o.faces[0] = {"0", "7", "2", "3"};
        }),
-       triangles},
+       triangles, 16, "face 0 has 4 points; only triangles are allowed"},
       {"a face that breaks the stream is invalid, whatever its point count",
        tinyWith([](ObjectFile& o) {
          o.faces[1] = {"0", "1"};
        }),
-       invalid},
+       invalid, 17, "face 1: \";\" is not a 32-bit whole number"},
       {"an index equal to the vertex count", tinyWith([](ObjectFile& o) {
          o.faces[1] = {"0", "2", "4"};
        }),
-       invalid},
+       invalid, 17, "face 1 names vertex 4; the mesh has 4"},
       {"a negative index", tinyWith([](ObjectFile& o) {
          o.faces[0] = {"0", "-1", "2"};
        }),
-       invalid},
+       invalid, 16, "face 0 names vertex -1; the mesh has 4"},
       {"an unreadable index", tinyWith([](ObjectFile& o) {
          o.faces[0] = {"0", "x", "2"};
        }),
-       invalid},
+       invalid, 16, "face 0: \"x\" is not a 32-bit whole number"},
       {"a capital N in a name shifts the normals",
-       tinyWith([](ObjectFile& o) { o.gapLines = {"Material Nickel"}; }), invalid},
+       tinyWith([](ObjectFile& o) { o.gapLines = {"Material Nickel"}; }), invalid, 21,
+       "the normal of vertex 1: \";\" is not a number a float can hold"},
       {"no capital N after the faces", tinyWith([](ObjectFile& o) { o.headingLine = "normals"; }),
-       invalid},
+       invalid, 23, "no capital N after the face list: the normals follow the first one"},
       {"an unreadable normal", tinyWith([](ObjectFile& o) { o.vertices[3].nz.assign(1, 'z'); }),
-       invalid},
+       invalid, 23, "the normal of vertex 3: \"z\" is not a number a float can hold"},
       {"fewer normals than vertices",
        [] {
          std::string text = objectFileText(tinyObject());
          return text.substr(0, text.rfind(',') + 1);
        }(),
-       invalid},
+       invalid, 22, "the file ends at the normal of vertex 3"},
       {"a negative vertex count", tinyWith([](ObjectFile& o) { o.vertexCountText = "-4"; }),
-       invalid},
+       invalid, 10, "the vertex count -4 is negative"},
       {"a vertex count the file cannot hold",
-       tinyWith([](ObjectFile& o) { o.vertexCountText = "2000000000"; }), invalid},
+       tinyWith([](ObjectFile& o) { o.vertexCountText = "2000000000"; }), invalid, 10,
+       "the vertex count 2000000000 is more than the rest of the file can hold"},
       {"a vertex count beyond 32 bits",
-       tinyWith([](ObjectFile& o) { o.vertexCountText = "4294967300"; }), invalid},
+       tinyWith([](ObjectFile& o) { o.vertexCountText = "4294967300"; }), invalid, 10,
+       "the vertex count: \"4294967300\" is not a 32-bit whole number"},
       {"one vertex more than written",
-       tinyWith([](ObjectFile& o) { o.vertexCountText.assign(1, '5'); }), invalid},
-      {"a negative face count", tinyWith([](ObjectFile& o) { o.faceCountText = "-1"; }), invalid},
+       tinyWith([](ObjectFile& o) { o.vertexCountText.assign(1, '5'); }), invalid, 17,
+       "face 0: \";\" is not a 32-bit whole number"},
+      {"a negative face count", tinyWith([](ObjectFile& o) { o.faceCountText = "-1"; }), invalid,
+       15, "the face count -1 is negative"},
       {"a face count the file cannot hold",
-       tinyWith([](ObjectFile& o) { o.faceCountText = "0x7fffffff"; }), invalid},
+       tinyWith([](ObjectFile& o) { o.faceCountText = "0x7fffffff"; }), invalid, 15,
+       "the face count 2147483647 is more than the rest of the file can hold"},
       {"a coordinate beyond float", tinyWith([](ObjectFile& o) { o.vertices[2].y = "1e39"; }),
-       invalid},
+       invalid, 13, "vertex 2: \"1e39\" is not a number a float can hold"},
       {"a coordinate beyond double", tinyWith([](ObjectFile& o) { o.vertices[2].y = "1e400"; }),
-       invalid},
+       invalid, 13, "vertex 2: \"1e400\" is not a number a float can hold"},
       {"a normal beyond float", tinyWith([](ObjectFile& o) { o.vertices[0].nx = "-1e39"; }),
-       invalid},
+       invalid, 20, "the normal of vertex 0: \"-1e39\" is not a number a float can hold"},
       {"a coordinate just above the largest float",
-       tinyWith([](ObjectFile& o) { o.vertices[0].x = "3.4028236e38"; }), invalid},
-      {"an empty file", "", invalid},
+       tinyWith([](ObjectFile& o) { o.vertices[0].x = "3.4028236e38"; }), invalid, 11,
+       "vertex 0: \"3.4028236e38\" is not a number a float can hold"},
+      {"an empty file", "", invalid, 0, "the file is empty"},
+      {"cut short in the header", "line 1\nline 2\n", invalid, 2,
+       "the file ends in the 9 header lines"},
+      {"a NUL byte for a coordinate",
+       tinyWith([](ObjectFile& o) { o.vertices[1].z.assign(1, '\0'); }), invalid, 12,
+       "vertex 1: \"\\x00\" is not a number a float can hold"},
   };
   for (const LoadCase& c : cases) {
     const Parsed parsed = parse(c.text);
     EXPECT_STREQ(errorName(parsed.error), errorName(c.expected)) << c.name;
+    EXPECT_EQ(parsed.problem.line, c.line) << c.name;
+    EXPECT_EQ(parsed.problem.reason, c.reason) << c.name;
     EXPECT_EQ(parsed.mesh.vertexCount, 0) << c.name;
     EXPECT_TRUE(parsed.mesh.modelVertices.empty() && parsed.mesh.faces.empty()) << c.name;
   }
@@ -335,10 +355,18 @@ TEST(MeshLoader, FaceNormalAndDepthInDouble) {
 TEST(MeshLoader, FilesThatCannotBeOpened) {
   TemporaryFolder folder;
   std::filesystem::create_directory(folder.path() / "folder.x");
-  for (const char* name : {"missing.x", "folder.x"}) {
-    const std::string path = (folder.path() / name).string();
+  const struct {
+    const char* name;
+    int error;  // the problem's errno
+  } cases[] = {{"missing.x", ENOENT}, {"folder.x", EISDIR}};
+  for (const auto& c : cases) {
+    const std::string path = (folder.path() / c.name).string();
     Mesh mesh;
-    EXPECT_EQ(readMeshFile(mesh, path.c_str()), MeshLoadError::unableToOpen) << name;
+    FileProblem problem;
+    EXPECT_EQ(readMeshFile(mesh, path.c_str(), &problem), MeshLoadError::unableToOpen) << c.name;
+    EXPECT_EQ(problem.systemError, c.error) << c.name;
+    EXPECT_EQ(problem.reason, std::strerror(c.error)) << c.name;
+    EXPECT_EQ(problem.line, 0) << c.name;
   }
   folder.write("tiny.x", objectFileText(tinyObject()));
   Mesh mesh;

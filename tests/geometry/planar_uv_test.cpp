@@ -8,7 +8,7 @@
 #include <limits>
 #include <vector>
 
-#include "app/scene.h"
+#include "state/scene_state.h"
 
 namespace {
 // A mesh whose vertex k has x = z = values[k]; view vertices copy the model.

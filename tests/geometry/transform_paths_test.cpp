@@ -1,4 +1,4 @@
-// The vector paths of rotateMesh and transformMesh give the scalar words bit for bit.
+// The vector kernels of the mesh turn and the camera transform give the scalar words bit for bit.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -7,9 +7,8 @@
 #include <random>
 #include <vector>
 
-#include "effects/simd_path.h"
-#include "geometry/rotation.h"
-#include "geometry/transform.h"
+#include "base/simd_path.h"
+#include "geometry/geometry_kernels.h"
 
 namespace {
 // A mesh whose vertices come from the given position distribution (every third
@@ -85,11 +84,26 @@ void expectSameBits(const Mesh& expected, const Mesh& actual) {
   }
 }
 
+// The turn and the transform of a mesh by one path's kernels, as rotateMesh
+// and transformMesh apply them.
+void rotateWith(const GeometryKernels& kernels, Mesh& mesh, float a, float b, float c) {
+  kernels.rotateVertices(mesh.modelVertices.data(), mesh.modelVertices.size(),
+                         makeRotation(a, b, c));
+}
+void transformWith(const GeometryKernels& kernels, Mesh& mesh, const Camera& camera) {
+  const std::size_t count = mesh.modelVertices.size();
+  kernels.transformVertices(mesh.modelVertices.data(), mesh.viewVertices.data(), count,
+                            cameraTransform(mesh, camera, 600.0f));
+  kernels.faceKeys(mesh.faces.data(), mesh.faces.size(), mesh.viewVertices.data(), count);
+}
+
 class TransformPaths : public ::testing::TestWithParam<SimdPath> {
  protected:
   void SetUp() override {
     if (!simdPathAvailable(GetParam())) GTEST_SKIP() << "path not available on this CPU";
   }
+  const GeometryKernels& scalar = geometryKernels(SimdPath::scalar);
+  const GeometryKernels& vector = geometryKernels(GetParam());
 };
 
 TEST_P(TransformPaths, TurnsAndTransformsLikeTheScalarPath) {
@@ -106,13 +120,13 @@ TEST_P(TransformPaths, TurnsAndTransformsLikeTheScalarPath) {
       const float a = angle(random), b = angle(random), k = angle(random);
       const Camera camera{place(random), place(random), place(random),
                           angle(random), angle(random), angle(random)};
-      Mesh scalar = start, vector = start;
-      rotateMeshWith(SimdPath::scalar, scalar, a, b, k);
-      rotateMeshWith(GetParam(), vector, a, b, k);
-      expectSameBits(scalar, vector);
-      transformMeshWith(SimdPath::scalar, scalar, camera, 600.0f);
-      transformMeshWith(GetParam(), vector, camera, 600.0f);
-      expectSameBits(scalar, vector);
+      Mesh expected = start, actual = start;
+      rotateWith(scalar, expected, a, b, k);
+      rotateWith(vector, actual, a, b, k);
+      expectSameBits(expected, actual);
+      transformWith(scalar, expected, camera);
+      transformWith(vector, actual, camera);
+      expectSameBits(expected, actual);
     }
   }
 }
@@ -127,12 +141,12 @@ TEST_P(TransformPaths, VertexAtCameraDepthZeroProjectsTheSame) {
     start.modelVertices.push_back(v);
   }
   start.viewVertices = start.modelVertices;
-  Mesh scalar = start, vector = start;
+  Mesh expected = start, actual = start;
   const Camera camera{0, 0, 0, 0, 0, 0};
-  transformMeshWith(SimdPath::scalar, scalar, camera, 600.0f);
-  transformMeshWith(GetParam(), vector, camera, 600.0f);
-  expectSameBits(scalar, vector);
-  for (int i : {0, 1, 4}) EXPECT_TRUE(std::isinf(vector.viewVertices[i].screenX)) << i;
+  transformWith(scalar, expected, camera);
+  transformWith(vector, actual, camera);
+  expectSameBits(expected, actual);
+  for (int i : {0, 1, 4}) EXPECT_TRUE(std::isinf(actual.viewVertices[i].screenX)) << i;
 }
 
 INSTANTIATE_TEST_SUITE_P(Paths, TransformPaths, ::testing::Values(SimdPath::sse2, SimdPath::avx2),

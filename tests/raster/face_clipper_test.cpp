@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "app/scene.h"
 #include "raster/textured_polygon.h"
+#include "state/scene_state.h"
 #include "support/raster_fixture.h"
 
 namespace {

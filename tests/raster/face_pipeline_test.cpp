@@ -4,10 +4,10 @@
 #include <cmath>
 #include <vector>
 
-#include "app/scene.h"
 #include "geometry/depth_order.h"
 #include "geometry/rotation.h"
 #include "geometry/transform.h"
+#include "state/scene_state.h"
 #include "support/raster_fixture.h"
 
 namespace {

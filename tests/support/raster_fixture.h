@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "display/back_buffer.h"
-#include "geometry/mesh.h"
 #include "raster/screen_polygon.h"
+#include "state/mesh.h"
 
 // What one drawing did to the page, found by running it twice: once with a
 // texture of ones on a zero page (which pixels it wrote), once with a texture

@@ -32,6 +32,18 @@ RunResult runPlayModeIn(const TemporaryFolder& folder) {
   return result;
 }
 
+std::string addedLines(const std::string& err) {
+  std::string added;
+  std::size_t start = 0;
+  while (start < err.size()) {
+    std::size_t end = err.find('\n', start);
+    end = end == std::string::npos ? err.size() : end + 1;
+    if (err.compare(start, 10, "quorvane: ") == 0) added += err.substr(start, end - start);
+    start = end;
+  }
+  return added;
+}
+
 DataPlacement keptBrokenFile(const std::string& name, const std::string& dataFile) {
   return [name, dataFile](const TemporaryFolder& folder) {
     std::filesystem::copy_file(brokenDataPath(name), folder.path() / "data" / dataFile,

@@ -18,6 +18,10 @@ void writeSmallScene(const TemporaryFolder& folder);
 // is recorded as a test failure, so an expected exit status cannot hide one.
 RunResult runPlayModeIn(const TemporaryFolder& folder);
 
+// The lines of a run's standard error that the program adds ("quorvane: ..."),
+// each with its line end; the design's own lines left out.
+std::string addedLines(const std::string& err);
+
 // One change to a small scene's data/ folder, made before the program runs.
 using DataPlacement = std::function<void(const TemporaryFolder&)>;
 // Puts the kept broken file name in place of data/dataFile.

@@ -1,4 +1,4 @@
-// The shipped camera path: aimed keys, and every played frame keeps the face in front.
+// The shipped camera path: aimed keys, and every played frame keeps the face in front and in view.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -79,10 +79,16 @@ TEST_F(CameraPathFile, EveryFrameKeepsTheFaceInFrontAndInView) {
         << "face middle drifts to (" << middle.x << ", " << middle.y << ") at frame " << frame;
     // Each frame turns the face by -0.05 and the flare carrier by 0.1 before drawing.
     const double faceTurn = -0.05 * (frame + 1), flareTurn = 0.1 * (frame + 1);
+    // The close shots may crop the face, but most of it stays on screen.
+    std::size_t onScreen = 0;
     for (std::size_t i = 0; i < face.positions.size(); ++i) {
       const RefVec c = refCameraSpace(camera, refRotate(face.positions[i], 0.0, 0.0, faceTurn));
       ASSERT_GT(c.z, 0.3) << "vertex " << i << " too near or behind at frame " << frame;
+      const RefScreenPoint s = refProject(c);
+      onScreen += s.x >= 0.0 && s.x < 320.0 && s.y >= 0.0 && s.y < 200.0;
     }
+    ASSERT_GE(3 * onScreen, 2 * face.positions.size())
+        << "less than two thirds of the face on screen at frame " << frame;
     for (int k = 0; k < 3; ++k) {
       const RefVec flare =
           refRotate(refRotate(carrier.positions[k], 3.14, 0.0, 0.0), 0.0, 0.0, flareTurn);

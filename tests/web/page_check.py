@@ -102,12 +102,13 @@ def run_native(exe, source, args=(), keys=b"", without=None, frames_wanted=None,
         checksums = [fnv1a64_rgb565(read_png_rgb(os.path.join(frames_dir, n))) for n in names]
         with open(os.path.join(scratch, "data", "quorvane.spl"), "rb") as f:
             spline = f.read().decode()
-    return {"checksums": checksums, "messages": (done.stdout + done.stderr).decode(),
+    return {"checksums": checksums, "out": done.stdout.decode(), "err": done.stderr.decode(),
             "status": done.returncode, "spline": spline}
 
 
 def run_importer(importer, name, content):
-    """quorvane-import NAME data/quorvane.x natively: its messages and the object file."""
+    """quorvane-import NAME data/quorvane.x natively: its standard output and error, and the
+    object file."""
     with tempfile.TemporaryDirectory(prefix="quorvane-import-") as scratch:
         with open(os.path.join(scratch, name), "wb") as f:
             f.write(content)
@@ -116,7 +117,7 @@ def run_importer(importer, name, content):
                               timeout=NATIVE_TIMEOUT)
         assert done.returncode == 0, done.stderr.decode()
         with open(os.path.join(scratch, "data", "quorvane.x"), "rb") as f:
-            return (done.stdout + done.stderr).decode(), f.read()
+            return {"out": done.stdout.decode(), "err": done.stderr.decode()}, f.read()
 
 
 def serve(page_dir, fixture_dir=None):
@@ -181,14 +182,27 @@ def run_page(chromium, url, reports, flags, query=None):
                 browser.wait()
 
 
-def page_messages(native_messages):
-    """The native output as the page shows it: each line, a last unfinished one too, ends in a line end."""
-    return native_messages if native_messages == "" or native_messages.endswith("\n") else native_messages + "\n"
+def same_messages(page_messages, native):
+    """Whether the page shows the native run's lines: standard output's, a last unfinished one
+    ended, and standard error's, each stream in its order; the page shows each line as it
+    comes, so the two streams may interleave differently."""
+    def lines(text):
+        return text.splitlines() if text else []
+
+    shown = lines(page_messages or "")
+    if page_messages and not page_messages.endswith("\n"):
+        return False
+    out, err = lines(native["out"]), lines(native["err"])
+    if sorted(shown) != sorted(out + err):
+        return False
+    in_order = lambda wanted: [line for line in shown if line in wanted] == wanted
+    return in_order(out) and in_order(err)
 
 
-def failure_lines(native_messages):
-    """The lines the page marks as errors: all but the transfer buffer's DOS MEM line."""
-    return [line for line in page_messages(native_messages).splitlines() if not line.startswith("DOS MEM: ")]
+def failure_lines(page_messages):
+    """The lines the page should mark as errors, in its order: all but the transfer buffer's
+    DOS MEM line."""
+    return [line for line in (page_messages or "").splitlines() if not line.startswith("DOS MEM: ")]
 
 
 def lumpy_ball_obj():
@@ -228,9 +242,10 @@ CASES = [
      "query": "mode=play&fast&keys=101:KeyQ&build=plain", "build": "plain", "pictures": 101},
     {"name": "play paced by animation frames, a key after 30 pictures",
      "query": "mode=play&keys=30:Space", "pictures": 30, "paced": True},
-    {"name": "record: moves, turns, an arrow key, two path keys, Escape",
-     "query": "mode=record&fast&keys=0:KeyW,KeyW,KeyD,Space,ArrowUp,KeyN,KeyT,KeyY,Space,Escape",
-     "args": ["record"], "keys": b"wwd \x00\x48nty \x1b"},
+    {"name": "record: moves, turns, an arrow key, five path keys, Escape",
+     "query": "mode=record&fast&keys=0:KeyW,KeyW,KeyD,Space,ArrowUp,KeyN,KeyT,KeyY,Space,Space,KeyA,"
+              "Space,KeyS,Space,Escape",
+     "args": ["record"], "keys": b"wwd \x00\x48nty  a s \x1b"},
     {"name": "a data file missing: its message marked as an error, no picture",
      "query": "mode=play&fast&without=flare.raw", "pictures": 0, "without": "flare.raw"},
     {"name": "an OBJ model and a spline file dropped on the page: imported, played to the end",
@@ -280,9 +295,10 @@ def check_run(case, page, native):
         problems.append("animation frames waited for: %d with %d pictures" % (waits, expected_pictures))
     if page.get("status") != native["status"]:
         problems.append("status: page %s, native %s" % (page.get("status"), native["status"]))
-    if page.get("messages") != page_messages(native["messages"]):
-        problems.append("messages: page %r, native %r" % (page.get("messages"), native["messages"]))
-    if page.get("errorLines") != failure_lines(native["messages"]):
+    if not same_messages(page.get("messages"), native):
+        problems.append("messages: page %r, native out %r, err %r"
+                        % (page.get("messages"), native["out"], native["err"]))
+    if page.get("errorLines") != failure_lines(page.get("messages")):
         problems.append("lines marked as errors: %r" % page.get("errorLines"))
     if case.get("args") and page.get("download") != native["spline"]:
         problems.append("recorded path: page %r, native %r" % (page.get("download"), native["spline"]))
@@ -367,7 +383,7 @@ def main():
             if case.get("dropped"):
                 if page.get("openProblem"):
                     problems.append("problem on opening: " + page["openProblem"])
-                if page.get("opened") != page_messages(imported):
+                if not same_messages(page.get("opened"), imported):
                     problems.append("importer output: page %r, native %r" % (page.get("opened"), imported))
                 if page.get("poster", {}).get("checksum") != native["checksums"][0]:
                     problems.append("poster of the dropped files: %r" % page.get("poster"))

@@ -1,95 +1,37 @@
-// Builds the face relief mask: named height terms summed over an oval grid.
+// Builds the face relief mask: the skull dome with the features on it, as a triangle mesh.
 #include "face_mesh.h"
 
 #include <cmath>
 
 namespace {
-// Face coordinates: ox runs -1..1 across the outline at each height and zn
-// runs from -1 at the chin to 1 at the crown.
-struct FacePoint {
-  double ox, zn;
-};
-
-FacePoint toFaceCoordinates(double x, double z) {
-  const double zn = z / faceHalfLength;
-  return {x / faceHalfWidth(zn), zn};
-}
-
-// A feature of the relief: an elliptical hill (or hollow, when height < 0)
-// in face coordinates.
-struct ReliefFeature {
-  const char* name;
-  double ox, zn;  // centre
-  double radiusX, radiusZ;
-  double height;  // object units, towards -y
-};
-
-// The features, from the top of the face down; paired features are mirrored in x.
-constexpr ReliefFeature reliefFeatures[] = {
-    {"forehead", 0.00, 0.60, 0.85, 0.45, 0.060},
-    {"temple, -x side", -0.78, 0.36, 0.30, 0.30, -0.030},
-    {"temple, +x side", 0.78, 0.36, 0.30, 0.30, -0.030},
-    {"brow ridge, -x side", -0.38, 0.31, 0.32, 0.12, 0.050},
-    {"brow ridge, +x side", 0.38, 0.31, 0.32, 0.12, 0.050},
-    {"eye socket, -x side", -0.38, 0.13, 0.27, 0.17, -0.105},
-    {"eye socket, +x side", 0.38, 0.13, 0.27, 0.17, -0.105},
-    {"eyeball, -x side", -0.38, 0.12, 0.15, 0.09, 0.050},
-    {"eyeball, +x side", 0.38, 0.12, 0.15, 0.09, 0.050},
-    {"cheekbone, -x side", -0.56, 0.00, 0.26, 0.13, 0.035},
-    {"cheekbone, +x side", 0.56, 0.00, 0.26, 0.13, 0.035},
-    {"cheek, -x side", -0.50, -0.18, 0.36, 0.32, 0.060},
-    {"cheek, +x side", 0.50, -0.18, 0.36, 0.32, 0.060},
-    {"nose tip", 0.00, -0.24, 0.20, 0.14, 0.050},
-    {"nostril wing, -x side", -0.15, -0.30, 0.11, 0.08, 0.040},
-    {"nostril wing, +x side", 0.15, -0.30, 0.11, 0.08, 0.040},
-    {"upper lip", 0.00, -0.53, 0.36, 0.11, 0.050},
-    {"mouth line", 0.00, -0.615, 0.38, 0.08, -0.035},
-    {"lower lip", 0.00, -0.70, 0.30, 0.11, 0.045},
-    {"chin", 0.00, -0.87, 0.32, 0.16, 0.050},
-};
-
 // The skull under the mask: a half-ellipsoid over the outline, steep at the
 // rim so the mask stands out in silhouette.
 double skullDome(double rho2) {
-  constexpr double domeHeight = 0.20;
+  constexpr double domeHeight = 0.24;
   return domeHeight * std::sqrt(1.0 - rho2);
 }
 
-// The nose: a ridge from the bridge between the eyes down to the tip, rising
-// and widening towards the tip and ending abruptly under it.
-double noseRidge(FacePoint p) {
-  constexpr double bridgeZ = 0.26, tipZ = -0.26;
-  constexpr double bridgeHeight = 0.05, tipHeight = 0.16;
-  constexpr double bridgeHalfWidth = 0.15, tipHalfWidth = 0.30;
-  const double along = clamp01((bridgeZ - p.zn) / (bridgeZ - tipZ));  // 0 bridge .. 1 tip
-  const double height = bridgeHeight + (tipHeight - bridgeHeight) * std::pow(along, 1.3);
-  const double halfWidth = bridgeHalfWidth + (tipHalfWidth - bridgeHalfWidth) * along;
-  const double across = p.ox / halfWidth;
-  const double fadeAbove = smoothstep(bridgeZ + 0.12, bridgeZ, p.zn);
-  const double fadeBelow = smoothstep(tipZ - 0.10, tipZ, p.zn);
-  return height * hill(across * across) * fadeAbove * fadeBelow;
-}
+double squaredRimReach(FacePoint f) { return f.ox * f.ox + f.zn * f.zn; }
 }  // namespace
 
-double faceHalfWidth(double zn) { return 0.44 + 0.06 * zn - 0.04 * zn * zn; }
-
 double faceFeatureRelief(double x, double z) {
-  const FacePoint p = toFaceCoordinates(x, z);
-  const double rho2 = p.ox * p.ox + p.zn * p.zn;
-  if (rho2 >= 1.0) return 0.0;
-  double features = noseRidge(p);
-  for (const ReliefFeature& f : reliefFeatures)
-    features += f.height * ellipticalHill(p.ox, p.zn, f.ox, f.zn, f.radiusX, f.radiusZ);
-  // The features fade out before the rim, which stays on the plane.
-  const double rimFade = smoothstep(1.0, 0.80, std::sqrt(rho2));
-  return features * rimFade;
+  return faceFeatures(toFaceCoordinates(x, z)).relief;
 }
 
 double faceRelief(double x, double z) {
-  const FacePoint p = toFaceCoordinates(x, z);
-  const double rho2 = p.ox * p.ox + p.zn * p.zn;
+  const FacePoint f = toFaceCoordinates(x, z);
+  const double rho2 = squaredRimReach(f);
   if (rho2 >= 1.0) return 0.0;
-  return skullDome(rho2) + faceFeatureRelief(x, z);
+  return skullDome(rho2) + faceFeatures(f).relief;
+}
+
+double faceCarving(double x, double z) {
+  // Towards the rim the carving falls as the dome does, so the lights shade
+  // the mask's edge where its silhouette curves away.
+  constexpr double rimFall = 40.0;
+  const FacePoint f = toFaceCoordinates(x, z);
+  const double rho = std::sqrt(squaredRimReach(f));
+  return faceFeatures(f).carving - rimFall * smoothstep(0.86, 1.0, rho);
 }
 
 FaceExtent faceExtent() {

@@ -1,15 +1,11 @@
-// The face relief mask: its outline, its height terms and its triangle mesh.
+// The face relief mask: its height terms, its carving and its triangle mesh.
 #pragma once
 
+#include "face_features.h"
 #include "object_file.h"
 
 // The mask lies in the x-z plane, forehead towards +z, chin towards -z, and
-// its relief rises towards -y. Its rim stays within this radius of the y axis.
-constexpr double faceHalfLength = 0.6;  // chin to crown is 1.2 along z
-
-// Half the width of the outline (along x) at zn = z / faceHalfLength: widest
-// at the cheekbones, narrowing to the jaw.
-double faceHalfWidth(double zn);
+// its relief rises towards -y. Its rim stays within faceHalfLength of the y axis.
 
 // Height of the relief above the rim plane (the surface is at y = -height);
 // 0 on and outside the rim.
@@ -17,6 +13,10 @@ double faceRelief(double x, double z);
 
 // The part of the relief above the skull's dome: brows, sockets, nose, lips...
 double faceFeatureRelief(double x, double z);
+
+// The same features as height-map units to carve into the stone, with the
+// mask's fall towards its rim.
+double faceCarving(double x, double z);
 
 // The mask as a triangle mesh with the given number of grid cells per side.
 ObjectMesh makeFaceMesh(int cellsPerSide);

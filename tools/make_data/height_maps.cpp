@@ -10,6 +10,9 @@
 #include "shape_math.h"
 
 namespace {
+
+// A texel's place in a 256x256 map from its row-major offset (never negative, below 65536).
+std::size_t texel(int offset) { return static_cast<std::size_t>(offset); }
 constexpr int side = heightMapSide;
 
 // Rounds to the nearest byte value, clamped to 0..255.
@@ -65,35 +68,99 @@ double fractalNoise(double row, double column, const Octave (&octaves)[N], std::
 struct Pit {
   double row, column, radius, depth;
 };
+
+// The face under each texel, laid as the mesh's planar texture coordinates lay
+// it: row 5 at the mesh's least x to 245 at its greatest, column 5 at its
+// least z to 245 at its greatest. `carving` is what the base cuts into the
+// stone; `calm` is 1 on the bare stone and falls to 0.2 on the carved
+// features, blurred so that it changes only gently across their walls.
+struct FaceTexels {
+  std::vector<double> carving, calm;
+};
+
+// Each entry the mean of the entries within `reach` along rows, then along columns.
+std::vector<double> boxBlurred(const std::vector<double>& map, int reach) {
+  std::vector<double> along(map.size()), across(map.size());
+  const auto blur = [&](const std::vector<double>& from, std::vector<double>& to, int stride,
+                        int step) {
+    for (int line = 0; line < side; ++line) {
+      for (int k = 0; k < side; ++k) {
+        double sum = 0.0;
+        int count = 0;
+        for (int d = -reach; d <= reach; ++d) {
+          if (k + d < 0 || k + d >= side) continue;
+          sum += from[texel(line * stride + (k + d) * step)];
+          ++count;
+        }
+        to[texel(line * stride + k * step)] = sum / count;
+      }
+    }
+  };
+  blur(map, along, side, 1);
+  blur(along, across, 1, side);
+  return across;
+}
+
+FaceTexels faceTexels() {
+  const FaceExtent face = faceExtent();
+  FaceTexels texels;
+  std::vector<double> carved;
+  for (int row = 0; row < side; ++row) {
+    for (int column = 0; column < side; ++column) {
+      const double x = face.minX + (row - 5.0) * (face.maxX - face.minX) / 240.0;
+      const double z = face.minZ + (column - 5.0) * (face.maxZ - face.minZ) / 240.0;
+      texels.carving.push_back(faceCarving(x, z));
+      const double feature = std::fabs(faceFeatures(toFaceCoordinates(x, z)).carving);
+      carved.push_back(smoothstep(6.0, 30.0, feature));
+    }
+  }
+  for (double c : boxBlurred(boxBlurred(carved, 3), 3)) texels.calm.push_back(1.0 - 0.8 * c);
+  return texels;
+}
+
+// An animation frame: the effect on the bare stone, settling to its mean
+// level on the face's features, so that there the frame lifts the carving
+// evenly and the lights still see the features' own slopes.
+template <typename HeightAt>
+std::string animationFrame(HeightAt effectAt) {
+  const FaceTexels face = faceTexels();
+  std::vector<double> effect;
+  effect.reserve(side * side);
+  double mean = 0.0;
+  for (int row = 0; row < side; ++row) {
+    for (int column = 0; column < side; ++column) {
+      effect.push_back(effectAt(row, column));
+      mean += effect.back();
+    }
+  }
+  mean /= side * side;
+  return heightMap([&](int row, int column) {
+    const auto t = texel(row * side + column);
+    return mean + (effect[t] - mean) * face.calm[t];
+  });
+}
 }  // namespace
 
 std::string makeBaseHeightMap() {
-  // Stone with the face's features carved into it where the texture lies on
-  // them, so the lights shade brows, sockets, nose and lips; the carving is
-  // softly limited to keep room for the animation frames on top.
-  constexpr double stoneLevel = 108.0;
-  constexpr double carvingScale = 4000.0;  // height units per object unit of relief
-  constexpr double carvingLimit = 80.0;
-  const FaceExtent face = faceExtent();
-  const auto carving = [&](int row, int column) {
-    const double x = face.minX + (row - 5.0) * (face.maxX - face.minX) / 240.0;
-    const double z = face.minZ + (column - 5.0) * (face.maxZ - face.minZ) / 240.0;
-    return carvingLimit * std::tanh(carvingScale * faceFeatureRelief(x, z) / carvingLimit);
-  };
-  constexpr Octave stoneGrain[] = {{64, 26.0}, {32, 16.0}, {16, 10.0}, {8, 7.0}, {4, 5.0}};
-  constexpr int pitCount = 90;
+  // Stone with the face carved into it where the texture lies on it, so the
+  // lights shade brows, sockets, nose and lips where the mesh raises them.
+  constexpr double stoneLevel = 96.0;
+  const FaceTexels face = faceTexels();
+  constexpr Octave stoneGrain[] = {{64, 8.0}, {32, 5.0}, {16, 3.0}, {8, 2.5}, {4, 2.0}};
+  constexpr int pitCount = 40;
   Prng prng(0x51A7E5u);
   std::vector<Pit> pits;
   for (int k = 0; k < pitCount; ++k) {
     Pit p;
     p.row = prng.range(0.0, side);
     p.column = prng.range(0.0, side);
-    p.radius = prng.range(2.0, 6.5);
-    p.depth = prng.range(16.0, 36.0);
+    p.radius = prng.range(1.5, 3.5);
+    p.depth = prng.range(6.0, 14.0);
     pits.push_back(p);
   }
   return heightMap([&](int row, int column) {
-    double h = stoneLevel + carving(row, column) + fractalNoise(row, column, stoneGrain, 0x5707Eu);
+    double h = stoneLevel + face.carving[texel(row * side + column)] +
+               fractalNoise(row, column, stoneGrain, 0x5707Eu);
     for (const Pit& p : pits)
       h -= p.depth * ellipticalHill(row, column, p.row, p.column, p.radius, p.radius);
     return h;
@@ -110,7 +177,7 @@ std::string makeRippleFrame() {
       {170.0, 60.0, 11.0, 14.0, 90.0},
       {150.0, 190.0, 18.0, 16.0, 110.0},
   };
-  return heightMap([&](int row, int column) {
+  return animationFrame([&](int row, int column) {
     double h = 0.0;
     for (const Drop& d : drops) {
       const double dr = row - d.row, dc = column - d.column;
@@ -137,7 +204,7 @@ std::string makeCrackFrame() {
   std::vector<Seed> seeds;
   for (int k = 0; k < cellCount; ++k)
     seeds.push_back({prng.range(0.0, side), prng.range(0.0, side)});
-  return heightMap([&](int row, int column) {
+  return animationFrame([&](int row, int column) {
     const double r = row + fractalNoise(row, column, wander, 0x3A1Du);
     const double c = column + fractalNoise(row, column, wander, 0x7B2Eu);
     double nearest = 1e9, second = 1e9;
@@ -160,7 +227,7 @@ std::string makeWaveFrame() {
     double wavelength, direction, amplitude;
   };
   constexpr WaveTrain trains[] = {{29.0, 0.35, 16.0}, {19.0, 1.95, 11.0}};
-  return heightMap([&](int row, int column) {
+  return animationFrame([&](int row, int column) {
     double h = 0.0;
     for (const WaveTrain& w : trains) {
       const double along = row * std::cos(w.direction) + column * std::sin(w.direction);

@@ -20,6 +20,11 @@ inline Vec3 normalized(Vec3 a) {
   return len > 0.0 ? a * (1.0 / len) : Vec3{};
 }
 
+// A point of a plane.
+struct Vec2 {
+  double x = 0.0, z = 0.0;
+};
+
 inline double clamp01(double v) { return v < 0.0 ? 0.0 : (v > 1.0 ? 1.0 : v); }
 
 // 0 at edge0, 1 at edge1, smooth (zero slope) at both ends.
@@ -41,6 +46,32 @@ inline double ellipticalHill(double x, double z, double cx, double cz, double rx
   const double dx = (x - cx) / rx;
   const double dz = (z - cz) / rz;
   return hill(dx * dx + dz * dz);
+}
+
+// The squared distance from p to the segment a-b.
+inline double squaredDistanceToSegment(Vec2 p, Vec2 a, Vec2 b) {
+  const double abx = b.x - a.x, abz = b.z - a.z;
+  const double apx = p.x - a.x, apz = p.z - a.z;
+  const double span = abx * abx + abz * abz;
+  const double s = span > 0.0 ? clamp01((apx * abx + apz * abz) / span) : 0.0;
+  const double dx = apx - s * abx, dz = apz - s * abz;
+  return dx * dx + dz * dz;
+}
+
+// The squared distance from p to the quadratic curve from a to c pulled
+// towards b, measured on the curve as 16 straight pieces.
+inline double squaredDistanceToCurve(Vec2 p, Vec2 a, Vec2 b, Vec2 c) {
+  constexpr int pieces = 16;
+  double nearest = squaredDistanceToSegment(p, a, a);
+  Vec2 previous = a;
+  for (int k = 1; k <= pieces; ++k) {
+    const double s = static_cast<double>(k) / pieces, r = 1.0 - s;
+    const Vec2 next{r * r * a.x + 2.0 * r * s * b.x + s * s * c.x,
+                    r * r * a.z + 2.0 * r * s * b.z + s * s * c.z};
+    nearest = std::fmin(nearest, squaredDistanceToSegment(p, previous, next));
+    previous = next;
+  }
+  return nearest;
 }
 
 constexpr double pi = 3.14159265358979323846;

@@ -159,6 +159,8 @@ bool stdinKeyWaiting() {
   return !pending.empty();
 }
 
+bool stdinAtEnd() { return endOfInput && pending.empty(); }
+
 int stdinReadKey() {
   while (pending.empty()) {
     if (endOfInput) return 0;

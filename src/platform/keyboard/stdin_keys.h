@@ -9,6 +9,8 @@
 bool stdinKeyWaiting();
 // The next key code, waiting for one; 0 at the end of the input.
 int stdinReadKey();
+// Whether the input has ended and every key read from it has been taken.
+bool stdinAtEnd();
 // Forgets the keys read ahead and the end of the input: for a process whose standard
 // input was replaced after keys were read from the old one (a test's forked child).
 void resetStdinKeys();

@@ -8,7 +8,9 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
-#include <initializer_list>
+#include <vector>
+
+#include "base/file_writes.h"
 
 namespace {
 termios savedInput;
@@ -19,16 +21,7 @@ volatile sig_atomic_t pictureScreenOn = 0;
 constexpr char leavePicture[] = "\x1b[0m\x1b[?25h\x1b[?1049l";
 constexpr char enterPicture[] = "\x1b[?1049h\x1b[?25l\x1b[2J";
 
-void writeAll(int fd, const char* text, std::size_t length) {
-  while (length > 0) {
-    const ssize_t n = write(fd, text, length);
-    if (n <= 0) return;
-    text += n;
-    length -= static_cast<std::size_t>(n);
-  }
-}
-
-// Async-signal-safe: only write and tcsetattr.
+// Async-signal-safe: only write (through writeAll) and tcsetattr.
 void restoreNow() {
   if (rawInputOn) {
     tcsetattr(STDIN_FILENO, TCSANOW, &savedInput);
@@ -40,10 +33,41 @@ void restoreNow() {
   }
 }
 
+// Runs with every signal blocked, so a write to a closed pipe while restoring only
+// leaves a SIGPIPE pending. The signal is then raised again with its default action and
+// unblocked alone: the process ends as it would have without the handler.
 void onFatalSignal(int signal) {
   restoreNow();
-  // The handler was reset on entry: raising again ends the process as the signal would have.
+  struct sigaction defaultAction;
+  std::memset(&defaultAction, 0, sizeof defaultAction);
+  defaultAction.sa_handler = SIG_DFL;
+  sigemptyset(&defaultAction.sa_mask);
+  sigaction(signal, &defaultAction, nullptr);
   raise(signal);
+  sigset_t only;
+  sigemptyset(&only);
+  sigaddset(&only, signal);
+  sigprocmask(SIG_UNBLOCK, &only, nullptr);
+}
+
+// Every signal whose default action ends the process and that a handler can catch.
+std::vector<int> fatalSignals() {
+  std::vector<int> signals = {SIGHUP,  SIGINT,  SIGQUIT, SIGILL,    SIGTRAP, SIGABRT, SIGBUS,
+                              SIGFPE,  SIGUSR1, SIGSEGV, SIGUSR2,   SIGPIPE, SIGALRM, SIGTERM,
+                              SIGXCPU, SIGXFSZ, SIGSYS,  SIGVTALRM, SIGPROF};
+#ifdef SIGSTKFLT
+  signals.push_back(SIGSTKFLT);
+#endif
+#ifdef SIGPOLL
+  signals.push_back(SIGPOLL);
+#endif
+#ifdef SIGPWR
+  signals.push_back(SIGPWR);
+#endif
+#ifdef SIGRTMIN
+  for (int realTime = SIGRTMIN; realTime <= SIGRTMAX; ++realTime) signals.push_back(realTime);
+#endif
+  return signals;
 }
 
 // Ctrl+Z: the shell gets its terminal back while the program is stopped, and the
@@ -73,12 +97,12 @@ void installHandlers() {
   struct sigaction action;
   std::memset(&action, 0, sizeof action);
   action.sa_handler = onFatalSignal;
-  action.sa_flags = SA_RESETHAND;
-  sigemptyset(&action.sa_mask);
-  for (int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT, SIGABRT, SIGSEGV, SIGBUS, SIGFPE, SIGILL}) {
+  sigfillset(&action.sa_mask);
+  for (int signal : fatalSignals()) {
     struct sigaction previous;
-    // A signal that was ignored when the program started stays ignored.
-    if (sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_IGN) continue;
+    // A signal that was ignored when the program started stays ignored, and one
+    // the system keeps for itself is refused here and left alone.
+    if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler == SIG_IGN) continue;
     sigaction(signal, &action, nullptr);
   }
   struct sigaction previous;

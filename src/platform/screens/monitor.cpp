@@ -30,7 +30,12 @@ void Monitor::openScreen(const VideoMode& mode) {
   std::string why;
   screenOpen_ = screen_->open(mode.width, mode.height, why);
   if (screenOpen_) return;
-  // Only the window can fail to open.
+  // Only the window can fail to open. Asked for by name, it is not replaced by another.
+  if (settings_.screen == ScreenChoice::window) {
+    std::fprintf(stderr, "quorvane: QUORVANE_DISPLAY=window, but no window can open with %s (%s)\n",
+                 displayVariables().c_str(), why.c_str());
+    std::exit(1);
+  }
   const ScreenChoice fallback = screenAfterWindowFailure(stdoutIsTerminal);
   std::fprintf(stderr, "quorvane: no window (%s), using %s\n", why.c_str(), nameOf(fallback));
   screen_ = makeScreen(fallback, settings_);
@@ -69,6 +74,10 @@ void Monitor::show(const VideoAdapter& adapter) {
 void Monitor::setTitle(const std::string& title) {
   title_ = title;
   if (screen_) screen_->setTitle(title);
+}
+
+void Monitor::characterRead(char c) {
+  if (screen_) screen_->characterRead(c);
 }
 
 KeyQueue* Monitor::keyboard() { return screenOpen_ ? screen_->keyboard() : nullptr; }

@@ -28,6 +28,8 @@ class Monitor {
   // The display start changed: the page now shown goes to the screen and the capture.
   void show(const VideoAdapter& adapter);
   void setTitle(const std::string& title);
+  // A character the program read from the console, passed to the screen.
+  void characterRead(char c);
   // The keys typed on the open screen, or null when they come from standard input.
   KeyQueue* keyboard();
 

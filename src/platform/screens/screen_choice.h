@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <string>
 
 #include "platform/machine_settings.h"
 #include "platform/screens/video_screen.h"
@@ -19,3 +20,6 @@ ScreenChoice screenAfterWindowFailure(bool stdoutIsTerminal);
 
 // Whether the environment names a display a window can be opened on.
 bool displayAvailable();
+// What the environment says of the displays, for a message: "DISPLAY=:0 and WAYLAND_DISPLAY
+// unset" (a value is shown with its control characters as '?', an empty one as empty).
+std::string displayVariables();

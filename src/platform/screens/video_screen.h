@@ -28,6 +28,9 @@ class VideoScreen {
   // The picture of this retrace.
   virtual void show(const Picture& picture) = 0;
   virtual void setTitle(const std::string& title) = 0;
+  // A character the program read from the console (a key read as 0 and a scan code is
+  // not one); a screen may act on it too, as long as it changes nothing the program sees.
+  virtual void characterRead(char) {}
   // Whether retraces keep real time (70.086 a second) while the screen is open.
   virtual bool pacesRetraces() const = 0;
   // Whether show() wants pictures at all.

@@ -2,6 +2,7 @@
 // memory check, a capture folder that cannot be made, the window on a virtual display.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <sstream>
 
@@ -81,12 +82,12 @@ TEST_F(ProgramRun, AKeyWaitingAtTheStartEndsPlayBeforeTheFirstFrame) {
 // Record mode reads one key a frame from the pipe and ends on Escape before drawing.
 TEST_F(ProgramRun, RecordModeDrivenByAPipedKeyScript) {
   const RunResult result = run({},
-                               "dd w\x1b"
+                               "d w    \x1b"
                                "ignored",
                                true);
   EXPECT_EQ(result.status, 0) << result.err;
   EXPECT_FALSE(result.timedOut);
-  EXPECT_EQ(framesWritten(), 4);
+  EXPECT_EQ(framesWritten(), 7);
 }
 
 TEST_F(ProgramRun, TooLittleVideoMemoryNamesTheBytesNeeded) {
@@ -103,6 +104,65 @@ TEST_F(ProgramRun, ACaptureFolderThatCannotBeMadeIsNamed) {
   EXPECT_NE(result.err.find("cannot write frames to " + (folder_ / "frames").string()),
             std::string::npos)
       << result.err;
+}
+
+// A window asked for by name where none can open ends the run with one line naming the
+// display variables, before any frame; left to the program, the same place falls back to
+// no screen and plays. The reason after the variables is SDL's own. A display server
+// elsewhere on the desktop is out of reach: the runtime folder is the test's.
+TEST_F(ProgramRun, AWindowAskedForWhereNoneCanOpenEndsTheRun) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> envCommand;  // env's arguments before the executable
+    std::string line;                     // the line on standard error up to SDL's reason
+    std::string lineEnd;
+    int status, frames;
+  };
+  const std::string asked = "quorvane: QUORVANE_DISPLAY=window, but no window can open with ";
+  const Case cases[] = {
+      {"no display variable",
+       {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QUORVANE_DISPLAY=window"},
+       asked + "DISPLAY unset and WAYLAND_DISPLAY unset (SDL: ",
+       ")\n",
+       1,
+       0},
+      {"no server behind DISPLAY",
+       {"-u", "WAYLAND_DISPLAY", "DISPLAY=:31999", "QUORVANE_DISPLAY=window"},
+       asked + "DISPLAY=:31999 and WAYLAND_DISPLAY unset (SDL: ",
+       ")\n",
+       1,
+       0},
+      {"empty variables, a line end in one",
+       {"DISPLAY=", "WAYLAND_DISPLAY=wayland-31999\nx", "QUORVANE_DISPLAY=window"},
+       asked + "DISPLAY empty and WAYLAND_DISPLAY=wayland-31999?x (SDL: ",
+       ")\n",
+       1,
+       0},
+      {"the choice left to the program",
+       {"-u", "WAYLAND_DISPLAY", "DISPLAY=:31999", "QUORVANE_DISPLAY="},
+       "quorvane: no window (SDL: ",
+       "), using no screen\n",
+       0,
+       26},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(folder_ / "frames");
+    std::vector<std::string> args{"env"};
+    args.insert(args.end(), c.envCommand.begin(), c.envCommand.end());
+    args.emplace_back("QUORVANE_CAPTURE=" + (folder_ / "frames").string());
+    // No display server's socket in the folder, whatever the desktop runs.
+    args.emplace_back("XDG_RUNTIME_DIR=" + folder_.path().string());
+    args.emplace_back(QUORVANE_EXE);
+    const RunResult r = runProgram(args, folder_.path().string());
+    EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << c.name;
+    const std::string start = "DOS MEM: 9f00:0000\n" + c.line;
+    EXPECT_EQ(r.err.substr(0, start.size()), start) << c.name;
+    ASSERT_GE(r.err.size(), c.lineEnd.size()) << c.name;
+    EXPECT_EQ(r.err.substr(r.err.size() - c.lineEnd.size()), c.lineEnd) << c.name << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << c.name << r.err;
+    EXPECT_EQ(framesWritten(), c.frames) << c.name;
+  }
 }
 
 // The window on a virtual display: record mode shows frames until an injected Escape.

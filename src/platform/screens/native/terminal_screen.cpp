@@ -1,31 +1,24 @@
 // The terminal screen: the picture in 24-bit colour half-block characters, at most 30
-// times a second, on the terminal's alternate screen.
+// times a second, on the terminal's alternate screen; in record mode the title and the
+// key help on text lines under it.
 #include <sys/ioctl.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <optional>
 #include <string>
+#include <vector>
 
+#include "base/file_writes.h"
 #include "platform/keyboard/terminal_state.h"
 #include "platform/screens/native/terminal_layout.h"
+#include "platform/screens/native/terminal_text.h"
 #include "platform/screens/video_screen.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
 constexpr auto updateInterval = std::chrono::microseconds(1'000'000 / 30);
-
-void writeAll(const std::string& text) {
-  std::size_t done = 0;
-  while (done < text.size()) {
-    const ssize_t n = write(STDOUT_FILENO, text.data() + done, text.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    done += static_cast<std::size_t>(n);
-  }
-}
 
 void appendColour(std::string& out, const char* ground, std::uint32_t rgb) {
   char text[24];
@@ -41,7 +34,7 @@ class TerminalScreen final : public VideoScreen {
   bool open(int, int, std::string&) override {
     enterRawInput();
     lastUpdate_.reset();
-    columns_ = rows_ = -1;
+    columns_ = rows_ = textRows_ = -1;
     return true;
   }
 
@@ -55,7 +48,11 @@ class TerminalScreen final : public VideoScreen {
     draw(picture);
   }
 
-  void setTitle(const std::string&) override {}
+  void setTitle(const std::string& title) override { title_ = title; }
+  // The key help toggle is a key record mode passes over, so the program sees no change.
+  void characterRead(char c) override {
+    if (c == keyHelpToggle) keyHelpShown_ = !keyHelpShown_;
+  }
   bool pacesRetraces() const override { return true; }
   bool wantsPictures() const override { return true; }
   KeyQueue* keyboard() override { return nullptr; }
@@ -68,11 +65,15 @@ class TerminalScreen final : public VideoScreen {
       columns = size.ws_col;
       rows = size.ws_row;
     }
+    const std::vector<std::string> text = terminalTextLines(title_, keyHelpShown_);
+    const TerminalLayout layout = terminalLayout(columns, rows, static_cast<int>(text.size()));
     out_.clear();
-    if (columns != columns_ || rows != rows_) out_ += "\x1b[0m\x1b[2J";  // the old picture goes
+    if (columns != columns_ || rows != rows_ || layout.textRows != textRows_) {
+      out_ += "\x1b[0m\x1b[2J";  // the old picture goes
+    }
     columns_ = columns;
     rows_ = rows;
-    const TerminalLayout layout = terminalLayout(columns, rows);
+    textRows_ = layout.textRows;
     for (int cell = 0; cell * 2 < layout.pixelRows; ++cell) {
       char move[24];
       const int n =
@@ -101,11 +102,21 @@ class TerminalScreen final : public VideoScreen {
       }
       out_ += "\x1b[0m";
     }
-    writeAll(out_);
+    // Each text line from the first column, the rest of the row cleared behind it.
+    for (int line = 0; line < layout.textRows; ++line) {
+      char move[24];
+      const int n = std::snprintf(move, sizeof move, "\x1b[%d;1H", layout.textTop + line + 1);
+      out_.append(move, static_cast<std::size_t>(n));
+      out_ += terminalTextLine(text[static_cast<std::size_t>(line)], columns);
+      out_ += "\x1b[K";
+    }
+    writeAll(STDOUT_FILENO, out_);
   }
 
   std::optional<Clock::time_point> lastUpdate_;
-  int columns_ = -1, rows_ = -1;
+  int columns_ = -1, rows_ = -1, textRows_ = -1;  // the layout drawn last
+  std::string title_;
+  bool keyHelpShown_ = true;
   std::string out_;
 };
 }  // namespace

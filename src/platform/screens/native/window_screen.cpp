@@ -2,10 +2,12 @@
 // thread, which owns every SDL call but the events pushed to wake it.
 #include <SDL.h>
 #include <fcntl.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -15,29 +17,17 @@
 #include "platform/capture/native/png_file.h"
 #include "platform/keyboard/native/window_keys.h"
 #include "platform/screens/native/letterbox.h"
-#include "platform/screens/native/sharp_scaler.h"
+#include "platform/screens/native/window_drawing.h"
 #include "platform/screens/video_screen.h"
 
 namespace {
 // The window's size at start where the desktop has room for it.
 constexpr int startWidth = 960, startHeight = 720;
 
-// Whether the renderer's GPU is a software rasterizer, which would only add work.
-bool drawsWithTheCpu(SDL_Renderer* renderer) {
-  SDL_RendererInfo info;
-  if (SDL_GetRendererInfo(renderer, &info) != 0) return true;
-  const std::string name = info.name;
-  if (name != "opengl" && name != "opengles2") return name == "software";
-  using GetString = const unsigned char* (*)(unsigned);
-  const auto getString = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
-  const unsigned char* renderer_name =
-      getString != nullptr ? getString(0x1F01) : nullptr;  // GL_RENDERER
-  if (renderer_name == nullptr) return false;
-  const std::string gpu = reinterpret_cast<const char*>(renderer_name);
-  for (const char* software : {"llvmpipe", "softpipe", "Software", "SwiftShader"}) {
-    if (gpu.find(software) != std::string::npos) return true;
-  }
-  return false;
+// The picture's 4:3 place in the window's drawable area.
+SDL_Rect pictureRect(int width, int height) {
+  const Letterbox box = letterbox(width, height);
+  return SDL_Rect{box.x, box.y, box.width, box.height};
 }
 
 // Writes the picture as quorvane-NNNN.png in the current folder, never over an existing file.
@@ -138,6 +128,10 @@ class WindowScreen final : public VideoScreen {
   // Called with mutex_ held, once the thread has started SDL.
   void wake() {
     if (started_ != Started::ok) return;
+    if (waitingForPictures_) {
+      arrived_.notify_one();
+      return;
+    }
     SDL_Event event;
     SDL_zero(event);
     event.type = wakeEvent_;
@@ -153,6 +147,7 @@ class WindowScreen final : public VideoScreen {
 
   // The presenter thread.
   void run() {
+    pthread_setname_np(pthread_self(), "window");  // told apart in top and /proc
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window system the environment names, and no other: SDL would otherwise go
     // on to try the rest (printing their complaints) and end on an invisible window.
@@ -182,28 +177,41 @@ class WindowScreen final : public VideoScreen {
     }
     wakeEvent_ = SDL_RegisterEvents(1);
     reportStart(Started::ok);
-    bool redraw = true;
+    bool exposed = true, newPicture = false, picturesComing = false;
     for (;;) {
       SDL_Event event;
-      if (SDL_WaitEventTimeout(&event, 100) != 0) {
-        redraw = handle(event) || redraw;
-        while (SDL_PollEvent(&event) != 0) redraw = handle(event) || redraw;
+      if (picturesComing) {
+        // While pictures come, each one wakes this thread without a trip through the
+        // window system (an event pushed to SDL's waiting thread is one), and the window
+        // system's events are read between them without waiting.
+        std::unique_lock lock(mutex_);
+        waitingForPictures_ = true;
+        picturesComing = arrived_.wait_for(lock, std::chrono::milliseconds(50), [this] {
+          return newPicture_ || titleChanged_ || quit_;
+        });
+        waitingForPictures_ = false;
+      } else if (SDL_WaitEventTimeout(&event, 100) != 0) {
+        exposed = handle(event) || exposed;
       }
+      while (SDL_PollEvent(&event) != 0) exposed = handle(event) || exposed;
       {
         std::lock_guard lock(mutex_);
         if (quit_) break;
         if (newPicture_) {
-          std::swap(mailbox_, shown_);
+          // The picture on screen becomes the one before; the oldest goes back to be filled.
+          std::swap(before_, shown_);
+          std::swap(shown_, mailbox_);
           newPicture_ = false;
-          redraw = true;
+          newPicture = true;
+          picturesComing = true;
         }
         if (titleChanged_) {
           SDL_SetWindowTitle(window_, title_.c_str());
           titleChanged_ = false;
         }
       }
-      if (redraw) present();
-      redraw = false;
+      if (exposed || newPicture) present(newPicture, exposed);
+      exposed = newPicture = false;
     }
     destroyWindow();
   }
@@ -222,29 +230,19 @@ class WindowScreen final : public VideoScreen {
       title = title_;
       titleChanged_ = false;
     }
+    // Hidden until it is drawn in: a renderer on OpenGL makes the window again.
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
-                               height, SDL_WINDOW_RESIZABLE);
+                               height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
     if (window_ == nullptr) return false;
     SDL_SetWindowMinimumSize(window_, 320, 240);
-    renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_PRESENTVSYNC);
-    if (renderer_ != nullptr && drawsWithTheCpu(renderer_)) {
-      SDL_DestroyRenderer(renderer_);
-      renderer_ = nullptr;
-    }
-    if (renderer_ == nullptr) {
-      // Straight to the window system's own buffer: no emulated GPU in between.
-      SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");
-      renderer_ = SDL_CreateRenderer(window_, -1, SDL_RENDERER_SOFTWARE);
-    }
-    return renderer_ != nullptr;
+    if (!drawing_.start(window_)) return false;
+    SDL_ShowWindow(window_);
+    return true;
   }
 
   void destroyWindow() {
-    if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-    if (renderer_ != nullptr) SDL_DestroyRenderer(renderer_);
+    drawing_.stop();
     if (window_ != nullptr) SDL_DestroyWindow(window_);
-    texture_ = nullptr;
-    renderer_ = nullptr;
     window_ = nullptr;
     SDL_Quit();
   }
@@ -256,6 +254,10 @@ class WindowScreen final : public VideoScreen {
         keys_.push("\x1b");  // closing the window acts as Escape
         return false;
       case SDL_WINDOWEVENT:
+      case SDL_RENDER_TARGETS_RESET:
+        return true;
+      case SDL_RENDER_DEVICE_RESET:
+        drawing_.forgetTextures();
         return true;
       case SDL_KEYDOWN: {
         const SDL_Keysym& key = event.key.keysym;
@@ -283,47 +285,15 @@ class WindowScreen final : public VideoScreen {
     }
   }
 
-  // The picture goes into a streaming texture the size of the 4:3 rectangle, scaled
-  // sharp here, so the renderer only copies it and the bars are filled black.
-  void present() {
+  // The picture at 4:3 in the middle of the window, black bars beside or above and below.
+  void present(bool newPicture, bool exposed) {
     int outputWidth = 0, outputHeight = 0;
-    if (SDL_GetRendererOutputSize(renderer_, &outputWidth, &outputHeight) != 0 ||
-        outputWidth <= 0 || outputHeight <= 0) {
+    if (!drawing_.drawableSize(outputWidth, outputHeight) || outputWidth <= 0 ||
+        outputHeight <= 0) {
+      drawing_.forgetPicture();
       return;
     }
-    const Letterbox box = letterbox(outputWidth, outputHeight);
-    const SDL_Rect target{box.x, box.y, box.width, box.height};
-    SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
-    if (shown_.pixels.empty() || target.w <= 0 || target.h <= 0) {
-      SDL_RenderClear(renderer_);
-      SDL_RenderPresent(renderer_);
-      return;
-    }
-    if (texture_ == nullptr || textureWidth_ != target.w || textureHeight_ != target.h) {
-      if (texture_ != nullptr) SDL_DestroyTexture(texture_);
-      // 32-bit pixels laid out as 0x00RRGGBB, the layout scanOut gives, without alpha.
-      texture_ = SDL_CreateTexture(renderer_, SDL_PIXELFORMAT_RGB888, SDL_TEXTUREACCESS_STREAMING,
-                                   target.w, target.h);
-      if (texture_ == nullptr) return;
-      SDL_SetTextureBlendMode(texture_, SDL_BLENDMODE_NONE);
-      textureWidth_ = target.w;
-      textureHeight_ = target.h;
-    }
-    void* pixels = nullptr;
-    int pitch = 0;
-    if (SDL_LockTexture(texture_, nullptr, &pixels, &pitch) != 0) return;
-    scaler_.scale(shown_, target.w, target.h, static_cast<std::uint32_t*>(pixels), pitch / 4);
-    SDL_UnlockTexture(texture_);
-    // The bars beside or above and below the picture.
-    const SDL_Rect bars[2] = {
-        target.x > 0 ? SDL_Rect{0, 0, target.x, outputHeight}
-                     : SDL_Rect{0, 0, outputWidth, target.y},
-        target.x > 0
-            ? SDL_Rect{target.x + target.w, 0, outputWidth - target.x - target.w, outputHeight}
-            : SDL_Rect{0, target.y + target.h, outputWidth, outputHeight - target.y - target.h}};
-    SDL_RenderFillRects(renderer_, bars, 2);
-    SDL_RenderCopy(renderer_, texture_, nullptr, &target);
-    SDL_RenderPresent(renderer_);
+    drawing_.draw(shown_, before_, pictureRect(outputWidth, outputHeight), newPicture, exposed);
   }
 
   std::string injectedText_;
@@ -336,6 +306,8 @@ class WindowScreen final : public VideoScreen {
   Started started_ = Started::pending;
   std::string startError_;
   Uint32 wakeEvent_ = 0;
+  std::condition_variable arrived_;  // a picture, a title or the end, while pictures come
+  bool waitingForPictures_ = false;
   bool quit_ = false;
   Picture mailbox_;
   bool newPicture_ = false;
@@ -346,11 +318,9 @@ class WindowScreen final : public VideoScreen {
 
   // The presenter thread only.
   SDL_Window* window_ = nullptr;
-  SDL_Renderer* renderer_ = nullptr;
-  SDL_Texture* texture_ = nullptr;
-  int textureWidth_ = 0, textureHeight_ = 0;
-  SharpScaler scaler_;
+  WindowDrawing drawing_;
   Picture shown_;
+  Picture before_;  // the picture shown before shown_
   bool swallowText_ = false;
   int nextScreenshot_ = 0;
 };

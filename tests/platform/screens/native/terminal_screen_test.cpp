@@ -10,32 +10,44 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <functional>
+#include <string_view>
+#include <thread>
 
 #include "display/back_buffer.h"
 #include "platform/console.h"
 #include "platform/keyboard/stdin_keys.h"
+#include "platform/screen.h"
 #include "platform/screens/native/terminal_layout.h"
+#include "platform/screens/native/terminal_text.h"
 #include "support/display_fixture.h"
 
 namespace {
-TEST(TerminalLayout, LargestCentredFourByThreePicture) {
+// The picture fits the rows the text lines leave it, centred there, the text right under it.
+TEST(TerminalLayout, LargestCentredFourByThreePictureAboveTheText) {
   struct Case {
-    int columns, rows;
+    int columns, rows, textRows;
     TerminalLayout expected;
   };
   const Case cases[] = {
-      {80, 24, {8, 0, 64, 48}},      // rows limit: 48 half-cell pixels high
-      {100, 100, {0, 31, 100, 75}},  // columns limit; 38 rows, centred
-      {40, 12, {4, 0, 32, 24}},
-      {1, 1, {0, 0, 1, 1}},
+      {80, 24, 0, {8, 0, 64, 48, 24, 0}},      // rows limit: 48 half-cell pixels high
+      {100, 100, 0, {0, 31, 100, 75, 69, 0}},  // columns limit; 38 rows, centred
+      {40, 12, 0, {4, 0, 32, 24, 12, 0}},
+      {1, 1, 0, {0, 0, 1, 1, 1, 0}},
+      {80, 24, 2, {11, 0, 58, 44, 22, 2}},  // the text takes two rows from the picture
+      {80, 24, 1, {9, 0, 61, 46, 23, 1}},
+      {100, 100, 2, {0, 30, 100, 75, 68, 2}},  // room to spare: the same size, one row up
+      {40, 2, 2, {19, 0, 2, 2, 1, 1}},         // the picture keeps one row
+      {40, 1, 2, {19, 0, 2, 2, 1, 0}},         // and a one-row terminal shows no text
   };
   for (const Case& c : cases) {
-    const TerminalLayout got = terminalLayout(c.columns, c.rows);
-    EXPECT_EQ((std::array<int, 4>{got.left, got.top, got.columns, got.pixelRows}),
-              (std::array<int, 4>{c.expected.left, c.expected.top, c.expected.columns,
-                                  c.expected.pixelRows}))
-        << c.columns << "x" << c.rows;
+    const TerminalLayout got = terminalLayout(c.columns, c.rows, c.textRows);
+    const TerminalLayout& e = c.expected;
+    EXPECT_EQ((std::array<int, 6>{got.left, got.top, got.columns, got.pixelRows, got.textTop,
+                                  got.textRows}),
+              (std::array<int, 6>{e.left, e.top, e.columns, e.pixelRows, e.textTop, e.textRows}))
+        << c.columns << "x" << c.rows << " with " << c.textRows << " text rows";
   }
 }
 
@@ -125,22 +137,75 @@ TEST(TerminalScreen, DrawsThePictureInHalfBlocksAndRestoresTheTerminal) {
   EXPECT_TRUE(keyboardRestored(run.settings));
 }
 
-TEST(TerminalScreen, ASignalRestoresTheTerminalBeforeTheProcessEnds) {
-  bool signalled = false;
-  const PtyOutcome run = runInPty(
-      [] {
-        startTerminalScreen();
-        for (;;) flipPage200();
-      },
-      [&](pid_t pid, int, const std::string& output) {
-        if (!signalled && output.find(halfBlock) != std::string::npos) {
-          kill(pid, SIGTERM);
-          signalled = true;
-        }
-      });
-  EXPECT_EQ(run.signal, SIGTERM);
-  EXPECT_GT(run.output.rfind(leavePictureScreen), run.output.rfind(halfBlock));
-  EXPECT_NE(run.output.rfind("\x1b[?25h"), std::string::npos) << "the cursor comes back";
+// Record mode's title on a status line under the picture and the key help under it, each
+// cut to the 40 columns; the toggle read as a character hides the help and the picture takes
+// its row, while F5, read as 0 and scan code 3Fh ('?'), leaves it.
+TEST(TerminalScreen, RecordModeShowsItsTitleAndAKeyHelpTheToggleHides) {
+  const std::string title =
+      "quorvane - record - x 0.5\ty -2 z -2.5 roll 0.1 pitch 0.65 yaw 0 - keys 3";
+  const PtyOutcome run = runInPty([&] {
+    startTerminalScreen();
+    setScreenTitle(title.c_str());
+    for (const std::string_view keys :
+         {std::string_view(), std::string_view("\0?", 2), std::string_view("?")}) {
+      queueConsoleKeys(keys);
+      while (kbhit()) getch();
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));  // past the update interval
+      flipPage200();
+    }
+    biosSetVideoMode(3);
+  });
+  EXPECT_EQ(run.status, 0) << run.output;
+  const std::string status = "quorvane - record - x 0.5?y -2 z -2.5 ro\x1b[K";
+  const std::string help = std::string(recordKeyHelp.substr(0, 40)) + "\x1b[K";
+  // 40x12 with two text rows: a 26x20-pixel picture on rows 1 to 10; with one: 29x22 on 1 to 11.
+  EXPECT_EQ(count(run.output, "\x1b[11;1H" + status), 2u);
+  EXPECT_EQ(count(run.output, "\x1b[12;1H" + help), 2u);
+  EXPECT_EQ(count(run.output, "\x1b[12;1H" + status), 1u);
+  EXPECT_EQ(count(run.output, halfBlock), 2u * 26u * 10u + 29u * 11u);
+  EXPECT_EQ(count(run.output, "\x1b[0m\x1b[2J"), 2u)
+      << "cleared at the first picture and the new layout";
+}
+
+// Every signal whose default ends the process puts the terminal back first and then
+// ends it as that signal would have (not by a SIGPIPE the restoring write may raise).
+TEST(TerminalScreen, EverySignalThatEndsTheProcessRestoresTheTerminalFirst) {
+  const int signals[] = {SIGTERM, SIGINT,  SIGHUP,  SIGUSR1,   SIGUSR2,  SIGALRM,
+                         SIGXFSZ, SIGXCPU, SIGPROF, SIGVTALRM, SIGRTMIN, SIGRTMAX};
+  for (const int sent : signals) {
+    bool signalled = false;
+    const PtyOutcome run = runInPty(
+        [] {
+          startTerminalScreen();
+          for (;;) flipPage200();
+        },
+        [&](pid_t pid, int, const std::string& output) {
+          if (!signalled && output.find(halfBlock) != std::string::npos) {
+            kill(pid, sent);
+            signalled = true;
+          }
+        });
+    EXPECT_EQ(run.signal, sent) << strsignal(sent);
+    EXPECT_GT(run.output.rfind(leavePictureScreen), run.output.rfind(halfBlock)) << strsignal(sent);
+    EXPECT_NE(run.output.rfind("\x1b[?25h"), std::string::npos)
+        << strsignal(sent) << ": the cursor comes back";
+    EXPECT_TRUE(keyboardRestored(run.settings)) << strsignal(sent);
+  }
+}
+
+// The picture written into a pipe whose reader has gone: the keyboard is the terminal's
+// again when SIGPIPE ends the process.
+TEST(TerminalScreen, APictureIntoAClosedPipeEndsBySigpipeWithTheKeyboardRestored) {
+  const PtyOutcome run = runInPty([] {
+    signal(SIGPIPE, SIG_DFL);
+    int ends[2];
+    if (pipe(ends) != 0 || dup2(ends[1], STDOUT_FILENO) < 0) std::exit(2);
+    close(ends[0]);
+    close(ends[1]);
+    startTerminalScreen();
+    for (;;) flipPage200();
+  });
+  EXPECT_EQ(run.signal, SIGPIPE);
   EXPECT_TRUE(keyboardRestored(run.settings));
 }
 

@@ -116,13 +116,14 @@ TEST(WindowScreen, ShowsFramesTakesKeysAndWritesScreenshots) {
 }  // namespace
 
 namespace {
-// No X server behind DISPLAY: one line says why, and the run goes on without a screen
-// (standard output is a pipe here, not a terminal).
+// No X server behind DISPLAY, the screen left to the program: one line says why, and the
+// run goes on without a screen (standard output is a pipe here, not a terminal).
 TEST(WindowScreen, FallsBackWithOneLineWhenNoWindowOpens) {
   const RunResult run = runInChild([] {
     setenv("DISPLAY", ":31999", 1);
+    unsetenv("WAYLAND_DISPLAY");
     MachineSettings settings = headlessSettings();
-    settings.screen = ScreenChoice::window;
+    settings.screen = ScreenChoice::automatic;
     freshDisplay(settings);
     setMode320x200x64k();
     for (int i = 0; i < 3; ++i) flipPage200();

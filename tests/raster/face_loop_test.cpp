@@ -1,23 +1,26 @@
-// The inside-face fast path: the same pixels and texels as the general scan converter and clipper.
-#include "raster/inside_triangle.h"
+// The face loop of every path: the same pixels and texels as the general scan converter and
+// clipper.
+#include "raster/face_loop.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 #include <functional>
 #include <limits>
 #include <random>
 #include <vector>
 
-#include "app/scene.h"
+#include "base/simd_path.h"
 #include "effects/light_texture.h"
-#include "effects/simd_path.h"
 #include "raster/face_clipper.h"
+#include "raster/raster_kernels.h"
 #include "raster/textured_polygon.h"
+#include "state/scene_state.h"
 #include "support/raster_fixture.h"
 
 namespace {
-TEST(InsideTriangle, CornersAreSortedByMarginAndTextureRange) {
+TEST(FaceLoop, CornersAreSortedByMarginAndTextureRange) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const std::uint8_t both = strictlyInside | textureFits;
@@ -111,38 +114,40 @@ std::vector<RGB565> drawnPage(const std::function<void()>& draw) {
   return page;
 }
 
-struct Fill {
-  const char* name;
-  void (*fill)(const FixedCorner&, const FixedCorner&, const FixedCorner&);
-  bool available;
+// The face loop of one path's kernels.
+class FaceLoopPaths : public ::testing::TestWithParam<SimdPath> {
+ protected:
+  void SetUp() override {
+    if (!simdPathAvailable(GetParam())) GTEST_SKIP() << simdPathName(GetParam()) << " not here";
+  }
+  const RasterKernels& kernels = rasterKernels(GetParam());
 };
 
-TEST(InsideTriangle, DrawsWhatTheGeneralWalkDraws) {
-  const Fill fills[] = {{"scalar", fillInsideTriangle, true},
-                        {"avx2", fillInsideTriangleAvx2, simdPathAvailable(SimdPath::avx2)}};
-  for (const Fill& path : fills) {
-    if (!path.available) continue;
-    SCOPED_TRACE(path.name);
-    for (const ScreenPolygon& triangle : insideTriangles(3)) {
-      for (int start = 0; start < 3; ++start) {
-        for (bool reverse : {false, true}) {
-          ScreenPolygon ordered = triangle;
-          FixedCorner c[3];
-          for (int i = 0; i < 3; ++i) {
-            const MeshVertex& p = triangle.vertex[reverse ? (start - i + 3) % 3 : (start + i) % 3];
-            ordered.vertex[i] = p;
-            ASSERT_EQ(prepareInsideCorner(viewVertex(p.x, p.y, p.u, p.v), c[i]),
-                      strictlyInside | textureFits);
-          }
-          const std::vector<RGB565> expected = drawnPage([&] {
-            ScreenPolygon copy = ordered;
-            drawTexturedPolygon(copy);
-          });
-          ASSERT_EQ(drawnPage([&] { path.fill(c[0], c[1], c[2]); }), expected)
-              << "corners (" << ordered.vertex[0].x << ", " << ordered.vertex[0].y << ") ("
-              << ordered.vertex[1].x << ", " << ordered.vertex[1].y << ") (" << ordered.vertex[2].x
-              << ", " << ordered.vertex[2].y << ")";
+TEST_P(FaceLoopPaths, DrawsAnInsideTriangleAsTheGeneralWalkDoes) {
+  // Each triangle alone, as a mesh of one face, in all six corner orders, so
+  // that every corner is the top one and the chains run both ways round.
+  for (const ScreenPolygon& triangle : insideTriangles(3)) {
+    for (int start = 0; start < 3; ++start) {
+      for (bool reverse : {false, true}) {
+        ScreenPolygon ordered = triangle;
+        Mesh mesh;
+        for (int i = 0; i < 3; ++i) {
+          const MeshVertex& p = triangle.vertex[reverse ? (start - i + 3) % 3 : (start + i) % 3];
+          ordered.vertex[i] = p;
+          mesh.viewVertices.push_back(viewVertex(p.x, p.y, p.u, p.v));
+          FixedCorner c;
+          ASSERT_EQ(prepareInsideCorner(mesh.viewVertices.back(), c), strictlyInside | textureFits);
         }
+        mesh.faces.push_back(MeshFace{{0, 1, 2}, 0, 0, 0, 0});
+        const std::int32_t order[1] = {0};
+        const std::vector<RGB565> expected = drawnPage([&] {
+          ScreenPolygon copy = ordered;
+          drawTexturedPolygon(copy);
+        });
+        ASSERT_EQ(drawnPage([&] { kernels.drawFaces(mesh, order, 1); }), expected)
+            << "corners (" << ordered.vertex[0].x << ", " << ordered.vertex[0].y << ") ("
+            << ordered.vertex[1].x << ", " << ordered.vertex[1].y << ") (" << ordered.vertex[2].x
+            << ", " << ordered.vertex[2].y << ")";
       }
     }
   }
@@ -171,7 +176,7 @@ void drawFacesOneByOne(const Mesh& mesh) {
   }
 }
 
-TEST(InsideTriangle, DrawFacesMixesBothPathsInOrder) {
+TEST_P(FaceLoopPaths, DrawsInsideAndClippedFacesInOrder) {
   // Overlapping faces inside the area, across margins, off the page, on a
   // margin, with unusable texture coordinates and with a non-finite corner.
   std::mt19937 random(9);
@@ -202,14 +207,100 @@ TEST(InsideTriangle, DrawFacesMixesBothPathsInOrder) {
   std::vector<std::int32_t> order(mesh.faces.size());
   for (std::size_t i = 0; i < order.size(); ++i) order[i] = static_cast<std::int32_t>(i);
 
-  Mesh* const saved = currentMesh;
-  currentMesh = &mesh;
   const Rendering expected = render([&] { drawFacesOneByOne(mesh); });
-  const Rendering actual =
-      render([&] { drawFaces(order.data(), static_cast<std::int32_t>(order.size())); });
-  currentMesh = saved;
+  const Rendering actual = render(
+      [&] { kernels.drawFaces(mesh, order.data(), static_cast<std::int32_t>(order.size())); });
   EXPECT_GT(expected.writtenCount(), 10000);
   EXPECT_EQ(actual.texel, expected.texel);
   EXPECT_TRUE(actual.guardsIntact);
 }
+// A mesh and a face order that between them reach every way through the
+// face loop: runs of small faces (drawn together from the span table), tall
+// and wide ones (walked alone), faces across and on the margins, off the page,
+// with a corner at NaN or infinity, with texture coordinates beyond 16.16,
+// naming a vertex that does not exist, and order entries naming no face.
+struct MeshCase {
+  const char* name;
+  int vertices;
+  float spread;  // corners of a face within this many pixels of its first
+  float reach;   // first corners this far beyond the area, each side
+  int faces;
+};
+
+struct FaceLoopScene {
+  Mesh mesh;
+  std::vector<std::int32_t> order;
+};
+
+FaceLoopScene faceLoopScene(const MeshCase& c, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_real_distribution<float> x(1.0f - c.reach, 319.0f + c.reach);
+  std::uniform_real_distribution<float> y(1.0f - c.reach, 199.0f + c.reach);
+  std::uniform_real_distribution<float> near(-c.spread, c.spread), uv(0.0f, 255.99f);
+  FaceLoopScene scene;
+  Mesh& mesh = scene.mesh;
+  std::uniform_int_distribution<int> pickVertex(0, c.vertices - 1);
+  for (int i = 0; i < c.vertices; ++i)
+    mesh.viewVertices.push_back(viewVertex(x(random), y(random), uv(random), uv(random)));
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float inf = std::numeric_limits<float>::infinity();
+  const MeshVertex special[] = {
+      viewVertex(1.0f, 100, 5, 5),       viewVertex(318.5f, 199.0f, 5, 5),
+      viewVertex(160, 100, 40000.0f, 5), viewVertex(nan, 100, 5, 5),
+      viewVertex(100, -inf, 5, 5),       viewVertex(160, 100, 5, -40000.0f)};
+  for (int i = 0; i < 6; ++i) mesh.viewVertices[static_cast<std::size_t>(i)] = special[i];
+  // Small faces: corners near a first one, appended as vertices of their own.
+  for (int f = 0; f < c.faces; ++f) {
+    MeshFace face{};
+    const MeshVertex first = mesh.viewVertices[static_cast<std::size_t>(pickVertex(random))];
+    for (int k = 0; k < 3; ++k) {
+      if (f % 11 == 0) {
+        face.vertexIndex[k] = pickVertex(random);  // any three vertices: large or special
+      } else {
+        face.vertexIndex[k] = static_cast<std::int32_t>(mesh.viewVertices.size());
+        mesh.viewVertices.push_back(viewVertex(
+            first.screenX + near(random), first.screenY + near(random), uv(random), uv(random)));
+      }
+    }
+    if (f % 97 == 0) face.vertexIndex[f % 3] = static_cast<std::int32_t>(f % 2 ? -1 : 1 << 30);
+    mesh.faces.push_back(face);
+  }
+  mesh.viewVertices.push_back(viewVertex(50, 50, 1, 1));  // a vertex count not a multiple of 8
+  mesh.vertexCount = static_cast<std::int32_t>(mesh.viewVertices.size());
+  mesh.faceCount = static_cast<std::int32_t>(mesh.faces.size());
+  std::uniform_int_distribution<std::int32_t> pickFace(0, mesh.faceCount - 1);
+  for (int i = 0; i < mesh.faceCount; ++i) scene.order.push_back(pickFace(random));
+  scene.order[3] = -4;
+  scene.order[20] = mesh.faceCount;
+  scene.order.resize(scene.order.size() - 3);  // an order not a multiple of 8 long
+  return scene;
+}
+
+TEST_P(FaceLoopPaths, DrawsEveryKindOfFaceAsTheScalarLoopDoes) {
+  const RasterKernels& reference = rasterKernels(SimdPath::scalar);
+  if (&kernels == &reference) GTEST_SKIP() << "the reference itself";
+  const MeshCase cases[] = {
+      {"small faces inside", 400, 4.0f, -20.0f, 3000},
+      {"small faces over the margins", 400, 5.0f, 10.0f, 3000},
+      {"large faces", 300, 60.0f, 30.0f, 600},
+  };
+  for (const MeshCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const FaceLoopScene scene = faceLoopScene(c, 17);
+    const Mesh& mesh = scene.mesh;
+    const auto drawWith = [&](const RasterKernels& path) {
+      return render([&] {
+        path.drawFaces(mesh, scene.order.data(), static_cast<std::int32_t>(scene.order.size()));
+      });
+    };
+    const Rendering expected = drawWith(reference);
+    const Rendering actual = drawWith(kernels);
+    EXPECT_GT(expected.writtenCount(), 5000);
+    EXPECT_EQ(actual.texel, expected.texel);
+    EXPECT_TRUE(actual.guardsIntact);
+  }
+}
+INSTANTIATE_TEST_SUITE_P(Paths, FaceLoopPaths,
+                         ::testing::Values(SimdPath::scalar, SimdPath::sse2, SimdPath::avx2),
+                         [](const auto& info) { return std::string(simdPathName(info.param)); });
 }  // namespace

@@ -1,5 +1,5 @@
 // The QUORVANE_SIMD setting: the path it asks for, and falling back on a CPU that lacks it.
-#include "effects/simd_path.h"
+#include "base/simd_path.h"
 
 #include <gtest/gtest.h>
 

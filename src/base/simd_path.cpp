@@ -1,5 +1,5 @@
 // Choice of the instruction-set path: CPU support, the QUORVANE_SIMD setting, read once.
-#include "effects/simd_path.h"
+#include "base/simd_path.h"
 
 #include <cstdlib>
 #include <cstring>

@@ -1,5 +1,5 @@
 // Digit runs eight characters at a time: the same ends and values as one character at a time.
-#include "geometry/decimal_digits.h"
+#include "base/decimal_digits.h"
 
 #include <gtest/gtest.h>
 

@@ -1,0 +1,9 @@
+// The command line: the help it prints on -h or --help.
+#pragma once
+
+#include <string_view>
+
+// Whether the arguments ask for the usage: the first one is -h or --help.
+bool asksForUsage(int argc, const char* const* argv);
+// The usage: the two modes, the environment variables and the keys, one screen of text.
+std::string_view usageText();

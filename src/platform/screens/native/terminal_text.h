@@ -1,0 +1,19 @@
+// The text lines the terminal shows under the picture: record mode's status and key help.
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+// The key that hides the key help and shows it again; record mode does nothing with it.
+constexpr char keyHelpToggle = '?';
+// Record mode's keys, in one line of 80 columns.
+constexpr std::string_view recordKeyHelp =
+    "a/d x e/c y s/w z t/b roll y/h pitch j/g yaw  space key  n bump  Esc end  ? hide";
+
+// The lines for a screen title: none but for record mode's, which shows the title itself
+// (the camera and the key count) and, while it is shown, the key help under it.
+std::vector<std::string> terminalTextLines(std::string_view title, bool keyHelpShown);
+// The text cut to the columns, every byte that is not printable ASCII shown as '?', so
+// nothing in it moves the cursor or reaches past the line.
+std::string terminalTextLine(std::string_view text, int columns);

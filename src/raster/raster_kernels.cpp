@@ -1,0 +1,24 @@
+// The raster's kernel tables, one per instruction-set path, and the one chosen for the run.
+#include "raster/raster_kernels.h"
+
+#include "base/x86_vectors.h"
+#include "raster/path_kernels.h"
+
+namespace {
+constexpr RasterKernels scalarKernels{raster::scalar::drawFaces};
+#if QUORVANE_VECTOR_FORMS
+constexpr RasterKernels avx2Kernels{raster::avx2::drawFaces};
+#else
+// Only the scalar path exists here (simdPathAvailable says so).
+constexpr const RasterKernels& avx2Kernels = scalarKernels;
+#endif
+}  // namespace
+
+const RasterKernels& rasterKernels(SimdPath path) {
+  return kernelsOfPath(path, scalarKernels, scalarKernels, avx2Kernels);
+}
+
+const RasterKernels& activeRasterKernels() {
+  static const RasterKernels& kernels = rasterKernels(activeSimdPath());
+  return kernels;
+}

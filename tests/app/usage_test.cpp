@@ -1,0 +1,46 @@
+// The command line on the real executable: -h and --help print the usage, any other argument
+// records.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "app/usage.h"
+#include "support/run_program.h"
+
+namespace {
+// Run in a folder without data/, so a run that starts the scene ends at its first file.
+TEST(CommandLine, HelpPrintsTheUsageAndEveryOtherArgumentRecords) {
+  const std::string usage(usageText());
+  const std::string noScene = "Unable to open data/quorvane.x\n";
+  struct Case {
+    std::vector<std::string> args;
+    std::string out;
+    int status;
+  };
+  const Case cases[] = {
+      {{"-h"}, usage, 0},
+      {{"--help"}, usage, 0},
+      {{"--help", "rec"}, usage, 0},
+      {{"rec", "--help"}, noScene, 1},
+      {{"-help"}, noScene, 1},
+      {{"--h"}, noScene, 1},
+      {{"-H"}, noScene, 1},
+      {{""}, noScene, 1},
+      {{}, noScene, 1},
+  };
+  for (const Case& c : cases) {
+    const TemporaryFolder folder;
+    std::vector<std::string> args{QUORVANE_EXE};
+    args.insert(args.end(), c.args.begin(), c.args.end());
+    const RunResult r = runProgram(args, folder.path().string());
+    const std::string shown = c.args.empty() ? "(none)" : c.args[0];
+    EXPECT_EQ(r.out, c.out) << shown;
+    EXPECT_EQ(r.status, c.status) << shown;
+    if (c.status == 0) {
+      EXPECT_EQ(r.err, "") << shown;
+    }
+  }
+}
+
+}  // namespace
