@@ -58,6 +58,16 @@ bool pathHasEnded(float t) {
   return static_cast<double>(t) >= static_cast<double>(cameraPath.keyCount) - 3.0;
 }
 
+std::uint64_t playFrameCount() {
+  std::uint64_t frames = 0;
+  for (float t = 1.0f; !pathHasEnded(t); ++frames) {
+    const float next = t + pathStep;
+    if (next == t) return 0;
+    t = next;
+  }
+  return frames;
+}
+
 void setCameraFromPath(float t) {
   camera.x = evalSplineChannel(t, cameraPath.x);
   camera.y = evalSplineChannel(t, cameraPath.y);

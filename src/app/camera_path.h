@@ -37,6 +37,9 @@ float evalSplineChannel(float t, const float* channel);
 
 // Play timing: whether the path has ended at t (t >= keyCount - 3).
 bool pathHasEnded(float t);
+// The frames play mode shows from t = 1 to the path's end, stepping t as it does;
+// 0 when t would stop growing first (a path too long for single precision).
+std::uint64_t playFrameCount();
 // Sets the six camera fields from the path at t.
 void setCameraFromPath(float t);
 // t + 0.04 in single precision, advancing the bump animation at its two windows.

@@ -115,6 +115,7 @@ bool drawNextPlayFrame(float& t) {
 bool runPlayMode() {
   setScreenTitle("quorvane - play");
   if (readCameraPath() < playablePathKeys) return false;  // no frame would be drawn
+  announceFrameCount(playFrameCount());
   float t = startPlayPath();
   // A key ends the loop before the next frame; it is left unread.
   while (!kbhit() && drawNextPlayFrame(t)) flipPage200();

@@ -45,29 +45,36 @@ void Monitor::openScreen(const VideoMode& mode) {
 
 void Monitor::modeSet(const VideoMode& mode, RetraceClock& clock) {
   if (!capture_ && !settings_.captureFolder.empty()) {
-    std::string why;
-    capture_ = FrameCapture::start(settings_.captureFolder, why);
+    std::string message;
+    capture_ = startCapture(settings_.captureFolder, mode.width, mode.height, message);
     if (!capture_) {
-      std::fprintf(stderr, "quorvane: cannot write frames to %s: %s\n",
-                   settings_.captureFolder.c_str(), why.c_str());
+      std::fprintf(stderr, "quorvane: %s\n", message.c_str());
       std::exit(1);
     }
   }
   openScreen(mode);
   if (screen_->pacesRetraces()) clock.pace();
+  // Headless, the run lasts as long as the capture takes: say how far it is.
+  progress_.show(capture_ && !screen_->wantsPictures() && isatty(STDERR_FILENO) == 1);
 }
 
 void Monitor::textMode() {
   if (screen_ && screenOpen_) screen_->close();
   screenOpen_ = false;
-  if (capture_) capture_->finish();
+  if (capture_) {
+    capture_->finish();
+    progress_.end(capture_->framesWritten());
+  }
 }
 
 void Monitor::show(const VideoAdapter& adapter) {
   const bool toScreen = screenOpen_ && screen_->wantsPictures();
   if ((!toScreen && !capture_) || adapter.mode == nullptr) return;
   scanOut(*adapter.mode, adapter.words(), adapter.startOffset(), adapter.dac, picture_);
-  if (capture_) capture_->submit(picture_);
+  if (capture_) {
+    capture_->submit(picture_);
+    if (progress_.shown()) progress_.update(capture_->framesWritten());
+  }
   if (toScreen) screen_->show(picture_);
 }
 
@@ -75,6 +82,8 @@ void Monitor::setTitle(const std::string& title) {
   title_ = title;
   if (screen_) screen_->setTitle(title);
 }
+
+void Monitor::setFrameCount(std::uint64_t frames) { progress_.setTotal(frames); }
 
 void Monitor::characterRead(char c) {
   if (screen_) screen_->characterRead(c);

@@ -1,12 +1,14 @@
 // What is attached to the adapter's output: the screen that shows it and the frame capture.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "platform/adapter/retrace_clock.h"
 #include "platform/adapter/video_modes.h"
-#include "platform/capture/frame_capture.h"
+#include "platform/capture/capture_progress.h"
+#include "platform/capture/frame_sink.h"
 #include "platform/machine_settings.h"
 #include "platform/screens/video_screen.h"
 
@@ -19,15 +21,17 @@ class Monitor {
   Monitor(const Monitor&) = delete;
   Monitor& operator=(const Monitor&) = delete;
 
-  // A graphics mode was set: the capture folder is made ready (or the process ends
-  // with a message naming it, status 1), the screen opens, and the clock is paced
-  // when the screen keeps real time.
+  // A graphics mode was set: the capture is made ready (or the process ends with a
+  // message naming it, status 1), the screen opens, and the clock is paced when the
+  // screen keeps real time.
   void modeSet(const VideoMode& mode, RetraceClock& clock);
   // Back to text: the screen closes and every captured frame is written.
   void textMode();
   // The display start changed: the page now shown goes to the screen and the capture.
   void show(const VideoAdapter& adapter);
   void setTitle(const std::string& title);
+  // The frames the run will show, for the capture's progress line; 0 when not known.
+  void setFrameCount(std::uint64_t frames);
   // A character the program read from the console, passed to the screen.
   void characterRead(char c);
   // The keys typed on the open screen, or null when they come from standard input.
@@ -39,7 +43,8 @@ class Monitor {
   const MachineSettings& settings_;
   std::unique_ptr<VideoScreen> screen_;
   bool screenOpen_ = false;
-  std::unique_ptr<FrameCapture> capture_;
+  std::unique_ptr<FrameSink> capture_;
+  CaptureProgress progress_;
   Picture picture_;
   std::string title_ = "quorvane";
 };

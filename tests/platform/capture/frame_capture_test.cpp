@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 #include "display/back_buffer.h"
 #include "platform/console.h"
@@ -41,7 +43,10 @@ TEST(FrameCapture, WritesEachShownPageInOrder) {
     ASSERT_TRUE(image) << name;
     ASSERT_EQ(image->width, 320);
     ASSERT_EQ(image->height, 200);
-    EXPECT_FALSE(image->hasPhys);
+    // The pixel aspect of the F12 screenshots, so the frames show at 4:3.
+    EXPECT_TRUE(image->hasPhys);
+    EXPECT_EQ(image->physX, 6u);
+    EXPECT_EQ(image->physY, 5u);
     int wrong = 0;
     for (int i = 0; i < 64000; ++i)
       wrong += image->pixels[i] != expandRgb565(pagePixel(frame % 3, i));
@@ -49,6 +54,42 @@ TEST(FrameCapture, WritesEachShownPageInOrder) {
   }
   EXPECT_FALSE(fs::exists(folder / "frame-00004.png"));
   resetEmulatedMachine(headlessSettings());
+}
+
+// A folder where an earlier, longer run left frames, a planted link at a frame's name
+// and a stale temporary file: the old frames go, the link is replaced (its target is
+// never written), and files of other names are left alone.
+TEST(FrameCapture, OwnsOnlyItsFrameNamesAndNeverWritesThroughALink) {
+  const TemporaryFolder base;
+  const fs::path folder = base / "frames";
+  base.write("target", "not a frame");
+  base.write("frames/frame-00009.png", "an earlier run's frame");
+  base.write("frames/frame-123456.png", "an earlier run's frame");
+  base.write("frames/frame-00001.png.part", "half a frame");
+  base.write("frames/frame-1.png", "not of the pattern");
+  base.write("frames/frame-00002.png.txt", "not of the pattern");
+  base.write("frames/notes.txt", "kept");
+  fs::create_directory(folder / "frame-00005.png");
+  fs::create_symlink(base / "target", folder / "frame-00000.png");
+  MachineSettings settings = headlessSettings();
+  settings.captureFolder = folder.string();
+  freshDisplay(settings);
+  setMode320x200x64k();
+  flipPage200();
+  flipPage200();
+  biosSetVideoMode(3);
+  resetEmulatedMachine(headlessSettings());
+
+  EXPECT_EQ(readWholeFile(base / "target"), "not a frame");
+  EXPECT_FALSE(fs::is_symlink(folder / "frame-00000.png"));
+  EXPECT_TRUE(readPng((folder / "frame-00000.png").string()));
+  EXPECT_TRUE(readPng((folder / "frame-00001.png").string()));
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names,
+            (std::vector<std::string>{"frame-00000.png", "frame-00001.png", "frame-00002.png.txt",
+                                      "frame-00005.png", "frame-1.png", "notes.txt"}));
 }
 
 TEST(FrameCapture, AFolderThatCannotBeMadeEndsTheRunBeforeAnyFrame) {

@@ -1,10 +1,8 @@
-// Frame capture in the page: it has no folder to write frames into, so capture never starts.
-#include "platform/capture/frame_capture.h"
+// Frame capture in the page: it has no folder or file to write frames into, so capture never
+// starts.
+#include "platform/capture/frame_sink.h"
 
-std::unique_ptr<FrameCapture> FrameCapture::start(const std::string&, std::string& why) {
-  why = "the page cannot write files";
+std::unique_ptr<FrameSink> startCapture(const std::string& name, int, int, std::string& message) {
+  message = "cannot capture to " + name + ": the page cannot write files";
   return nullptr;
 }
-FrameCapture::~FrameCapture() = default;
-void FrameCapture::submit(const Picture&) {}
-void FrameCapture::finish() {}

@@ -14,7 +14,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/capture/native/png_file.h"
+#include "platform/capture/native/screenshot_file.h"
 #include "platform/keyboard/native/window_keys.h"
 #include "platform/screens/native/letterbox.h"
 #include "platform/screens/native/window_drawing.h"
@@ -28,28 +28,6 @@ constexpr int startWidth = 960, startHeight = 720;
 SDL_Rect pictureRect(int width, int height) {
   const Letterbox box = letterbox(width, height);
   return SDL_Rect{box.x, box.y, box.width, box.height};
-}
-
-// Writes the picture as quorvane-NNNN.png in the current folder, never over an existing file.
-void writeScreenshot(const Picture& picture, int& next) {
-  for (int attempt = 0; attempt < 100000; ++attempt, ++next) {
-    char name[32];
-    std::snprintf(name, sizeof name, "quorvane-%04d.png", next);
-    const int fd = ::open(name, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-    if (fd < 0) {
-      if (errno == EEXIST) continue;
-      return;
-    }
-    ++next;
-    if (std::FILE* file = fdopen(fd, "wb")) {
-      std::string why;
-      writePng(file, picture, PngOptions{6, true}, why);
-      std::fclose(file);
-    } else {
-      ::close(fd);
-    }
-    return;
-  }
 }
 
 class WindowScreen final : public VideoScreen {
@@ -205,7 +183,12 @@ class WindowScreen final : public VideoScreen {
           newPicture = true;
           picturesComing = true;
         }
-        if (titleChanged_) {
+        // A notice holds the title for a while; the program's title comes back after it.
+        if (noticeUntil_ != 0 && SDL_GetTicks64() >= noticeUntil_) {
+          noticeUntil_ = 0;
+          titleChanged_ = true;
+        }
+        if (titleChanged_ && noticeUntil_ == 0) {
           SDL_SetWindowTitle(window_, title_.c_str());
           titleChanged_ = false;
         }
@@ -214,6 +197,17 @@ class WindowScreen final : public VideoScreen {
       exposed = newPicture = false;
     }
     destroyWindow();
+  }
+
+  // F12: the page on screen into the current folder; a failure is said on standard
+  // error and in the title for a few seconds.
+  void takeScreenshot() {
+    std::string name, why;
+    if (writeScreenshot(shown_, nextScreenshot_, name, why)) return;
+    const std::string notice = "cannot write screenshot " + name + ": " + why;
+    std::fprintf(stderr, "quorvane: %s\n", notice.c_str());
+    SDL_SetWindowTitle(window_, ("quorvane - " + notice).c_str());
+    noticeUntil_ = SDL_GetTicks64() + 4000;
   }
 
   bool createWindow() {
@@ -262,7 +256,7 @@ class WindowScreen final : public VideoScreen {
       case SDL_KEYDOWN: {
         const SDL_Keysym& key = event.key.keysym;
         if (key.scancode == SDL_SCANCODE_F12) {
-          if (!shown_.pixels.empty()) writeScreenshot(shown_, nextScreenshot_);
+          if (!shown_.pixels.empty()) takeScreenshot();
           return false;
         }
         if (key.scancode == SDL_SCANCODE_RETURN && (key.mod & KMOD_ALT) != 0) {
@@ -323,6 +317,7 @@ class WindowScreen final : public VideoScreen {
   Picture before_;  // the picture shown before shown_
   bool swallowText_ = false;
   int nextScreenshot_ = 0;
+  Uint64 noticeUntil_ = 0;  // SDL ticks at which a notice in the title ends; 0: none
 };
 }  // namespace
 

@@ -9,22 +9,24 @@
 #include <thread>
 #include <vector>
 
+#include "platform/capture/frame_sink.h"
 #include "platform/screens/video_screen.h"
 
-class FrameCapture {
+class FrameCapture final : public FrameSink {
  public:
-  // Makes the folder and checks that a file can be written in it; null with the reason otherwise.
+  // Makes the folder, checks that a file can be written in it and removes the frames
+  // an earlier run left there (the files named frame-NNNNN.png, and their temporary
+  // .part files, only); null with the reason otherwise.
   static std::unique_ptr<FrameCapture> start(const std::string& folder, std::string& why);
   // Writes what is still queued, then stops the writers.
-  ~FrameCapture();
+  ~FrameCapture() override;
   FrameCapture(const FrameCapture&) = delete;
   FrameCapture& operator=(const FrameCapture&) = delete;
 
-  // Queues the picture as the next frame, waiting while the queue is full. When a
-  // frame could not be written the process ends with a message naming it, status 1.
-  void submit(const Picture& picture);
-  // Waits until every queued frame is written; a failed one ends the process as above.
-  void finish();
+  // Each frame is written as frame-NNNNN.png.part and renamed when complete.
+  void submit(const Picture& picture) override;
+  void finish() override;
+  std::uint64_t framesWritten() const override;
 
  private:
   explicit FrameCapture(std::string folder);
@@ -43,7 +45,7 @@ class FrameCapture {
   std::uint64_t written_ = 0;      // frames 0 .. written_ - 1 are all on disk
   bool stopping_ = false;
   std::string error_;
-  std::mutex mutex_;
+  mutable std::mutex mutex_;
   std::condition_variable changed_;
   std::vector<std::thread> writers_;
 };
