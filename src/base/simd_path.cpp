@@ -13,6 +13,13 @@ bool simdPathAvailable(SimdPath path) {
     case SimdPath::avx2:
       __builtin_cpu_init();  // harmless when done already; needed before static constructors ran
       return __builtin_cpu_supports("avx2");  // also checks that the OS saves the AVX state
+#elif defined(__wasm_simd128__)
+    // The page's SIMD128 build, where every browser that loads it runs both vector
+    // forms: the SSE2 ones as WebAssembly vectors, the AVX2 ones on pairs of them.
+    case SimdPath::scalar:
+    case SimdPath::sse2:
+    case SimdPath::avx2:
+      return true;
 #else
     case SimdPath::scalar:
       return true;

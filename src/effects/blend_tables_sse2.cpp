@@ -4,7 +4,7 @@
 #include "effects/blend_tables.h"
 #include "effects/path_kernels.h"
 
-#if defined(__x86_64__)
+#if QUORVANE_VECTOR_FORMS
 namespace {
 void buildTable(RGB565* table, BlendField field) {
   const BlendRamps ramps(field);

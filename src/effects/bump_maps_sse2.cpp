@@ -3,7 +3,7 @@
 #include "effects/bump_maps.h"
 #include "effects/path_kernels.h"
 
-#if defined(__x86_64__)
+#if QUORVANE_VECTOR_FORMS
 namespace {
 // Interior rows 1..254; within a row the vector forms cover columns 1..254 by
 // passes of a fixed width from column 1, the last one moved back to end at

@@ -1,6 +1,7 @@
 // The effects' kernel tables, one per instruction-set path, and the one chosen for the run.
 #include "effects/effects_kernels.h"
 
+#include "base/x86_vectors.h"
 #include "effects/path_kernels.h"
 
 namespace {
@@ -10,7 +11,7 @@ constexpr EffectsKernels scalarKernels{scalar::composeLightTexture3, scalar::com
                                        scalar::addRedLight,          scalar::deriveSlopeMaps,
                                        scalar::addBumpFrame,         scalar::buildBlendTables};
 
-#if defined(__x86_64__)
+#if QUORVANE_VECTOR_FORMS
 namespace sse2 = effects::sse2;
 constexpr EffectsKernels sse2Kernels{sse2::composeLightTexture3, sse2::composeLightTexture2,
                                      sse2::setBlueLight,         sse2::addGreenLight,

@@ -3,7 +3,7 @@
 #include "base/x86_vectors.h"
 #include "effects/compose_lights.h"
 
-#if defined(__x86_64__)
+#if QUORVANE_VECTOR_FORMS
 namespace compose {
 namespace {
 

@@ -3,7 +3,7 @@
 #include "geometry/face_sort.h"
 #include "geometry/path_kernels.h"
 
-#if defined(__x86_64__)
+#if QUORVANE_VECTOR_FORMS
 QUORVANE_AVX2 std::uint32_t geometry::avx2::depthKeys(const MeshFace* faces, std::size_t n,
                                                       std::uint32_t* keys) {
   // The depth is word 6 of each seven-word face record.

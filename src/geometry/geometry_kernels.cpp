@@ -1,6 +1,7 @@
 // The geometry's kernel tables, one per instruction-set path, and the one chosen for the run.
 #include "geometry/geometry_kernels.h"
 
+#include "base/x86_vectors.h"
 #include "geometry/path_kernels.h"
 
 namespace {
@@ -8,7 +9,7 @@ namespace scalar = geometry::scalar;
 constexpr GeometryKernels scalarKernels{scalar::rotateVertices, scalar::transformVertices,
                                         scalar::faceKeys, scalar::depthKeys};
 
-#if defined(__x86_64__)
+#if QUORVANE_VECTOR_FORMS
 namespace avx2 = geometry::avx2;
 constexpr GeometryKernels avx2Kernels{avx2::rotateVertices, avx2::transformVertices, avx2::faceKeys,
                                       avx2::depthKeys};

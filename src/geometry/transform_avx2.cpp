@@ -3,7 +3,7 @@
 #include "geometry/path_kernels.h"
 #include "geometry/transform.h"
 
-#if defined(__x86_64__)
+#if QUORVANE_VECTOR_FORMS
 // Each lane does what the scalar code does to one vertex, in the same order:
 // floats widened to double, products and sums in double left to right, every
 // stored or single-precision intermediate rounded to float once (packed

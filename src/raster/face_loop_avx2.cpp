@@ -16,7 +16,7 @@
 #include "raster/triangle_spans.h"
 #include "raster/triangle_spans_avx2.h"
 
-#if defined(__x86_64__)
+#if QUORVANE_VECTOR_FORMS
 namespace raster {
 namespace {
 // A prepared corner's y word says what kind of corner it is: a whole row

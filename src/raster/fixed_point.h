@@ -36,6 +36,28 @@ inline constexpr std::array<std::uint64_t, smallDivisorLimit + 1> smallReciproca
   return table;
 }();
 
+// floor(magnitude * reciprocal / 2^48) for magnitude <= 2^31 and reciprocal <= 2^48,
+// two ways with the same result. Wide: one 128-bit product, a single multiply on a
+// 64-bit host. Halves: reciprocal = high * 2^32 + low, so the quotient is
+// floor((magnitude * high + magnitude * low / 2^32) / 2^16), and as magnitude * high
+// is whole, the fraction of magnitude * low / 2^32 can be dropped first; the products
+// fit 64 bits (below 2^48 and 2^63), so a 32-bit host needs no 128-bit arithmetic.
+inline std::uint32_t reciprocalQuotientWide(std::uint64_t reciprocal, std::uint32_t magnitude) {
+  return static_cast<std::uint32_t>((static_cast<unsigned __int128>(reciprocal) * magnitude) >> 48);
+}
+inline std::uint32_t reciprocalQuotientHalves(std::uint64_t reciprocal, std::uint32_t magnitude) {
+  const std::uint64_t high = std::uint64_t{magnitude} * (reciprocal >> 32);
+  const std::uint64_t low = std::uint64_t{magnitude} * (reciprocal & 0xFFFFFFFFu);
+  return static_cast<std::uint32_t>((high + (low >> 32)) >> 16);
+}
+inline std::uint32_t reciprocalQuotient(std::uint64_t reciprocal, std::uint32_t magnitude) {
+#if defined(__wasm__)
+  return reciprocalQuotientHalves(reciprocal, magnitude);  // WebAssembly multiplies 64 bits at most
+#else
+  return reciprocalQuotientWide(reciprocal, magnitude);
+#endif
+}
+
 // divide(n, d) for 1 <= |d| <= smallDivisorLimit, by one multiplication and no
 // branch: the magnitudes are divided, then the sign is put back (truncation
 // toward zero). INT32_MIN / -1 gives a magnitude of 2^31, which wraps to
@@ -47,8 +69,7 @@ inline Fixed divideSmall(Fixed n, std::int32_t d) {
   const std::uint32_t dSign = static_cast<std::uint32_t>(d >> 31);
   const std::uint32_t magnitude = (static_cast<std::uint32_t>(n) ^ nSign) - nSign;
   const std::uint32_t divisor = (static_cast<std::uint32_t>(d) ^ dSign) - dSign;
-  const std::uint32_t quotient = static_cast<std::uint32_t>(
-      (static_cast<unsigned __int128>(smallReciprocals[divisor]) * magnitude) >> 48);
+  const std::uint32_t quotient = reciprocalQuotient(smallReciprocals[divisor], magnitude);
   const std::uint32_t sign = nSign ^ dSign;
   return static_cast<Fixed>((quotient ^ sign) - sign);
 }

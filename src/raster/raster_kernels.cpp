@@ -1,11 +1,12 @@
 // The raster's kernel tables, one per instruction-set path, and the one chosen for the run.
 #include "raster/raster_kernels.h"
 
+#include "base/x86_vectors.h"
 #include "raster/path_kernels.h"
 
 namespace {
 constexpr RasterKernels scalarKernels{raster::scalar::drawFaces};
-#if defined(__x86_64__)
+#if QUORVANE_VECTOR_FORMS
 constexpr RasterKernels avx2Kernels{raster::avx2::drawFaces};
 #else
 // Only the scalar path exists here (simdPathAvailable says so).

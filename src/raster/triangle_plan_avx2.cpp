@@ -1,7 +1,7 @@
 // The per-face plan on AVX2 from corners named by vertex index, as the face loop loads them.
 #include "raster/triangle_plan_avx2.h"
 
-#if defined(__x86_64__)
+#if QUORVANE_VECTOR_FORMS
 QUORVANE_AVX2 void raster::planTrianglesAvx2(const FixedCorner* corners,
                                              const std::int32_t (&vertex)[3][batchLanes],
                                              TrianglePlans& plans) {

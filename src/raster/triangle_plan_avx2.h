@@ -32,7 +32,7 @@ struct TrianglePlans {
 void planTrianglesAvx2(const FixedCorner* corners, const std::int32_t (&vertex)[3][batchLanes],
                        TrianglePlans& plans);
 
-#if defined(__x86_64__)
+#if QUORVANE_VECTOR_FORMS
 // One word of the corners of eight triangles.
 struct CornerLanes {
   __m256i x, y, u, v;

@@ -9,7 +9,7 @@
 #include "raster/triangle_plan.h"
 #include "raster/triangle_plan_avx2.h"
 
-#if defined(__x86_64__)
+#if QUORVANE_VECTOR_FORMS
 namespace raster {
 
 // What one batch draws into.

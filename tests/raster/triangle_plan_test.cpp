@@ -14,7 +14,7 @@
 #include "raster/triangle_plan.h"
 
 // The plans are x86-64 code.
-#if defined(__x86_64__)
+#if QUORVANE_VECTOR_FORMS
 
 namespace {
 using raster::TrianglePlan;

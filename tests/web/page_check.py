@@ -2,12 +2,14 @@
 """The page in headless Chromium against the native executable: same pictures, keys and messages.
 
 Serves the built page on a free localhost port, opens it once per case with the page's
-test aid (?mode=...), collects the outcome it posts to /report, and compares it with a
-run of the native executable on the same data and keys, captured as PNG frames.
+test aid (?mode=..., ?layout, ?open=...), collects the outcome it posts to /report, and
+compares it with a run of the native executable on the same data, files and keys,
+captured as PNG frames; checks the layout at phone to desktop sizes, in both builds.
 """
 import argparse
 import http.server
 import json
+import math
 import os
 import queue
 import shutil
@@ -80,15 +82,18 @@ def read_png_rgb(path):
     return b"".join(rows)
 
 
-def run_native(exe, source, args, keys, without, frames_wanted):
-    """The native run in a scratch copy of data/: checksums of its first frames, its messages,
-    its status and the spline file it leaves."""
+def run_native(exe, source, args=(), keys=b"", without=None, frames_wanted=None, data=None):
+    """The native run in a scratch copy of data/ (with the files of data, name -> bytes, put
+    in): checksums of its first frames, its messages, its status and the spline it leaves."""
     with tempfile.TemporaryDirectory(prefix="quorvane-native-") as scratch:
         shutil.copytree(os.path.join(source, "data"), os.path.join(scratch, "data"))
+        for name, content in (data or {}).items():
+            with open(os.path.join(scratch, "data", name), "wb") as f:
+                f.write(content)
         if without:
             os.unlink(os.path.join(scratch, "data", without))
         env = dict(os.environ, QUORVANE_DISPLAY="none", QUORVANE_CAPTURE=os.path.join(scratch, "frames"))
-        done = subprocess.run([exe] + args, cwd=scratch, env=env, input=keys, capture_output=True,
+        done = subprocess.run([exe] + list(args), cwd=scratch, env=env, input=keys, capture_output=True,
                               timeout=NATIVE_TIMEOUT)
         frames_dir = os.path.join(scratch, "frames")
         names = sorted(os.listdir(frames_dir)) if os.path.isdir(frames_dir) else []
@@ -101,13 +106,33 @@ def run_native(exe, source, args, keys, without, frames_wanted):
             "status": done.returncode, "spline": spline}
 
 
-def serve(page_dir):
-    """A static server of the page on a free port, which also takes the page's report."""
+def run_importer(importer, name, content):
+    """quorvane-import NAME data/quorvane.x natively: its standard output and error, and the
+    object file."""
+    with tempfile.TemporaryDirectory(prefix="quorvane-import-") as scratch:
+        with open(os.path.join(scratch, name), "wb") as f:
+            f.write(content)
+        os.mkdir(os.path.join(scratch, "data"))
+        done = subprocess.run([importer, name, "data/quorvane.x"], cwd=scratch, capture_output=True,
+                              timeout=NATIVE_TIMEOUT)
+        assert done.returncode == 0, done.stderr.decode()
+        with open(os.path.join(scratch, "data", "quorvane.x"), "rb") as f:
+            return {"out": done.stdout.decode(), "err": done.stderr.decode()}, f.read()
+
+
+def serve(page_dir, fixture_dir=None):
+    """A static server of the page on a free port, which also takes the page's report and
+    serves the files of fixture_dir under /fixture/."""
     reports = queue.Queue()
 
     class Handler(http.server.SimpleHTTPRequestHandler):
         def __init__(self, *a, **kw):
             super().__init__(*a, directory=page_dir, **kw)
+
+        def translate_path(self, path):
+            if fixture_dir and path.startswith("/fixture/"):
+                return os.path.join(fixture_dir, os.path.basename(path.split("?")[0]))
+            return super().translate_path(path)
 
         def do_POST(self):
             body = self.rfile.read(int(self.headers.get("Content-Length", 0)))
@@ -125,8 +150,9 @@ def serve(page_dir):
     return server, reports
 
 
-def run_page(chromium, url, reports, flags):
-    """Opens url in a fresh headless Chromium and returns the page's report."""
+def run_page(chromium, url, reports, flags, query=None):
+    """Opens url in a fresh headless Chromium and returns the report of the page whose
+    query is query (by default url's own)."""
     with tempfile.TemporaryDirectory(prefix="quorvane-chromium-") as profile:
         command = [chromium, "--headless", "--disable-gpu", "--no-first-run",
                    "--disable-background-networking", "--disable-component-update", "--disable-sync",
@@ -137,7 +163,7 @@ def run_page(chromium, url, reports, flags):
         log_path = os.path.join(profile, "browser.log")
         with open(log_path, "wb") as log:
             browser = subprocess.Popen(command + [url], stdout=log, stderr=log, start_new_session=True)
-        query = url[url.index("?"):]
+        query = query or url[url.index("?"):]
         try:
             while True:  # a report of an earlier, timed-out page does not count
                 report = json.loads(reports.get(timeout=PAGE_TIMEOUT))
@@ -173,38 +199,158 @@ def same_messages(page_messages, native):
     return in_order(out) and in_order(err)
 
 
+def failure_lines(page_messages):
+    """The lines the page should mark as errors, in its order: all but the transfer buffer's
+    DOS MEM line."""
+    return [line for line in (page_messages or "").splitlines() if not line.startswith("DOS MEM: ")]
+
+
+def lumpy_ball_obj():
+    """A small OBJ model: a sphere of 12 x 16 quads with a bump on one side, no normals."""
+    rows, columns = 12, 16
+    lines = ["# a lumpy ball"]
+    for i in range(rows + 1):
+        polar = math.pi * i / rows
+        for j in range(columns):
+            azimuth = 2 * math.pi * j / columns
+            radius = 1.0 + 0.35 * max(0.0, math.sin(polar) * math.cos(azimuth)) ** 4
+            lines.append("v %.5f %.5f %.5f" % (radius * math.sin(polar) * math.cos(azimuth),
+                                               radius * math.cos(polar),
+                                               radius * math.sin(polar) * math.sin(azimuth)))
+    for i in range(rows):
+        for j in range(columns):
+            a = i * columns + j + 1
+            b = i * columns + (j + 1) % columns + 1
+            lines.append("f %d %d %d %d" % (a, b, b + columns, a + columns))
+    return ("\n".join(lines) + "\n").encode()
+
+
+def short_path(source, keys):
+    """The first keys of the shipped path as a spline file of its own."""
+    with open(os.path.join(source, "data", "quorvane.spl")) as f:
+        lines = f.read().split("\n")
+    return ("%d\n" % keys + "\n".join(lines[1:1 + 2 * keys]) + "\n").encode()
+
+
 # One case: the page's query, the native run that must match it, and how many pictures
-# the page shows (a key after that many ends play mode early).
+# the page shows (a key after that many ends play mode early). The page picks the SIMD128
+# build in this browser; ?build=plain makes it take the other.
 CASES = [
-    {"name": "play, as fast as it goes, a key after 101 pictures",
-     "query": "mode=play&fast&keys=101:KeyQ", "args": [], "keys": b"", "pictures": 101, "paced": False},
+    {"name": "play, SIMD128 build, as fast as it goes, a key after 101 pictures",
+     "query": "mode=play&fast&keys=101:KeyQ", "build": "simd", "pictures": 101},
+    {"name": "play, plain build, as fast as it goes, a key after 101 pictures",
+     "query": "mode=play&fast&keys=101:KeyQ&build=plain", "build": "plain", "pictures": 101},
     {"name": "play paced by animation frames, a key after 30 pictures",
-     "query": "mode=play&keys=30:Space", "args": [], "keys": b"", "pictures": 30, "paced": True},
+     "query": "mode=play&keys=30:Space", "pictures": 30, "paced": True},
     {"name": "record: moves, turns, an arrow key, five path keys, Escape",
      "query": "mode=record&fast&keys=0:KeyW,KeyW,KeyD,Space,ArrowUp,KeyN,KeyT,KeyY,Space,Space,KeyA,"
               "Space,KeyS,Space,Escape",
-     "args": ["record"], "keys": b"wwd \x00\x48nty  a s \x1b", "pictures": None, "paced": False},
-    {"name": "a data file missing: its message, no picture",
-     "query": "mode=play&fast&without=flare.raw", "args": [], "keys": b"", "pictures": 0, "paced": False,
-     "without": "flare.raw"},
+     "args": ["record"], "keys": b"wwd \x00\x48nty  a s \x1b"},
+    {"name": "a data file missing: its message marked as an error, no picture",
+     "query": "mode=play&fast&without=flare.raw", "pictures": 0, "without": "flare.raw"},
+    {"name": "an OBJ model and a spline file dropped on the page: imported, played to the end",
+     "query": "mode=play&fast&open=lumpy.obj,short.spl", "dropped": True},
 ]
+
+# The picture and every control in view without scrolling, from a phone to a desktop.
+# The page is measured in a frame of each size (the browser's window has a least width),
+# which is its viewport as a window of that size would be.
+VIEWPORTS = [(390, 800), (800, 600), (1366, 650), (1920, 1080)]
+VIEWPORT_FRAME = """<!doctype html>
+<html><body style="margin: 0"><iframe id="page" style="border: 0; display: block"></iframe>
+<script>
+const size = new URLSearchParams(location.search);
+const page = document.getElementById("page");
+page.style.width = size.get("w") + "px";
+page.style.height = size.get("h") + "px";
+page.src = "/index.html?layout&w=" + size.get("w") + "&h=" + size.get("h");
+</script></body></html>
+"""
+CONTROLS = ["play", "record", "stop", "fullscreen", "video", "open", "shipped", "keys"]
 
 # A browser without WebAssembly (V8 without its compilers has none): the page says so and runs nothing.
 NO_WASM_CASE = {"name": "no WebAssembly: the page says so", "query": "mode=play&fast",
                 "flags": ["--js-flags=--jitless"], "problem": "This browser cannot run WebAssembly"}
 
 
+def check_run(case, page, native):
+    """What differs between the page's run and the native one."""
+    problems = []
+    expected_pictures = case["pictures"] if case.get("pictures") is not None else len(native["checksums"])
+    if page.get("problem"):
+        problems.append("page problem: " + page["problem"])
+    if case.get("build") and page.get("build") != case["build"]:
+        problems.append("build: page took %s, expected %s" % (page.get("build"), case["build"]))
+    if page.get("pictures") != expected_pictures:
+        problems.append("pictures: page %s, expected %d" % (page.get("pictures"), expected_pictures))
+    if len(native["checksums"]) != expected_pictures:
+        problems.append("native run has %d frames, expected %d" % (len(native["checksums"]), expected_pictures))
+    for i, (mine, theirs) in enumerate(zip(page.get("checksums", []), native["checksums"])):
+        if mine != theirs:
+            problems.append("picture %d: page %s, native %s" % (i, mine, theirs))
+            break
+    # Paced, every wait for a retrace gives the browser at least one animation frame.
+    waits = page.get("animationFrames", -1)
+    if (waits < expected_pictures) if case.get("paced") else (waits != 0):
+        problems.append("animation frames waited for: %d with %d pictures" % (waits, expected_pictures))
+    if page.get("status") != native["status"]:
+        problems.append("status: page %s, native %s" % (page.get("status"), native["status"]))
+    if not same_messages(page.get("messages"), native):
+        problems.append("messages: page %r, native out %r, err %r"
+                        % (page.get("messages"), native["out"], native["err"]))
+    if page.get("errorLines") != failure_lines(page.get("messages")):
+        problems.append("lines marked as errors: %r" % page.get("errorLines"))
+    if case.get("args") and page.get("download") != native["spline"]:
+        problems.append("recorded path: page %r, native %r" % (page.get("download"), native["spline"]))
+    return problems
+
+
+def check_layout(page, width, height, poster):
+    """What is out of view, scrolls, or is not the poster at (width, height)."""
+    problems = []
+    layout = page.get("layout") or {}
+    viewport = layout.get("viewport", {})
+    if (viewport.get("width"), viewport.get("height")) != (width, height):
+        problems.append("viewport %r" % viewport)
+    scroll = layout.get("scroll", {})
+    if scroll.get("width", 0) > width or scroll.get("height", 0) > height:
+        problems.append("the page scrolls: %r" % scroll)
+    boxes = layout.get("boxes", {})
+    for name in ["screen"] + CONTROLS:
+        box = boxes.get(name)
+        if box is None or box["width"] <= 0 or box["height"] <= 0:
+            problems.append("%s not shown: %r" % (name, box))
+        elif box["left"] < 0 or box["top"] < 0 or box["right"] > width or box["bottom"] > height:
+            problems.append("%s out of view: %r" % (name, box))
+    screen = boxes.get("screen", {})
+    if screen.get("height") and abs(screen["width"] * 3 - screen["height"] * 4) > 4:
+        problems.append("picture not 4:3: %r" % screen)
+    # The picture takes most of what the controls leave: at least half the width or height.
+    if screen.get("width", 0) < width / 2 and screen.get("height", 0) < height / 2:
+        problems.append("picture small: %r" % screen)
+    if page.get("poster") != {"status": 0, "checksum": poster}:
+        problems.append("poster: page %r, native first frame %s" % (page.get("poster"), poster))
+    return problems
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--page", required=True, help="the built page's folder (build-web)")
     parser.add_argument("--native", required=True, help="the native executable")
+    parser.add_argument("--importer", help="the native importer (default: beside the executable)")
     parser.add_argument("--source", required=True, help="the source tree (for data/)")
     parser.add_argument("--chromium", default=shutil.which("chromium") or "chromium")
     options = parser.parse_args()
     for name in ("page", "native", "source"):
         setattr(options, name, os.path.abspath(getattr(options, name)))
+    importer = options.importer or os.path.join(os.path.dirname(options.native), "quorvane-import")
 
-    server, reports = serve(options.page)
+    fixtures = tempfile.mkdtemp(prefix="quorvane-fixtures-")
+    model, path = lumpy_ball_obj(), short_path(options.source, 8)
+    for name, content in (("lumpy.obj", model), ("short.spl", path), ("viewport.html", VIEWPORT_FRAME.encode())):
+        with open(os.path.join(fixtures, name), "wb") as f:
+            f.write(content)
+    server, reports = serve(options.page, fixtures)
     port = server.server_address[1]
     failures = []
 
@@ -215,51 +361,64 @@ def main():
         if problems:
             failures.append(name)
 
+    def open_page(query, flags=(), page="index.html", reported=None):
+        return run_page(options.chromium, "http://127.0.0.1:%d/%s?%s" % (port, page, query), reports,
+                        list(flags), reported)
+
     try:
+        shipped = run_native(options.native, options.source, frames_wanted=1)
         for case in CASES:
-            native = run_native(options.native, options.source, case["args"], case["keys"],
-                                case.get("without"), case["pictures"])
-            url = "http://127.0.0.1:%d/index.html?%s" % (port, case["query"])
+            data, imported = None, None
+            if case.get("dropped"):
+                imported, face = run_importer(importer, "lumpy.obj", model)
+                data = {"quorvane.x": face, "quorvane.spl": path}
+            native = run_native(options.native, options.source, case.get("args", []), case.get("keys", b""),
+                                case.get("without"), case.get("pictures"), data)
             try:
-                page = run_page(options.chromium, url, reports, [])
+                page = open_page(case["query"])
             except AssertionError as e:
                 verdict(case["name"], [str(e)])
                 continue
-            problems = []
-            expected_pictures = case["pictures"] if case["pictures"] is not None else len(native["checksums"])
-            if page.get("problem"):
-                problems.append("page problem: " + page["problem"])
-            if page.get("pictures") != expected_pictures:
-                problems.append("pictures: page %s, expected %d" % (page.get("pictures"), expected_pictures))
-            if len(native["checksums"]) != expected_pictures:
-                problems.append("native run has %d frames, expected %d" % (len(native["checksums"]), expected_pictures))
-            for i, (mine, theirs) in enumerate(zip(page.get("checksums", []), native["checksums"])):
-                if mine != theirs:
-                    problems.append("picture %d: page %s, native %s" % (i, mine, theirs))
-                    break
-            # Paced, every wait for a retrace gives the browser at least one animation frame.
-            waits = page.get("animationFrames", -1)
-            if (waits < expected_pictures) if case["paced"] else (waits != 0):
-                problems.append("animation frames waited for: %d with %d pictures" % (waits, expected_pictures))
-            if page.get("status") != native["status"]:
-                problems.append("status: page %s, native %s" % (page.get("status"), native["status"]))
-            if not same_messages(page.get("messages"), native):
-                problems.append("messages: page %r, native out %r, err %r"
-                                % (page.get("messages"), native["out"], native["err"]))
-            if case["args"] and page.get("download") != native["spline"]:
-                problems.append("recorded path: page %r, native %r" % (page.get("download"), native["spline"]))
+            problems = check_run(case, page, native)
+            if case.get("dropped"):
+                if page.get("openProblem"):
+                    problems.append("problem on opening: " + page["openProblem"])
+                if not same_messages(page.get("opened"), imported):
+                    problems.append("importer output: page %r, native %r" % (page.get("opened"), imported))
+                if page.get("poster", {}).get("checksum") != native["checksums"][0]:
+                    problems.append("poster of the dropped files: %r" % page.get("poster"))
+                if "lumpy.obj (imported)" not in page.get("files", ""):
+                    problems.append("files line: %r" % page.get("files"))
             verdict(case["name"], problems)
+
+        for width, height in VIEWPORTS:
+            name = "%dx%d: the whole picture and every control in view, the poster drawn" % (width, height)
+            try:
+                size = "w=%d&h=%d" % (width, height)
+                page = open_page(size, ["--window-size=2000,1300"], "fixture/viewport.html", "?layout&" + size)
+                verdict(name, check_layout(page, width, height, shipped["checksums"][0]))
+            except AssertionError as e:
+                verdict(name, [str(e)])
+
+        name = "Save video: the canvas recorded while it plays, offered as a file"
+        try:
+            page = open_page("mode=play&keys=60:Space&video")
+            recorded = page.get("video") or {}
+            verdict(name, [] if recorded.get("bytes", 0) > 0 and recorded.get("type", "").startswith("video/")
+                    and page.get("status") == 0 else ["report: %.300r" % page])
+        except AssertionError as e:
+            verdict(name, [str(e)])
 
         case = NO_WASM_CASE
         try:
-            page = run_page(options.chromium, "http://127.0.0.1:%d/index.html?%s" % (port, case["query"]),
-                            reports, case["flags"])
+            page = open_page(case["query"], case["flags"])
             verdict(case["name"], [] if case["problem"] in page.get("problem", "") and "pictures" not in page
                     else ["report: %.300r" % page])
         except AssertionError as e:
             verdict(case["name"], [str(e)])
     finally:
         server.shutdown()
+        shutil.rmtree(fixtures, ignore_errors=True)
     return 1 if failures else 0
 
 

@@ -21,6 +21,8 @@ EM_JS(void, pageShow, (const std::uint8_t* rgba, int width, int height), {
 EM_JS(void, pageSetTitle, (const char* title),
       { Module.quorvanePage.setTitle(UTF8ToString(title)); });
 EM_JS(int, pagePacesRetraces, (), { return Module.quorvanePage.paced ? 1 : 0; });
+// A page may run the program without showing its pictures (the frame benchmark does).
+EM_JS(int, pageWantsPictures, (), { return Module.quorvanePage.pictures === false ? 0 : 1; });
 // The oldest key event not yet taken: its code and key strings into the buffers and
 // the modifiers as the result (1 Ctrl, 2 Alt, 4 Shift), or -1 when none is waiting.
 EM_JS(int, pageTakeKey, (char* code, int codeSize, char* key, int keySize), {
@@ -58,7 +60,7 @@ class WebScreen final : public VideoScreen {
   void setTitle(const std::string& title) override { pageSetTitle(title.c_str()); }
   // The page's test aid may ask for a run as fast as it goes, without yielding.
   bool pacesRetraces() const override { return pagePacesRetraces() != 0; }
-  bool wantsPictures() const override { return true; }
+  bool wantsPictures() const override { return pageWantsPictures() != 0; }
 
   // Key events reach the page only while the program waits, so the ones that came
   // in meanwhile are translated whenever the console looks for a key.
