@@ -20,13 +20,12 @@
 
 #include "support/folder_snapshot.h"
 #include "support/small_scene.h"
+#include "support/unprivileged_user.h"
 
 extern char** environ;
 
 namespace {
 namespace fs = std::filesystem;
-
-constexpr uid_t unprivilegedId = 65534;
 
 // Keys as record mode writes them, at the default camera or moved along x.
 std::string keys(int count, const char* position = "0,-2,-2.5") {
@@ -124,6 +123,14 @@ void makeFifo(const TemporaryFolder& folder, const char* name) {
   ASSERT_EQ(mkfifo((folder / name).c_str(), 0644), 0) << name;
 }
 
+// The executable the unprivileged cases run (found once), or empty with why.
+const std::string& unprivilegedProgram(std::string* why = nullptr) {
+  static std::string reason;
+  static const std::string path = executableForUnprivileged(reason);
+  if (why != nullptr) *why = reason;
+  return path;
+}
+
 // The program run in folder as the case asks, in a child that execs it.
 RunResult runCase(const HostileCase& c, const TemporaryFolder& folder) {
   std::vector<std::string> settings = {std::string("QUORVANE_DISPLAY=") + c.display};
@@ -134,35 +141,19 @@ RunResult runCase(const HostileCase& c, const TemporaryFolder& folder) {
   for (std::string& s : settings) env.push_back(s.data());
   env.push_back(nullptr);
   const std::string dir = folder.path().string();
+  const bool asUser = c.unprivileged && getuid() == 0;
+  const std::string program = asUser ? unprivilegedProgram() : QUORVANE_EXE;
   return runInChild(
       [&] {
         if (chdir(dir.c_str()) != 0) _exit(126);
-        if (c.unprivileged && getuid() == 0 &&
-            (setgroups(0, nullptr) != 0 || setgid(unprivilegedId) != 0 ||
-             setuid(unprivilegedId) != 0)) {
-          _exit(125);
-        }
+        if (asUser && !becomeUnprivileged()) _exit(125);
         for (int fd : c.closedDescriptors) close(fd);
-        char* args[] = {const_cast<char*>(QUORVANE_EXE), const_cast<char*>("record"), nullptr};
+        char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>("record"), nullptr};
         if (!c.record) args[1] = nullptr;
-        execve(QUORVANE_EXE, args, env.data());
+        execve(program.c_str(), args, env.data());
         _exit(127);
       },
       c.keys, std::chrono::seconds(30));
-}
-
-// Whether a child of this root process can become the unprivileged user.
-bool canDropToUnprivileged() {
-  std::fflush(nullptr);
-  const pid_t pid = fork();
-  if (pid == 0) {
-    _exit(setgroups(0, nullptr) == 0 && setgid(unprivilegedId) == 0 && setuid(unprivilegedId) == 0
-              ? 0
-              : 1);
-  }
-  int status = 1;
-  return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) &&
-         WEXITSTATUS(status) == 0;
 }
 
 // Runs each case in a fresh small scene and checks what it says and leaves.
@@ -337,8 +328,9 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
 
 // As a user other than root: what the file's or the folder's bits forbid is not done.
 TEST(HostileUsers, AsAnUnprivilegedUser) {
-  if (getuid() == 0 && !canDropToUnprivileged()) {
-    GTEST_SKIP() << "running as root, and a child cannot take uid " << unprivilegedId;
+  std::string why;
+  if (getuid() == 0 && unprivilegedProgram(&why).empty()) {
+    GTEST_SKIP() << "running as root, and " << why;
   }
   const std::string fiveKeys(5, ' ');
   checkCases({

@@ -17,11 +17,10 @@
 
 #include "support/run_program.h"
 #include "support/shipped_data.h"
+#include "support/unprivileged_user.h"
 
 namespace {
 namespace fs = std::filesystem;
-
-constexpr uid_t unprivileged = 65534;  // nobody
 
 std::set<std::string> everyPath(const fs::path& folder) {
   std::set<std::string> paths;
@@ -41,15 +40,17 @@ RunResult runCapture(const fs::path& folder, const std::string& capture, bool as
     return runProgram({QUORVANE_EXE}, folder.string(), "",
                       {{"QUORVANE_DISPLAY", "none"}, {"QUORVANE_CAPTURE", capture}});
   }
+  std::string why;
+  const std::string program = executableForUnprivileged(why);
+  if (program.empty()) return RunResult{"", why + "\n", 126};  // reported as skipped
   return runInChild([&] {
-    if (chdir(folder.c_str()) != 0 || setgroups(0, nullptr) != 0 || setgid(unprivileged) != 0 ||
-        setuid(unprivileged) != 0) {
-      std::fprintf(stderr, "cannot become uid %u: %s\n", unprivileged, std::strerror(errno));
+    if (chdir(folder.c_str()) != 0 || !becomeUnprivileged()) {
+      std::fprintf(stderr, "cannot become uid %u: %s\n", unprivilegedUser, std::strerror(errno));
       _exit(126);
     }
     setenv("QUORVANE_DISPLAY", "none", 1);
     setenv("QUORVANE_CAPTURE", capture.c_str(), 1);
-    execl(QUORVANE_EXE, QUORVANE_EXE, static_cast<char*>(nullptr));
+    execl(program.c_str(), program.c_str(), static_cast<char*>(nullptr));
     _exit(127);
   });
 }

@@ -1,0 +1,75 @@
+// Running the program as an unprivileged user, from tests that run as root.
+#include "support/unprivileged_user.h"
+
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+
+namespace {
+namespace fs = std::filesystem;
+
+// In a child as the unprivileged user: 0 when it may run path, 2 when it may not,
+// 1 when it cannot take the user's ids.
+int unprivilegedAccess(const std::string& path) {
+  std::fflush(nullptr);
+  const pid_t pid = fork();
+  if (pid == 0) {
+    if (!becomeUnprivileged()) _exit(1);
+    _exit(access(path.c_str(), X_OK) == 0 ? 0 : 2);
+  }
+  int status = 0;
+  if (pid < 0 || waitpid(pid, &status, 0) != pid || !WIFEXITED(status)) return 1;
+  return WEXITSTATUS(status);
+}
+
+// A copy of the executable in a folder every user may enter, removed at exit.
+struct ReachableCopy {
+  fs::path folder;
+  fs::path executable;
+  ReachableCopy() {
+    char name[] = "/tmp/quorvane-exe-XXXXXX";
+    if (mkdtemp(name) == nullptr) return;
+    folder = name;
+    std::error_code error;
+    fs::copy_file(QUORVANE_EXE, folder / "quorvane", error);
+    if (error || chmod(name, 0755) != 0 || chmod((folder / "quorvane").c_str(), 0755) != 0) {
+      return;
+    }
+    executable = folder / "quorvane";
+  }
+  ~ReachableCopy() {
+    std::error_code error;
+    if (!folder.empty()) fs::remove_all(folder, error);
+  }
+};
+}  // namespace
+
+bool becomeUnprivileged() {
+  return setgroups(0, nullptr) == 0 && setgid(unprivilegedUser) == 0 &&
+         setuid(unprivilegedUser) == 0;
+}
+
+std::string executableForUnprivileged(std::string& why) {
+  switch (unprivilegedAccess(QUORVANE_EXE)) {
+    case 0:
+      return QUORVANE_EXE;
+    case 1:
+      why = "a child cannot take uid " + std::to_string(unprivilegedUser);
+      return "";
+    default:
+      break;
+  }
+  static const ReachableCopy copy;
+  if (!copy.executable.empty() && unprivilegedAccess(copy.executable.string()) == 0) {
+    return copy.executable.string();
+  }
+  why = "uid " + std::to_string(unprivilegedUser) +
+        " can run neither " QUORVANE_EXE " nor a copy of it under /tmp";
+  return "";
+}
