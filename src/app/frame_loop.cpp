@@ -112,14 +112,35 @@ bool drawNextPlayFrame(float& t) {
   return true;
 }
 
-bool runPlayMode() {
-  setScreenTitle("quorvane - play");
-  if (readCameraPath() < playablePathKeys) return false;  // no frame would be drawn
-  announceFrameCount(playFrameCount());
-  float t = startPlayPath();
-  // A key ends the loop before the next frame; it is left unread.
-  while (!kbhit() && drawNextPlayFrame(t)) flipPage200();
+bool skipPlayFrame(float& t) {
+  if (pathHasEnded(t)) return false;
+  t = advancePathParameter(t);
+  turnMeshes();
   return true;
+}
+
+float startPlayPathAt(std::uint64_t first) {
+  float t = startPlayPath();
+  for (std::uint64_t frame = 0; frame < first && skipPlayFrame(t); ++frame) {
+  }
+  return t;
+}
+
+PlayOutcome runPlayMode(const FrameRange& range) {
+  setScreenTitle("quorvane - play");
+  if (readCameraPath() < playablePathKeys) return PlayOutcome::nothingToPlay;
+  const std::uint64_t pathFrames = playFrameCount();
+  if (!frameRangeProblem(range, pathFrames).empty()) return PlayOutcome::outsideRange;
+  const std::uint64_t frames = framesInRange(range, pathFrames);
+  announceFrameCount(frames);
+  announceFirstFrame(range.first);
+  float t = startPlayPathAt(range.first);
+  // A key ends the loop before the next frame; it is left unread.
+  for (std::uint64_t shown = 0; (frames == 0 || shown < frames) && !kbhit() && drawNextPlayFrame(t);
+       ++shown) {
+    flipPage200();
+  }
+  return PlayOutcome::played;
 }
 
 void runRecordMode() {
