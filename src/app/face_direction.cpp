@@ -1,8 +1,8 @@
 // Record mode's word on where the face went when the picture has lost it.
 #include "app/face_direction.h"
 
-#include <cmath>
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <cstdint>
 
@@ -53,7 +53,9 @@ std::string faceDirection(const Mesh& mesh) {
   std::string where;
   if (row < topMargin) where = "above";
   if (row > bottomMargin) where = "below";
-  const char* side = column < leftMargin ? "to the left" : column > rightMargin ? "to the right" : "";
+  const char* side = column < leftMargin    ? "to the left"
+                     : column > rightMargin ? "to the right"
+                                            : "";
   if (*side != '\0') where += (where.empty() ? "" : ", ") + std::string(side);
   return where.empty() ? "face out of sight" : "face " + where;
 }

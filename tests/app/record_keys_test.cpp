@@ -189,9 +189,9 @@ TEST_F(RecordKeys, HomeBringsTheCameraBackAndUpperCaseIsNoticed) {
       {"dD", {0.5f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f}, true},
       {"dDd", {1.0f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f}, false},
       {"dN", {0.5f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f}, true},
-      {"dQ", {0.5f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f}, false},  // no key of the table
+      {"dQ", {0.5f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f}, false},     // no key of the table
       {"d\0D"s, {0.5f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f}, false},  // F10
-      {"\0\0G"s, defaultCamera, true},  // a scan code 0, then 'G' alone
+      {"\0\0G"s, defaultCamera, true},                            // a scan code 0, then 'G' alone
   };
   for (const Case& c : cases) {
     camera = defaultCamera;

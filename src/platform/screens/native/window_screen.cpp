@@ -23,6 +23,8 @@
 namespace {
 // The window's size at start where the desktop has room for it.
 constexpr int startWidth = 960, startHeight = 720;
+// How long a notice stays in the title.
+constexpr Uint64 noticeMilliseconds = 4000;
 
 // The picture's 4:3 place in the window's drawable area.
 SDL_Rect pictureRect(int width, int height) {
@@ -50,6 +52,9 @@ class WindowScreen final : public VideoScreen {
     picturesShown_ = 0;
     started_ = Started::pending;
     quit_ = false;
+    paused_ = held_ = false;
+    steps_ = 0;
+    notice_.clear();
     thread_ = std::thread([this] { run(); });
     std::unique_lock lock(mutex_);
     ready_.wait(lock, [this] { return started_ != Started::pending; });
@@ -81,12 +86,8 @@ class WindowScreen final : public VideoScreen {
       wake();
     }
     ++picturesShown_;
-    while (nextInjected_ < injected_.size() &&
-           static_cast<std::uint64_t>(injected_[nextInjected_].afterPictures) <= picturesShown_) {
-      for (SDL_Event& event : injectedKeyEvents(injected_[nextInjected_].name))
-        SDL_PushEvent(&event);
-      ++nextInjected_;
-    }
+    injectKeysDue();
+    holdWhilePaused();
   }
 
   void setTitle(const std::string& title) override {
@@ -96,12 +97,67 @@ class WindowScreen final : public VideoScreen {
     if (thread_.joinable()) wake();
   }
 
+  void setFirstFrame(std::uint64_t frame) override { firstFrame_ = frame; }
+
   bool pacesRetraces() const override { return true; }
   bool wantsPictures() const override { return true; }
   KeyQueue* keyboard() override { return &keys_; }
 
  private:
   enum class Started { pending, ok, failed };
+
+  // The keys injected after this many pictures go to the window, and the program goes on
+  // only once the window has handled them: they act at that picture and no later.
+  void injectKeysDue() {
+    bool pushed = false;
+    while (nextInjected_ < injected_.size() &&
+           static_cast<std::uint64_t>(injected_[nextInjected_].afterPictures) <= picturesShown_) {
+      for (SDL_Event& event : injectedKeyEvents(injected_[nextInjected_].name))
+        pushed = SDL_PushEvent(&event) == 1 || pushed;
+      ++nextInjected_;
+    }
+    if (!pushed) return;
+    std::unique_lock lock(mutex_);
+    if (started_ != Started::ok) return;
+    SDL_Event marker;
+    SDL_zero(marker);
+    marker.type = wakeEvent_;
+    marker.user.code = static_cast<Sint32>(++injectedSent_);
+    if (SDL_PushEvent(&marker) != 1) return;
+    if (waitingForPictures_) arrived_.notify_one();
+    injectedHandled_.wait(lock, [this] { return injectedDone_ >= injectedSent_ || quit_; });
+  }
+
+  // Pause holds the program at the flip that showed this picture until Pause comes
+  // again, Escape or the close button; each Right lets one more frame through.
+  void holdWhilePaused() {
+    std::unique_lock lock(mutex_);
+    if (!paused_) return;
+    if (steps_ > 0) {
+      --steps_;
+      return;
+    }
+    heldAt_ = firstFrame_ + picturesShown_ - 1;
+    held_ = true;
+    titleChanged_ = true;
+    wake();
+    goOn_.wait(lock, [this] { return !paused_ || steps_ > 0 || quit_; });
+    if (paused_ && steps_ > 0) --steps_;
+    held_ = false;
+    titleChanged_ = true;
+    wake();
+  }
+
+  // With mutex_ held: the title the window shows now.
+  std::string titleNow() const {
+    std::string title = title_;
+    if (held_) {
+      title +=
+          " - paused at frame " + std::to_string(heldAt_) + " (Right: next frame, Pause: go on)";
+    }
+    if (!notice_.empty()) title += " - " + notice_;
+    return title;
+  }
 
   // Called with mutex_ held, once the thread has started SDL.
   void wake() {
@@ -180,16 +236,21 @@ class WindowScreen final : public VideoScreen {
           std::swap(before_, shown_);
           std::swap(shown_, mailbox_);
           newPicture_ = false;
+          pictureTaken_ = true;
+        }
+        if (pictureTaken_) {
+          pictureTaken_ = false;
           newPicture = true;
           picturesComing = true;
         }
-        // A notice holds the title for a while; the program's title comes back after it.
-        if (noticeUntil_ != 0 && SDL_GetTicks64() >= noticeUntil_) {
-          noticeUntil_ = 0;
+        // A notice stays in the title for a while (while paused, as long as the pause);
+        // the title without it comes back after it.
+        if (!notice_.empty() && !paused_ && SDL_GetTicks64() >= noticeUntil_) {
+          notice_.clear();
           titleChanged_ = true;
         }
-        if (titleChanged_ && noticeUntil_ == 0) {
-          SDL_SetWindowTitle(window_, title_.c_str());
+        if (titleChanged_) {
+          SDL_SetWindowTitle(window_, titleNow().c_str());
           titleChanged_ = false;
         }
       }
@@ -199,15 +260,56 @@ class WindowScreen final : public VideoScreen {
     destroyWindow();
   }
 
-  // F12: the page on screen into the current folder; a failure is said on standard
-  // error and in the title for a few seconds.
+  // F12: the page on screen into the current folder. The title says for a few seconds
+  // which file it wrote; a failure is said there and on standard error.
   void takeScreenshot() {
     std::string name, why;
-    if (writeScreenshot(shown_, nextScreenshot_, name, why)) return;
-    const std::string notice = "cannot write screenshot " + name + ": " + why;
-    std::fprintf(stderr, "quorvane: %s\n", notice.c_str());
-    SDL_SetWindowTitle(window_, ("quorvane - " + notice).c_str());
-    noticeUntil_ = SDL_GetTicks64() + 4000;
+    std::string notice;
+    {
+      // A picture flipped to but not yet drawn is the one on screen.
+      std::lock_guard lock(mutex_);
+      if (newPicture_) {
+        std::swap(before_, shown_);
+        std::swap(shown_, mailbox_);
+        newPicture_ = false;
+        pictureTaken_ = true;
+      }
+    }
+    if (writeScreenshot(shown_, nextScreenshot_, name, why)) {
+      notice = "screenshot " + name + " written";
+    } else {
+      notice = "cannot write screenshot " + name + ": " + why;
+      std::fprintf(stderr, "quorvane: %s\n", notice.c_str());
+    }
+    std::lock_guard lock(mutex_);
+    notice_ = notice;
+    noticeUntil_ = SDL_GetTicks64() + noticeMilliseconds;
+    titleChanged_ = true;
+  }
+
+  // Pause and Right while paused are the window's own keys: the program never reads them.
+  bool pauseKey(const SDL_Keysym& key) {
+    std::lock_guard lock(mutex_);
+    if (key.scancode == SDL_SCANCODE_PAUSE) {
+      paused_ = !paused_;
+      if (!paused_) steps_ = 0;
+      goOn_.notify_all();
+      return true;
+    }
+    if (paused_ && key.scancode == SDL_SCANCODE_RIGHT) {
+      ++steps_;
+      goOn_.notify_all();
+      return true;
+    }
+    return false;
+  }
+
+  // Escape and the close button end a pause, so that the program reads them at once.
+  void endPause() {
+    std::lock_guard lock(mutex_);
+    paused_ = false;
+    steps_ = 0;
+    goOn_.notify_all();
   }
 
   bool createWindow() {
@@ -246,6 +348,7 @@ class WindowScreen final : public VideoScreen {
     switch (event.type) {
       case SDL_QUIT:
         keys_.push("\x1b");  // closing the window acts as Escape
+        endPause();
         return false;
       case SDL_WINDOWEVENT:
       case SDL_RENDER_TARGETS_RESET:
@@ -259,6 +362,8 @@ class WindowScreen final : public VideoScreen {
           if (!shown_.pixels.empty()) takeScreenshot();
           return false;
         }
+        if (pauseKey(key)) return false;
+        if (key.scancode == SDL_SCANCODE_ESCAPE) endPause();
         if (key.scancode == SDL_SCANCODE_RETURN && (key.mod & KMOD_ALT) != 0) {
           const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
           SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -275,6 +380,11 @@ class WindowScreen final : public VideoScreen {
         swallowText_ = false;
         return false;
       default:
+        if (event.type == wakeEvent_ && event.user.code > 0) {
+          std::lock_guard lock(mutex_);
+          injectedDone_ = static_cast<std::uint64_t>(event.user.code);
+          injectedHandled_.notify_all();
+        }
         return false;
     }
   }
@@ -294,6 +404,7 @@ class WindowScreen final : public VideoScreen {
   std::vector<InjectedKey> injected_;
   std::size_t nextInjected_ = 0;
   std::uint64_t picturesShown_ = 0;  // the program's thread only
+  std::uint64_t firstFrame_ = 0;     // the path's number of the first picture
 
   std::mutex mutex_;
   std::condition_variable ready_;
@@ -307,6 +418,16 @@ class WindowScreen final : public VideoScreen {
   bool newPicture_ = false;
   std::string title_ = "quorvane";
   bool titleChanged_ = false;
+  std::string notice_;  // said after the title until noticeUntil_ (SDL ticks)
+  Uint64 noticeUntil_ = 0;
+  bool paused_ = false;  // Pause holds the program at its next flip
+  int steps_ = 0;        // frames Right lets through while paused
+  bool held_ = false;    // the program waits at its flip, showing frame heldAt_
+  std::uint64_t heldAt_ = 0;
+  std::condition_variable goOn_;
+  std::uint64_t injectedSent_ = 0;  // injected groups of keys pushed, and handled
+  std::uint64_t injectedDone_ = 0;
+  std::condition_variable injectedHandled_;
   std::thread thread_;
   KeyQueue keys_;
 
@@ -314,10 +435,10 @@ class WindowScreen final : public VideoScreen {
   SDL_Window* window_ = nullptr;
   WindowDrawing drawing_;
   Picture shown_;
-  Picture before_;  // the picture shown before shown_
+  Picture before_;             // the picture shown before shown_
+  bool pictureTaken_ = false;  // shown_ is new and not drawn yet
   bool swallowText_ = false;
   int nextScreenshot_ = 0;
-  Uint64 noticeUntil_ = 0;  // SDL ticks at which a notice in the title ends; 0: none
 };
 }  // namespace
 
