@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/keyboard/key_queue.h"
+#include "platform/machine_settings.h"
 
 // What the adapter sends out at a retrace: width x height pixels, 0x00RRGGBB each,
 // rows one after another.
@@ -41,5 +42,5 @@ class VideoScreen {
 
 std::unique_ptr<VideoScreen> makeNullScreen();
 std::unique_ptr<VideoScreen> makeTerminalScreen();
-// injectedKeys: the test aid of MachineSettings.
-std::unique_ptr<VideoScreen> makeWindowScreen(const std::string& injectedKeys);
+// From the settings: the picture mode, the still size of screenshots and the injected keys.
+std::unique_ptr<VideoScreen> makeWindowScreen(const MachineSettings& settings);

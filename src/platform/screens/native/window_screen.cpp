@@ -1,5 +1,5 @@
-// The window screen: an SDL2 window showing the picture at 4:3, sharp-scaled, on its own
-// thread, which owns every SDL call but the events pushed to wake it.
+// The window screen: an SDL2 window showing the picture as its picture mode lays it out,
+// on its own thread, which owns every SDL call but the events pushed to wake it.
 #include <SDL.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -16,7 +16,7 @@
 
 #include "platform/capture/native/screenshot_file.h"
 #include "platform/keyboard/native/window_keys.h"
-#include "platform/screens/native/letterbox.h"
+#include "platform/screens/native/picture_layout.h"
 #include "platform/screens/native/window_drawing.h"
 #include "platform/screens/video_screen.h"
 
@@ -24,15 +24,10 @@ namespace {
 // The window's size at start where the desktop has room for it.
 constexpr int startWidth = 960, startHeight = 720;
 
-// The picture's 4:3 place in the window's drawable area.
-SDL_Rect pictureRect(int width, int height) {
-  const Letterbox box = letterbox(width, height);
-  return SDL_Rect{box.x, box.y, box.width, box.height};
-}
-
 class WindowScreen final : public VideoScreen {
  public:
-  explicit WindowScreen(std::string injectedKeys) : injectedText_(std::move(injectedKeys)) {}
+  explicit WindowScreen(const MachineSettings& settings)
+      : injectedText_(settings.injectedKeys), mode_(settings.picture), still_(settings.still) {}
   ~WindowScreen() override { close(); }
 
   bool open(int width, int height, std::string& why) override {
@@ -203,7 +198,7 @@ class WindowScreen final : public VideoScreen {
   // error and in the title for a few seconds.
   void takeScreenshot() {
     std::string name, why;
-    if (writeScreenshot(shown_, nextScreenshot_, name, why)) return;
+    if (writeScreenshot(shown_, still_, nextScreenshot_, name, why)) return;
     const std::string notice = "cannot write screenshot " + name + ": " + why;
     std::fprintf(stderr, "quorvane: %s\n", notice.c_str());
     SDL_SetWindowTitle(window_, ("quorvane - " + notice).c_str());
@@ -279,7 +274,7 @@ class WindowScreen final : public VideoScreen {
     }
   }
 
-  // The picture at 4:3 in the middle of the window, black bars beside or above and below.
+  // The picture in the middle of the window as the mode lays it out, black bars around it.
   void present(bool newPicture, bool exposed) {
     int outputWidth = 0, outputHeight = 0;
     if (!drawing_.drawableSize(outputWidth, outputHeight) || outputWidth <= 0 ||
@@ -287,10 +282,14 @@ class WindowScreen final : public VideoScreen {
       drawing_.forgetPicture();
       return;
     }
-    drawing_.draw(shown_, before_, pictureRect(outputWidth, outputHeight), newPicture, exposed);
+    const PictureLayout layout =
+        pictureLayout(mode_, outputWidth, outputHeight, shown_.width, shown_.height);
+    drawing_.draw(shown_, before_, layout, newPicture, exposed);
   }
 
   std::string injectedText_;
+  PictureMode mode_;
+  StillSize still_;
   std::vector<InjectedKey> injected_;
   std::size_t nextInjected_ = 0;
   std::uint64_t picturesShown_ = 0;  // the program's thread only
@@ -321,6 +320,6 @@ class WindowScreen final : public VideoScreen {
 };
 }  // namespace
 
-std::unique_ptr<VideoScreen> makeWindowScreen(const std::string& injectedKeys) {
-  return std::make_unique<WindowScreen>(injectedKeys);
+std::unique_ptr<VideoScreen> makeWindowScreen(const MachineSettings& settings) {
+  return std::make_unique<WindowScreen>(settings);
 }
