@@ -159,8 +159,8 @@ TEST(PictureModes, BlocksAreUniformFrameColours) {
   }
 }
 
-// Sharp and smooth fill a 4:3 rectangle; sharp blends only next to a source pixel edge
-// (most of its pixels are frame colours), smooth blends throughout, as a linear filter
+// Sharp and smooth fill a 4:3 rectangle; sharp blends only next to a source pixel edge,
+// smooth blends throughout, as a linear filter
 // computed here in doubles does, to within 3 steps of a channel (the scaler's weights are
 // 256ths of a pixel, and each of its two blends rounds down).
 TEST(PictureModes, SharpAndSmoothAreFourByThreeAndBlendAsTheySay) {
@@ -178,9 +178,13 @@ TEST(PictureModes, SharpAndSmoothAreFourByThreeAndBlendAsTheySay) {
     const auto sharpPixels = scaledFor(sharp, frame);
     long framePixels = 0;
     for (const std::uint32_t p : sharpPixels) framePixels += colours.count(p);
-    EXPECT_GT(framePixels * 2, static_cast<long>(sharpPixels.size())) << where;
-
     const auto smoothPixels = scaledFor(smooth, frame);
+    long smoothFramePixels = 0;
+    for (const std::uint32_t p : smoothPixels) smoothFramePixels += colours.count(p);
+    // Sharp keeps the frame's colours inside each source pixel (over 40 % of the picture
+    // even at 1366x768, where the edges are closest); smooth keeps almost none of them.
+    EXPECT_GT(framePixels * 5, static_cast<long>(sharpPixels.size()) * 2) << where;
+    EXPECT_LT(smoothFramePixels * 20, static_cast<long>(smoothPixels.size())) << where;
     int worst = 0;
     const auto source = [&](int x, int y, int shift) {
       x = std::clamp(x, 0, 319);
