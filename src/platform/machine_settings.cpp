@@ -77,8 +77,10 @@ std::optional<MachineSettings> parseMachineSettings(
   if (const auto still = lookup("QUORVANE_STILL_SIZE")) {
     const auto size = parseStill(*still);
     if (!size) {
-      error = "QUORVANE_STILL_SIZE must be 320x200, 1600x1200, 3200x2400, 4800x3600 or "
-              "6400x4800, not \"" + *still + "\"";
+      error =
+          "QUORVANE_STILL_SIZE must be 320x200, 1600x1200, 3200x2400, 4800x3600 or "
+          "6400x4800, not \"" +
+          *still + "\"";
       return std::nullopt;
     }
     settings.still = *size;

@@ -20,9 +20,9 @@ struct StillSize {
 
 struct MachineSettings {
   ScreenChoice screen = ScreenChoice::automatic;
-  std::string captureFolder;         // empty: frames are not captured
-  int videoMemoryBlocks = 64;        // TotalMemory the adapter reports, in 64 KiB blocks
-  std::string injectedKeys;          // window test aid: "N:Name,Name;M:Name" after N pictures
+  std::string captureFolder;   // empty: frames are not captured
+  int videoMemoryBlocks = 64;  // TotalMemory the adapter reports, in 64 KiB blocks
+  std::string injectedKeys;    // window test aid: "N:Name,Name;M:Name" after N pictures
   PictureMode picture = PictureMode::sharp;
   StillSize still;
   bool vbePresent = true;            // false: the video BIOS has no VBE functions
@@ -38,5 +38,6 @@ std::optional<MachineSettings> parseMachineSettings(
     const std::function<std::optional<std::string>(const char*)>& lookup, std::string& error);
 
 // The settings from QUORVANE_DISPLAY, QUORVANE_CAPTURE, QUORVANE_VIDEO_MEMORY,
-// QUORVANE_PICTURE, QUORVANE_STILL_SIZE and QUORVANE_INJECT_KEYS; an invalid value ends the process with its message, status 1.
+// QUORVANE_PICTURE, QUORVANE_STILL_SIZE and QUORVANE_INJECT_KEYS; an invalid value ends the process
+// with its message, status 1.
 MachineSettings settingsFromEnvironment();

@@ -40,10 +40,11 @@ TEST(MachineSettings, ReadFromTheEnvironment) {
   EXPECT_EQ(set->screen, ScreenChoice::terminal);
   EXPECT_EQ(set->videoMemoryBlocks, 6);
   EXPECT_EQ(set->captureFolder, "out");
-  for (const auto& [name, mode] : std::map<std::string, PictureMode>{{"sharp", PictureMode::sharp},
-                                                                    {"pixel", PictureMode::pixel},
-                                                                    {"square", PictureMode::square},
-                                                                    {"smooth", PictureMode::smooth}}) {
+  for (const auto& [name, mode] :
+       std::map<std::string, PictureMode>{{"sharp", PictureMode::sharp},
+                                          {"pixel", PictureMode::pixel},
+                                          {"square", PictureMode::square},
+                                          {"smooth", PictureMode::smooth}}) {
     const auto picked = parse({{"QUORVANE_PICTURE", name}}, error);
     ASSERT_TRUE(picked) << name;
     EXPECT_EQ(picked->picture, mode) << name;

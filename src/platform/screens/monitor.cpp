@@ -46,7 +46,8 @@ void Monitor::openScreen(const VideoMode& mode) {
 void Monitor::modeSet(const VideoMode& mode, RetraceClock& clock) {
   if (!capture_ && !settings_.captureFolder.empty()) {
     std::string message;
-    capture_ = startCapture(settings_.captureFolder, mode.width, mode.height, settings_.still, message);
+    capture_ =
+        startCapture(settings_.captureFolder, mode.width, mode.height, settings_.still, message);
     if (!capture_) {
       std::fprintf(stderr, "quorvane: %s\n", message.c_str());
       std::exit(1);

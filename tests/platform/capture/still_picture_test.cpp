@@ -18,7 +18,8 @@ Picture noisyFrame(int width, int height) {
 // every block was uniform.
 Picture sampledBack(const Picture& still, int width, int height, bool& uniform) {
   const int across = still.width / width, down = still.height / height;
-  Picture frame{width, height, std::vector<std::uint32_t>(static_cast<std::size_t>(width * height))};
+  Picture frame{width, height,
+                std::vector<std::uint32_t>(static_cast<std::size_t>(width * height))};
   uniform = true;
   for (int y = 0; y < still.height; ++y) {
     for (int x = 0; x < still.width; ++x) {
@@ -39,9 +40,9 @@ TEST(StillPicture, EnlargedStillsSampleBackToTheExactFrame) {
     int frameWidth, frameHeight;
     StillSize size;
   };
-  for (const Case& c : {Case{320, 200, {1600, 1200}}, Case{320, 200, {3200, 2400}},
-                        Case{320, 200, {6400, 4800}}, Case{640, 480, {1600, 1200}},
-                        Case{3, 2, {15, 12}}}) {
+  for (const Case& c :
+       {Case{320, 200, {1600, 1200}}, Case{320, 200, {3200, 2400}}, Case{320, 200, {6400, 4800}},
+        Case{640, 480, {1600, 1200}}, Case{3, 2, {15, 12}}}) {
     const Picture frame = noisyFrame(c.frameWidth, c.frameHeight);
     Picture enlarged;
     const Picture& still = stillPicture(frame, c.size, enlarged);

@@ -81,7 +81,8 @@ TEST_F(ProgramRun, CapturedStillsAtALargerSizeSampleBackToTheExactFrames) {
   for (int i = 0; i < 26; ++i) {
     auto image = readPng(frame(i).string());
     ASSERT_TRUE(image) << frame(i);
-    EXPECT_TRUE(image->hasPhys && image->physX == 6 && image->physY == 5) << "the default keeps pHYs";
+    EXPECT_TRUE(image->hasPhys && image->physX == 6 && image->physY == 5)
+        << "the default keeps pHYs";
     exact.push_back(std::move(*image));
   }
   const RunResult result = run({{"QUORVANE_STILL_SIZE", "1600x1200"}});
@@ -98,7 +99,8 @@ TEST_F(ProgramRun, CapturedStillsAtALargerSizeSampleBackToTheExactFrames) {
     for (int y = 0; y < 1200; ++y) {
       for (int x = 0; x < 1600; ++x) {
         off += image->pixels[static_cast<std::size_t>(y * 1600 + x)] !=
-               exact[static_cast<std::size_t>(i)].pixels[static_cast<std::size_t>((y / 6) * 320 + x / 5)];
+               exact[static_cast<std::size_t>(i)]
+                   .pixels[static_cast<std::size_t>((y / 6) * 320 + x / 5)];
       }
     }
     EXPECT_EQ(off, 0) << "frame " << i << ": each pixel of the still is its frame pixel's block";

@@ -90,7 +90,10 @@ std::unique_ptr<FrameCapture> FrameCapture::start(const std::string& folder, Sti
 }
 
 FrameCapture::FrameCapture(std::string folder, StillSize still)
-    : folder_(std::move(folder)), still_(still), slots_(queueSlots), slotWritten_(queueSlots, false) {
+    : folder_(std::move(folder)),
+      still_(still),
+      slots_(queueSlots),
+      slotWritten_(queueSlots, false) {
   // One core draws; the others, up to maxWriters, encode. The cores counted are those
   // the process may run on: more writers than that only take turns with the frame loop.
   unsigned cores = std::thread::hardware_concurrency();

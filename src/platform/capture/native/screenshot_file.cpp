@@ -28,7 +28,8 @@ bool writeScreenshot(const Picture& picture, StillSize size, int& next, std::str
     ++next;
     std::vector<std::uint8_t> bytes;
     Picture enlarged;
-    bool ok = encodePng(stillPicture(picture, size, enlarged), PngOptions{6, true}, bytes, why) && writeAllBytes(fd, bytes, why);
+    bool ok = encodePng(stillPicture(picture, size, enlarged), PngOptions{6, true}, bytes, why) &&
+              writeAllBytes(fd, bytes, why);
     if (::close(fd) != 0 && ok) {
       why = std::strerror(errno);
       ok = false;

@@ -40,7 +40,8 @@ PictureLayout centred(int width, int height, int pictureWidth, int pictureHeight
 
 Block pixelBlock(int width, int height, int sourceWidth, int sourceHeight) {
   if (sourceWidth <= 0 || sourceHeight <= 0) return {};
-  const int most = std::min(width / sourceWidth, 0x7FFF), mostDown = std::min(height / sourceHeight, 0x7FFF);
+  const int most = std::min(width / sourceWidth, 0x7FFF),
+            mostDown = std::min(height / sourceHeight, 0x7FFF);
   if (most < 1 || mostDown < 1) return {};
   // The block that makes the picture 4:3: across x sourceWidth : down x sourceHeight = 4 : 3.
   const std::int64_t wide = 4 * std::int64_t{sourceHeight}, tall = 3 * std::int64_t{sourceWidth};

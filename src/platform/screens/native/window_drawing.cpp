@@ -166,8 +166,8 @@ bool WindowDrawing::drawableSize(int& width, int& height) {
   return true;
 }
 
-void WindowDrawing::draw(const Picture& picture, const Picture& before,
-                         const PictureLayout& layout, bool newPicture, bool exposed) {
+void WindowDrawing::draw(const Picture& picture, const Picture& before, const PictureLayout& layout,
+                         bool newPicture, bool exposed) {
   if (window_ == nullptr) return;
   const SDL_Rect target{layout.x, layout.y, layout.width, layout.height};
   // A change of scaling changes every pixel: the picture is drawn whole.
@@ -203,8 +203,8 @@ void WindowDrawing::drawOnGpu(const Picture& picture, const SDL_Rect& target, Sc
     sourceFilled_ = false;
   }
   if (source_ != nullptr) {
-    SDL_SetTextureScaleMode(source_,
-                            scaling == Scaling::linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+    SDL_SetTextureScaleMode(
+        source_, scaling == Scaling::linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
   }
   const int width = std::max(1, target.w / picture.width) * picture.width;
   const int height = std::max(1, target.h / picture.height) * picture.height;
@@ -223,7 +223,8 @@ void WindowDrawing::drawOnGpu(const Picture& picture, const SDL_Rect& target, Sc
     sourceFilled_ = SDL_UpdateTexture(source_, nullptr, picture.pixels.data(),
                                       picture.width * static_cast<int>(sizeof(std::uint32_t))) == 0;
   }
-  if (scaling == Scaling::sharp && sharp_ != nullptr && SDL_SetRenderTarget(renderer_, sharp_) == 0) {
+  if (scaling == Scaling::sharp && sharp_ != nullptr &&
+      SDL_SetRenderTarget(renderer_, sharp_) == 0) {
     SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderCopy(renderer_, sharp_, nullptr, &target);
@@ -260,7 +261,7 @@ void WindowDrawing::drawOnSurface(const Picture& picture, const Picture& before,
                    static_cast<std::ptrdiff_t>(target.x) * surface->format->BytesPerPixel;
     if (surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch % 4 == 0) {
       scaler.scale(picture, target.w, target.h, reinterpret_cast<std::uint32_t*>(corner),
-                    surface->pitch / 4, area);
+                   surface->pitch / 4, area);
     } else {
       // Scaled whole into the staging rows, and the changed part converted from there.
       staging_.resize(static_cast<std::size_t>(target.w) * static_cast<std::size_t>(target.h));

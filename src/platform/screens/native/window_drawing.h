@@ -41,8 +41,7 @@ class WindowDrawing {
   void forgetTextures();
 
  private:
-  void drawOnGpu(const Picture& picture, const SDL_Rect& target, Scaling scaling,
-                 bool newPicture);
+  void drawOnGpu(const Picture& picture, const SDL_Rect& target, Scaling scaling, bool newPicture);
   void drawOnSurface(const Picture& picture, const Picture& before, const SDL_Rect& target,
                      SharpScaler& scaler, bool newPicture, bool exposed);
 

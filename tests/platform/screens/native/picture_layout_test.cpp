@@ -63,9 +63,9 @@ TEST(PictureLayout, EachModeOnCommonScreens) {
   };
   for (const LayoutCase& c : cases) {
     const PictureLayout got = pictureLayout(c.mode, c.width, c.height, 320, 200);
-    EXPECT_EQ((std::array<int, 6>{got.x, got.y, got.width, got.height, got.blockWidth,
-                                  got.blockHeight}),
-              c.expected)
+    EXPECT_EQ(
+        (std::array<int, 6>{got.x, got.y, got.width, got.height, got.blockWidth, got.blockHeight}),
+        c.expected)
         << nameOf(c.mode) << " at " << c.width << "x" << c.height;
     EXPECT_EQ(got.scaling, c.scaling) << nameOf(c.mode) << " at " << c.width << "x" << c.height;
   }
@@ -133,8 +133,13 @@ std::vector<std::uint32_t> scaledFor(const PictureLayout& layout, const Picture&
   return out;
 }
 
-constexpr std::array<std::array<int, 2>, 7> screens = {
-    {{1280, 720}, {1366, 768}, {1600, 900}, {1920, 1080}, {2560, 1440}, {3440, 1440}, {3840, 2160}}};
+constexpr std::array<std::array<int, 2>, 7> screens = {{{1280, 720},
+                                                        {1366, 768},
+                                                        {1600, 900},
+                                                        {1920, 1080},
+                                                        {2560, 1440},
+                                                        {3440, 1440},
+                                                        {3840, 2160}}};
 
 // Pixel and square modes: every output pixel is the frame pixel its block covers, so
 // each block is uniform and every colour on screen is a colour of the frame.
@@ -147,9 +152,8 @@ TEST(PictureModes, BlocksAreUniformFrameColours) {
       long wrong = 0;
       for (int y = 0; y < layout.height; ++y) {
         for (int x = 0; x < layout.width; ++x) {
-          const std::uint32_t want =
-              frame.pixels[static_cast<std::size_t>((y / layout.blockHeight) * 320 +
-                                                    x / layout.blockWidth)];
+          const std::uint32_t want = frame.pixels[static_cast<std::size_t>(
+              (y / layout.blockHeight) * 320 + x / layout.blockWidth)];
           wrong += out[static_cast<std::size_t>(y) * static_cast<std::size_t>(layout.width) +
                        static_cast<std::size_t>(x)] != want;
         }
@@ -207,7 +211,8 @@ TEST(PictureModes, SharpAndSmoothAreFourByThreeAndBlendAsTheySay) {
           const double want =
               (source(x0, y0, shift) * (1 - fx) + source(x0 + 1, y0, shift) * fx) * (1 - fy) +
               (source(x0, y0 + 1, shift) * (1 - fx) + source(x0 + 1, y0 + 1, shift) * fx) * fy;
-          worst = std::max(worst, static_cast<int>(std::lround(std::abs(want - (got >> shift & 255)))));
+          worst =
+              std::max(worst, static_cast<int>(std::lround(std::abs(want - (got >> shift & 255)))));
         }
       }
     }

@@ -74,7 +74,8 @@ Difference compare(Display* display, Window window, const Picture& picture, Pict
   XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(a.width),
                             static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
   if (image == nullptr) return d;
-  const PictureLayout layout = pictureLayout(mode, a.width, a.height, picture.width, picture.height);
+  const PictureLayout layout =
+      pictureLayout(mode, a.width, a.height, picture.width, picture.height);
   const int w = layout.width, h = layout.height, left = layout.x, top = layout.y;
   std::vector<std::uint32_t> expected(static_cast<std::size_t>(w * h));
   SharpScaler(layout.scaling == Scaling::linear).scale(picture, w, h, expected.data(), w);
