@@ -68,10 +68,11 @@ void Monitor::textMode() {
   }
 }
 
-void Monitor::show(const VideoAdapter& adapter) {
+void Monitor::show(VideoAdapter& adapter) {
   const bool toScreen = screenOpen_ && screen_->wantsPictures();
   if ((!toScreen && !capture_) || adapter.mode == nullptr) return;
   scanOut(*adapter.mode, adapter.words(), adapter.startOffset(), adapter.dac, picture_);
+  picture_.due = adapter.clock.frameTime();
   if (capture_) {
     capture_->submit(picture_);
     if (progress_.shown()) progress_.update(capture_->framesWritten());

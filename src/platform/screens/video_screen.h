@@ -2,6 +2,7 @@
 // terminal or nothing.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,6 +17,8 @@ struct Picture {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;
+  // When the retrace that shows it began, while retraces keep real time; else the epoch.
+  std::chrono::steady_clock::time_point due{};
 };
 
 class VideoScreen {

@@ -9,6 +9,9 @@ void WindowPresenter::post(const Picture& picture) {
   mailbox_.width = picture.width;
   mailbox_.height = picture.height;
   mailbox_.pixels.assign(picture.pixels.begin(), picture.pixels.end());
+  mailbox_.due = picture.due;
+  pacer_.arrived(picture.due);
+  ++posted_;
   newPicture_ = true;
   wakeLocked();
 }
@@ -64,7 +67,15 @@ bool WindowPresenter::round() {
   bool newPicture = false, titleChanged = false;
   std::string title;
   {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
+    // Back from a refresh (the last drawing waited for it) the clock may say the next
+    // picture is due already: its thread is a moment late, and it is worth the wait.
+    if (const auto until = pacer_.waitAt(RefreshPacer::Clock::now()); until && !quit_) {
+      const std::uint64_t before = posted_;
+      waitingForPictures_ = true;
+      arrived_.wait_until(lock, *until, [&] { return posted_ != before || quit_; });
+      waitingForPictures_ = false;
+    }
     if (quit_) return false;
     if (newPicture_) {
       // The picture on screen becomes the one before; the oldest goes back to be filled.

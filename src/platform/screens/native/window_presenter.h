@@ -8,6 +8,7 @@
 #include <mutex>
 #include <string>
 
+#include "platform/screens/native/refresh_pacer.h"
 #include "platform/screens/video_screen.h"
 
 // What the presenter drives on its thread: the window system's side.
@@ -43,8 +44,10 @@ class WindowPresenter {
   // start() undoes.
   void start(PresenterWindow& window);
   void run();
-  // One round: waits for a picture or an event, takes the newest picture, then handles the
-  // events (so a key sees the picture on screen when it came), then draws. False once quit.
+  // One round: waits for a picture or an event (and, at a refresh, for a picture the
+  // content clock says is due, see RefreshPacer), takes the newest picture, then handles
+  // the events (so a key sees the picture on screen when it came), then draws. False once
+  // quit.
   bool round();
 
  private:
@@ -57,6 +60,8 @@ class WindowPresenter {
   bool quit_ = false;
   Picture mailbox_;
   bool newPicture_ = false;
+  RefreshPacer pacer_;        // of the pictures posted
+  std::uint64_t posted_ = 0;  // pictures posted so far
   std::string title_ = "quorvane";
   bool titleChanged_ = false;
 
