@@ -48,7 +48,8 @@ void Monitor::openScreen(const VideoMode& mode) {
 void Monitor::modeSet(const VideoMode& mode, RetraceClock& clock) {
   if (!capture_ && !settings_.captureFolder.empty()) {
     std::string message;
-    capture_ = startCapture(settings_.captureFolder, mode.width, mode.height, message);
+    capture_ =
+        startCapture(settings_.captureFolder, mode.width, mode.height, settings_.still, message);
     if (!capture_) {
       std::fprintf(stderr, "quorvane: %s\n", message.c_str());
       std::exit(1);
@@ -69,10 +70,11 @@ void Monitor::textMode() {
   }
 }
 
-void Monitor::show(const VideoAdapter& adapter) {
+void Monitor::show(VideoAdapter& adapter) {
   const bool toScreen = screenOpen_ && screen_->wantsPictures();
   if ((!toScreen && !capture_) || adapter.mode == nullptr) return;
   scanOut(*adapter.mode, adapter.words(), adapter.startOffset(), adapter.dac, picture_);
+  picture_.due = adapter.clock.frameTime();
   if (capture_) {
     capture_->submit(picture_);
     if (progress_.shown()) progress_.update(capture_->framesWritten());

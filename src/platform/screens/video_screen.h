@@ -2,12 +2,14 @@
 // terminal or nothing.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "platform/keyboard/key_queue.h"
+#include "platform/machine_settings.h"
 
 // What the adapter sends out at a retrace: width x height pixels, 0x00RRGGBB each,
 // rows one after another.
@@ -15,6 +17,8 @@ struct Picture {
   int width = 0;
   int height = 0;
   std::vector<std::uint32_t> pixels;
+  // When the retrace that shows it began, while retraces keep real time; else the epoch.
+  std::chrono::steady_clock::time_point due{};
 };
 
 class VideoScreen {
@@ -43,5 +47,5 @@ class VideoScreen {
 
 std::unique_ptr<VideoScreen> makeNullScreen();
 std::unique_ptr<VideoScreen> makeTerminalScreen();
-// injectedKeys: the test aid of MachineSettings.
-std::unique_ptr<VideoScreen> makeWindowScreen(const std::string& injectedKeys);
+// From the settings: the picture mode, the still size of screenshots and the injected keys.
+std::unique_ptr<VideoScreen> makeWindowScreen(const MachineSettings& settings);

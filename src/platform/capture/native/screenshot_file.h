@@ -3,9 +3,11 @@
 
 #include <string>
 
+#include "platform/machine_settings.h"
 #include "platform/screens/video_screen.h"
 
-// Writes the picture under the first free name from quorvane-<next>.png on (never over a
-// file), advancing next past it. False, with the name tried and the reason, when it
-// cannot be written; nothing is then left behind.
-bool writeScreenshot(const Picture& picture, int& next, std::string& name, std::string& why);
+// Writes the picture (at size, see stillPicture) under the first free name from quorvane-<next>.png
+// on (never over a file), advancing next past it. False, with the name tried and the reason, when
+// it cannot be written; nothing is then left behind.
+bool writeScreenshot(const Picture& picture, StillSize size, int& next, std::string& name,
+                     std::string& why);

@@ -4,7 +4,7 @@
 std::unique_ptr<VideoScreen> makeScreen(ScreenChoice choice, const MachineSettings& settings) {
   switch (choice) {
     case ScreenChoice::window:
-      return makeWindowScreen(settings.injectedKeys);
+      return makeWindowScreen(settings);
     case ScreenChoice::terminal:
       return makeTerminalScreen();
     default:

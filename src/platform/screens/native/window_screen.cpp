@@ -1,5 +1,5 @@
-// The window screen: an SDL2 window showing the picture at 4:3, sharp-scaled, on its own
-// thread, which owns every SDL call but the events pushed to wake it.
+// The window screen: an SDL2 window showing the picture as its picture mode lays it out,
+// on its own thread, which owns every SDL call but the events pushed to wake it.
 #include <SDL.h>
 #include <fcntl.h>
 #include <pthread.h>
@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -16,25 +15,21 @@
 
 #include "platform/capture/native/screenshot_file.h"
 #include "platform/keyboard/native/window_keys.h"
-#include "platform/screens/native/letterbox.h"
+#include "platform/screens/native/picture_layout.h"
 #include "platform/screens/native/window_drawing.h"
+#include "platform/screens/native/window_presenter.h"
 #include "platform/screens/video_screen.h"
 
 namespace {
 // The window's size at start where the desktop has room for it.
 constexpr int startWidth = 960, startHeight = 720;
-// How long a notice stays in the title.
+// How long a notice stays in the title (while paused, as long as the pause).
 constexpr Uint64 noticeMilliseconds = 4000;
 
-// The picture's 4:3 place in the window's drawable area.
-SDL_Rect pictureRect(int width, int height) {
-  const Letterbox box = letterbox(width, height);
-  return SDL_Rect{box.x, box.y, box.width, box.height};
-}
-
-class WindowScreen final : public VideoScreen {
+class WindowScreen final : public VideoScreen, private PresenterWindow {
  public:
-  explicit WindowScreen(std::string injectedKeys) : injectedText_(std::move(injectedKeys)) {}
+  explicit WindowScreen(const MachineSettings& settings)
+      : injectedText_(settings.injectedKeys), mode_(settings.picture), still_(settings.still) {}
   ~WindowScreen() override { close(); }
 
   bool open(int width, int height, std::string& why) override {
@@ -50,11 +45,12 @@ class WindowScreen final : public VideoScreen {
     injected_ = *injected;
     nextInjected_ = 0;
     picturesShown_ = 0;
+    {
+      std::lock_guard lock(pauseMutex_);
+      paused_ = held_ = false;
+      steps_ = 0;
+    }
     started_ = Started::pending;
-    quit_ = false;
-    paused_ = held_ = false;
-    steps_ = 0;
-    notice_.clear();
     thread_ = std::thread([this] { run(); });
     std::unique_lock lock(mutex_);
     ready_.wait(lock, [this] { return started_ != Started::pending; });
@@ -67,34 +63,21 @@ class WindowScreen final : public VideoScreen {
 
   void close() override {
     if (!thread_.joinable()) return;
-    {
-      std::lock_guard lock(mutex_);
-      quit_ = true;
-      wake();
-    }
+    presenter_.quit();
     thread_.join();
   }
 
   void show(const Picture& picture) override {
     if (!thread_.joinable()) return;
-    {
-      std::lock_guard lock(mutex_);
-      mailbox_.width = picture.width;
-      mailbox_.height = picture.height;
-      mailbox_.pixels.assign(picture.pixels.begin(), picture.pixels.end());
-      newPicture_ = true;
-      wake();
-    }
+    presenter_.post(picture);
     ++picturesShown_;
     injectKeysDue();
     holdWhilePaused();
   }
 
   void setTitle(const std::string& title) override {
-    std::lock_guard lock(mutex_);
-    title_ = title;
-    titleChanged_ = true;
-    if (thread_.joinable()) wake();
+    programTitle_ = title;
+    presenter_.setTitle(title);
   }
 
   void setFirstFrame(std::uint64_t frame) override { firstFrame_ = frame; }
@@ -107,7 +90,7 @@ class WindowScreen final : public VideoScreen {
   enum class Started { pending, ok, failed };
 
   // The keys injected after this many pictures go to the window, and the program goes on
-  // only once the window has handled them: they act at that picture and no later.
+  // once the window has handled them: they act at that picture, however busy the machine.
   void injectKeysDue() {
     bool pushed = false;
     while (nextInjected_ < injected_.size() &&
@@ -117,21 +100,22 @@ class WindowScreen final : public VideoScreen {
       ++nextInjected_;
     }
     if (!pushed) return;
-    std::unique_lock lock(mutex_);
-    if (started_ != Started::ok) return;
     SDL_Event marker;
     SDL_zero(marker);
     marker.type = wakeEvent_;
+    std::unique_lock lock(pauseMutex_);
     marker.user.code = static_cast<Sint32>(++injectedSent_);
     if (SDL_PushEvent(&marker) != 1) return;
-    if (waitingForPictures_) arrived_.notify_one();
-    injectedHandled_.wait(lock, [this] { return injectedDone_ >= injectedSent_ || quit_; });
+    lock.unlock();
+    presenter_.setTitle(programTitle_);  // a round of the presenter's, which reads them
+    lock.lock();
+    injectedHandled_.wait(lock, [this] { return injectedDone_ >= injectedSent_; });
   }
 
   // Pause holds the program at the flip that showed this picture until Pause comes
   // again, Escape or the close button; each Right lets one more frame through.
   void holdWhilePaused() {
-    std::unique_lock lock(mutex_);
+    std::unique_lock lock(pauseMutex_);
     if (!paused_) return;
     if (steps_ > 0) {
       --steps_;
@@ -139,33 +123,95 @@ class WindowScreen final : public VideoScreen {
     }
     heldAt_ = firstFrame_ + picturesShown_ - 1;
     held_ = true;
-    titleChanged_ = true;
-    wake();
-    goOn_.wait(lock, [this] { return !paused_ || steps_ > 0 || quit_; });
-    if (paused_ && steps_ > 0) --steps_;
+    lock.unlock();
+    presenter_.setTitle(programTitle_);  // the title says so
+    lock.lock();
+    goOn_.wait(lock, [this] { return !paused_ || steps_ > 0; });
+    if (paused_) --steps_;
     held_ = false;
-    titleChanged_ = true;
-    wake();
+    lock.unlock();
+    presenter_.setTitle(programTitle_);
   }
 
-  // With mutex_ held: the title the window shows now.
-  std::string titleNow() const {
-    std::string title = title_;
-    if (held_) {
-      title +=
-          " - paused at frame " + std::to_string(heldAt_) + " (Right: next frame, Pause: go on)";
+  // Pause and Right while paused are the window's own keys: the program never reads them.
+  bool pauseKey(const SDL_Keysym& key) {
+    std::lock_guard lock(pauseMutex_);
+    if (key.scancode == SDL_SCANCODE_PAUSE) {
+      paused_ = !paused_;
+      steps_ = 0;
+      goOn_.notify_all();
+      return true;
     }
-    if (!notice_.empty()) title += " - " + notice_;
-    return title;
+    if (paused_ && key.scancode == SDL_SCANCODE_RIGHT) {
+      ++steps_;
+      goOn_.notify_all();
+      return true;
+    }
+    return false;
   }
 
-  // Called with mutex_ held, once the thread has started SDL.
-  void wake() {
-    if (started_ != Started::ok) return;
-    if (waitingForPictures_) {
-      arrived_.notify_one();
+  // Escape and the close button end a pause, so that the program reads them at once.
+  void endPause() {
+    std::lock_guard lock(pauseMutex_);
+    paused_ = false;
+    steps_ = 0;
+    goOn_.notify_all();
+  }
+
+  // PresenterWindow: the SDL side of the presenter.
+  void waitForEvent(int milliseconds) override { SDL_WaitEventTimeout(nullptr, milliseconds); }
+
+  bool handleEvents(const Picture& shown) override {
+    bool exposed = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) exposed = handle(event, shown) || exposed;
+    return exposed;
+  }
+
+  // The program's title, then whether the program is held and at which frame, then a
+  // notice for a while; the title without the notice comes back after it.
+  void showTitle(const std::string& title, bool changed) override {
+    if (changed) {
+      title_ = title;
+      titleWaiting_ = true;
+    }
+    bool held = false, paused = false;
+    std::uint64_t heldAt = 0;
+    {
+      std::lock_guard lock(pauseMutex_);
+      held = held_;
+      paused = paused_;
+      heldAt = heldAt_;
+    }
+    if (!notice_.empty() && !paused && SDL_GetTicks64() >= noticeUntil_) {
+      notice_.clear();
+      titleWaiting_ = true;
+    }
+    if (!titleWaiting_) return;
+    std::string shown = title_;
+    if (held) {
+      shown += " - paused at frame " + std::to_string(heldAt) + " (Right: next frame, Pause: go on)";
+    }
+    if (!notice_.empty()) shown += " - " + notice_;
+    SDL_SetWindowTitle(window_, shown.c_str());
+    titleWaiting_ = false;
+  }
+
+  // The picture at 4:3 in the middle of the window, black bars beside or above and below.
+  void present(const Picture& shown, const Picture& before, bool newPicture,
+               bool exposed) override {
+    int outputWidth = 0, outputHeight = 0;
+    if (!drawing_.drawableSize(outputWidth, outputHeight) || outputWidth <= 0 ||
+        outputHeight <= 0) {
+      drawing_.forgetPicture();
       return;
     }
+    const PictureLayout layout =
+        pictureLayout(mode_, outputWidth, outputHeight, shown.width, shown.height);
+    drawing_.draw(shown, before, layout, newPicture, exposed);
+  }
+
+  void wake() override {
     SDL_Event event;
     SDL_zero(event);
     event.type = wakeEvent_;
@@ -210,106 +256,24 @@ class WindowScreen final : public VideoScreen {
       return;
     }
     wakeEvent_ = SDL_RegisterEvents(1);
+    presenter_.start(*this);
     reportStart(Started::ok);
-    bool exposed = true, newPicture = false, picturesComing = false;
-    for (;;) {
-      SDL_Event event;
-      if (picturesComing) {
-        // While pictures come, each one wakes this thread without a trip through the
-        // window system (an event pushed to SDL's waiting thread is one), and the window
-        // system's events are read between them without waiting.
-        std::unique_lock lock(mutex_);
-        waitingForPictures_ = true;
-        picturesComing = arrived_.wait_for(lock, std::chrono::milliseconds(50), [this] {
-          return newPicture_ || titleChanged_ || quit_;
-        });
-        waitingForPictures_ = false;
-      } else if (SDL_WaitEventTimeout(&event, 100) != 0) {
-        exposed = handle(event) || exposed;
-      }
-      while (SDL_PollEvent(&event) != 0) exposed = handle(event) || exposed;
-      {
-        std::lock_guard lock(mutex_);
-        if (quit_) break;
-        if (newPicture_) {
-          // The picture on screen becomes the one before; the oldest goes back to be filled.
-          std::swap(before_, shown_);
-          std::swap(shown_, mailbox_);
-          newPicture_ = false;
-          pictureTaken_ = true;
-        }
-        if (pictureTaken_) {
-          pictureTaken_ = false;
-          newPicture = true;
-          picturesComing = true;
-        }
-        // A notice stays in the title for a while (while paused, as long as the pause);
-        // the title without it comes back after it.
-        if (!notice_.empty() && !paused_ && SDL_GetTicks64() >= noticeUntil_) {
-          notice_.clear();
-          titleChanged_ = true;
-        }
-        if (titleChanged_) {
-          SDL_SetWindowTitle(window_, titleNow().c_str());
-          titleChanged_ = false;
-        }
-      }
-      if (exposed || newPicture) present(newPicture, exposed);
-      exposed = newPicture = false;
-    }
+    presenter_.run();
     destroyWindow();
   }
 
   // F12: the page on screen into the current folder. The title says for a few seconds
   // which file it wrote; a failure is said there and on standard error.
-  void takeScreenshot() {
+  void takeScreenshot(const Picture& shown) {
     std::string name, why;
-    std::string notice;
-    {
-      // A picture flipped to but not yet drawn is the one on screen.
-      std::lock_guard lock(mutex_);
-      if (newPicture_) {
-        std::swap(before_, shown_);
-        std::swap(shown_, mailbox_);
-        newPicture_ = false;
-        pictureTaken_ = true;
-      }
-    }
-    if (writeScreenshot(shown_, nextScreenshot_, name, why)) {
-      notice = "screenshot " + name + " written";
+    if (writeScreenshot(shown, still_, nextScreenshot_, name, why)) {
+      notice_ = "screenshot " + name + " written";
     } else {
-      notice = "cannot write screenshot " + name + ": " + why;
-      std::fprintf(stderr, "quorvane: %s\n", notice.c_str());
+      notice_ = "cannot write screenshot " + name + ": " + why;
+      std::fprintf(stderr, "quorvane: %s\n", notice_.c_str());
     }
-    std::lock_guard lock(mutex_);
-    notice_ = notice;
     noticeUntil_ = SDL_GetTicks64() + noticeMilliseconds;
-    titleChanged_ = true;
-  }
-
-  // Pause and Right while paused are the window's own keys: the program never reads them.
-  bool pauseKey(const SDL_Keysym& key) {
-    std::lock_guard lock(mutex_);
-    if (key.scancode == SDL_SCANCODE_PAUSE) {
-      paused_ = !paused_;
-      if (!paused_) steps_ = 0;
-      goOn_.notify_all();
-      return true;
-    }
-    if (paused_ && key.scancode == SDL_SCANCODE_RIGHT) {
-      ++steps_;
-      goOn_.notify_all();
-      return true;
-    }
-    return false;
-  }
-
-  // Escape and the close button end a pause, so that the program reads them at once.
-  void endPause() {
-    std::lock_guard lock(mutex_);
-    paused_ = false;
-    steps_ = 0;
-    goOn_.notify_all();
+    titleWaiting_ = true;
   }
 
   bool createWindow() {
@@ -320,12 +284,7 @@ class WindowScreen final : public VideoScreen {
       width = 320 * k;
       height = 240 * k;
     }
-    std::string title;
-    {
-      std::lock_guard lock(mutex_);
-      title = title_;
-      titleChanged_ = false;
-    }
+    const std::string title = presenter_.title();
     // Hidden until it is drawn in: a renderer on OpenGL makes the window again.
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
@@ -344,7 +303,7 @@ class WindowScreen final : public VideoScreen {
   }
 
   // Returns whether the window needs drawing again.
-  bool handle(const SDL_Event& event) {
+  bool handle(const SDL_Event& event, const Picture& shown) {
     switch (event.type) {
       case SDL_QUIT:
         keys_.push("\x1b");  // closing the window acts as Escape
@@ -359,7 +318,7 @@ class WindowScreen final : public VideoScreen {
       case SDL_KEYDOWN: {
         const SDL_Keysym& key = event.key.keysym;
         if (key.scancode == SDL_SCANCODE_F12) {
-          if (!shown_.pixels.empty()) takeScreenshot();
+          if (!shown.pixels.empty()) takeScreenshot(shown);
           return false;
         }
         if (pauseKey(key)) return false;
@@ -381,7 +340,7 @@ class WindowScreen final : public VideoScreen {
         return false;
       default:
         if (event.type == wakeEvent_ && event.user.code > 0) {
-          std::lock_guard lock(mutex_);
+          std::lock_guard lock(pauseMutex_);
           injectedDone_ = static_cast<std::uint64_t>(event.user.code);
           injectedHandled_.notify_all();
         }
@@ -389,59 +348,47 @@ class WindowScreen final : public VideoScreen {
     }
   }
 
-  // The picture at 4:3 in the middle of the window, black bars beside or above and below.
-  void present(bool newPicture, bool exposed) {
-    int outputWidth = 0, outputHeight = 0;
-    if (!drawing_.drawableSize(outputWidth, outputHeight) || outputWidth <= 0 ||
-        outputHeight <= 0) {
-      drawing_.forgetPicture();
-      return;
-    }
-    drawing_.draw(shown_, before_, pictureRect(outputWidth, outputHeight), newPicture, exposed);
-  }
-
   std::string injectedText_;
+  PictureMode mode_;
+  StillSize still_;
   std::vector<InjectedKey> injected_;
   std::size_t nextInjected_ = 0;
   std::uint64_t picturesShown_ = 0;  // the program's thread only
   std::uint64_t firstFrame_ = 0;     // the path's number of the first picture
+  std::string programTitle_ = "quorvane";
 
-  std::mutex mutex_;
+  std::mutex mutex_;  // the start's handshake
   std::condition_variable ready_;
   Started started_ = Started::pending;
   std::string startError_;
-  Uint32 wakeEvent_ = 0;
-  std::condition_variable arrived_;  // a picture, a title or the end, while pictures come
-  bool waitingForPictures_ = false;
-  bool quit_ = false;
-  Picture mailbox_;
-  bool newPicture_ = false;
-  std::string title_ = "quorvane";
-  bool titleChanged_ = false;
-  std::string notice_;  // said after the title until noticeUntil_ (SDL ticks)
-  Uint64 noticeUntil_ = 0;
+  std::thread thread_;
+  KeyQueue keys_;
+  WindowPresenter presenter_;
+
+  // Pause and the injected keys, between the program's thread and the presenter's.
+  std::mutex pauseMutex_;
   bool paused_ = false;  // Pause holds the program at its next flip
   int steps_ = 0;        // frames Right lets through while paused
   bool held_ = false;    // the program waits at its flip, showing frame heldAt_
   std::uint64_t heldAt_ = 0;
   std::condition_variable goOn_;
-  std::uint64_t injectedSent_ = 0;  // injected groups of keys pushed, and handled
+  std::uint64_t injectedSent_ = 0;  // groups of injected keys pushed, and handled
   std::uint64_t injectedDone_ = 0;
   std::condition_variable injectedHandled_;
-  std::thread thread_;
-  KeyQueue keys_;
 
   // The presenter thread only.
+  Uint32 wakeEvent_ = 0;
   SDL_Window* window_ = nullptr;
   WindowDrawing drawing_;
-  Picture shown_;
-  Picture before_;             // the picture shown before shown_
-  bool pictureTaken_ = false;  // shown_ is new and not drawn yet
+  std::string title_;  // the program's, shown when no notice holds the title
+  bool titleWaiting_ = false;
   bool swallowText_ = false;
   int nextScreenshot_ = 0;
+  std::string notice_;      // said after the title until noticeUntil_ (SDL ticks)
+  Uint64 noticeUntil_ = 0;
 };
 }  // namespace
 
-std::unique_ptr<VideoScreen> makeWindowScreen(const std::string& injectedKeys) {
-  return std::make_unique<WindowScreen>(injectedKeys);
+std::unique_ptr<VideoScreen> makeWindowScreen(const MachineSettings& settings) {
+  return std::make_unique<WindowScreen>(settings);
 }
