@@ -190,7 +190,8 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
     if (!titleWaiting_) return;
     std::string shown = title_;
     if (held) {
-      shown += " - paused at frame " + std::to_string(heldAt) + " (Right: next frame, Pause: go on)";
+      shown +=
+          " - paused at frame " + std::to_string(heldAt) + " (Right: next frame, Pause: go on)";
     }
     if (!notice_.empty()) shown += " - " + notice_;
     SDL_SetWindowTitle(window_, shown.c_str());
@@ -384,7 +385,7 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
   bool titleWaiting_ = false;
   bool swallowText_ = false;
   int nextScreenshot_ = 0;
-  std::string notice_;      // said after the title until noticeUntil_ (SDL ticks)
+  std::string notice_;  // said after the title until noticeUntil_ (SDL ticks)
   Uint64 noticeUntil_ = 0;
 };
 }  // namespace
