@@ -17,8 +17,8 @@
 #include "effects/flare.h"
 #include "effects/light_texture.h"
 #include "geometry/rotation.h"
-#include "platform/console.h"
-#include "platform/screen.h"
+#include "machine/console.h"
+#include "machine/screen.h"
 
 void clearDrawPage() {
   backBuffer = reinterpret_cast<RGB565*>(pageRing.drawPage);

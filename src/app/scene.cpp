@@ -15,7 +15,7 @@
 #include "geometry/planar_uv.h"
 #include "geometry/rotation.h"
 #include "geometry/transform.h"
-#include "platform/console.h"
+#include "machine/console.h"
 
 Camera camera;
 Mesh meshes[3];
