@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "base/simd_path.h"
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 #include "effects/blend_tables.h"
 #include "effects/bump_maps.h"
 #include "effects/effects_kernels.h"

@@ -17,7 +17,7 @@
 #include "app/frame_loop.h"
 #include "app/scene.h"
 #include "app/spline_reader.h"
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 #include "display/vesa.h"
 #include "effects/bump_maps.h"
 #include "effects/light_texture.h"

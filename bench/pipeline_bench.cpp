@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 #include "effects/light_texture.h"
 #include "geometry/depth_order.h"
 #include "geometry/face_sort.h"

@@ -10,7 +10,7 @@
 #include "app/positions.h"
 #include "app/record_keys.h"
 #include "app/scene.h"
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 #include "display/vesa.h"
 #include "effects/blend_tables.h"
 #include "effects/bump_maps.h"

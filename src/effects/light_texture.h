@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 
 // 256x256 RGB565 texels; texel (row r, column k) is element r * 256 + k.
 extern RGB565* lightTexture;

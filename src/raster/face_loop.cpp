@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 #include "effects/light_texture.h"
 #include "raster/face_clipper.h"
 #include "raster/fixed_point.h"

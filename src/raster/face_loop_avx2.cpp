@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "base/x86_vectors.h"
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 #include "effects/light_texture.h"
 #include "raster/face_clipper.h"
 #include "raster/face_loop.h"

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 #include "effects/light_texture.h"
 #include "raster/fixed_point.h"
 

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 #include "raster/fixed_point.h"
 #include "raster/triangle_plan.h"
 

@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "base/x86_vectors.h"
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 #include "raster/fixed_point.h"
 #include "raster/triangle_plan.h"
 #include "raster/triangle_plan_avx2.h"

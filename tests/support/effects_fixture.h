@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 #include "effects/bump_maps.h"
 
 // Builds the BlendTables once for the whole test binary (they are never changed after).

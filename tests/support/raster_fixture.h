@@ -6,7 +6,7 @@
 #include <functional>
 #include <vector>
 
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 #include "raster/screen_polygon.h"
 #include "state/mesh.h"
 

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 #include "machine/console.h"
 #include "machine/adapter/scan_out.h"
 #include "support/display_fixture.h"

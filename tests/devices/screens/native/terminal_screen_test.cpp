@@ -15,7 +15,7 @@
 #include <string_view>
 #include <thread>
 
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 #include "machine/console.h"
 #include "devices/keyboard/stdin_keys.h"
 #include "machine/screen.h"

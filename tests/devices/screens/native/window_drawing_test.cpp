@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 #include "display/vesa.h"
 #include "machine/console.h"
 #include "devices/screens/native/sharp_scaler.h"

@@ -5,7 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 #include "machine/console.h"
 #include "devices/keyboard/native/window_keys.h"
 #include "machine/adapter/scan_out.h"

@@ -1,4 +1,4 @@
 // Storage of the BackBuffer pointer.
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 
 RGB565* backBuffer = nullptr;
