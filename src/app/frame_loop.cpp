@@ -10,7 +10,6 @@
 #include "app/positions.h"
 #include "app/record_keys.h"
 #include "app/scene.h"
-#include "state/back_buffer.h"
 #include "display/vesa.h"
 #include "effects/blend_tables.h"
 #include "effects/bump_maps.h"
@@ -19,6 +18,7 @@
 #include "geometry/rotation.h"
 #include "machine/console.h"
 #include "machine/screen.h"
+#include "state/back_buffer.h"
 
 void clearDrawPage() {
   backBuffer = reinterpret_cast<RGB565*>(pageRing.drawPage);

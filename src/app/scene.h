@@ -1,8 +1,8 @@
-// The scene's start-up and shutdown; it owns the globals of state/scene_state.h.
+// The scene's start-up and shutdown; it sets up the globals of state/scene_state.h.
 #pragma once
 
 #include "state/mesh.h"
-#include "state/scene_state.h"  // camera, meshes, currentMesh, faceOrder: defined in scene.cpp
+#include "state/scene_state.h"  // camera, meshes, currentMesh, faceOrder: set up by initScene
 
 // Builds the whole scene and sets the display mode.
 void initScene();

@@ -2,9 +2,9 @@
 // text-mode call goes straight to the video BIOS.
 #include "machine/console.h"
 
-#include "machine/emulated_machine.h"
 #include "devices/keyboard/key_queue.h"
 #include "devices/keyboard/stdin_keys.h"
+#include "machine/emulated_machine.h"
 #include "machine/video_bios.h"
 
 namespace {

@@ -6,9 +6,9 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "machine/adapter/video_adapter.h"
-#include "machine/adapter/scan_out.h"
 #include "devices/screens/screen_choice.h"
+#include "machine/adapter/scan_out.h"
+#include "machine/adapter/video_adapter.h"
 
 namespace {
 const char* nameOf(ScreenChoice choice) {

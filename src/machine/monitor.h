@@ -5,12 +5,12 @@
 #include <memory>
 #include <string>
 
-#include "machine/adapter/retrace_clock.h"
-#include "machine/adapter/video_modes.h"
 #include "devices/capture/capture_progress.h"
 #include "devices/capture/frame_sink.h"
-#include "machine/machine_settings.h"
 #include "devices/screens/video_screen.h"
+#include "machine/adapter/retrace_clock.h"
+#include "machine/adapter/video_modes.h"
+#include "machine/machine_settings.h"
 
 struct VideoAdapter;
 

@@ -2,8 +2,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include "machine/console.h"
 #include "devices/keyboard/stdin_keys.h"
+#include "machine/console.h"
 #include "support/display_fixture.h"
 #include "support/run_program.h"
 

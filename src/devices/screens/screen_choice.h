@@ -4,8 +4,8 @@
 #include <memory>
 #include <string>
 
-#include "machine/machine_settings.h"
 #include "devices/screens/video_screen.h"
+#include "machine/machine_settings.h"
 
 // The screen for the choice: natively a window (with the settings' injected keys),
 // the terminal or none; in the page its canvas, the one screen there is.

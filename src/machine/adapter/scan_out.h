@@ -4,9 +4,9 @@
 #include <cstdint>
 #include <span>
 
+#include "devices/screens/video_screen.h"
 #include "machine/adapter/vga_dac.h"
 #include "machine/adapter/video_modes.h"
-#include "devices/screens/video_screen.h"
 
 // An RGB565 pixel as 0x00RRGGBB, each field's bits repeated into the low bits
 // (31 -> 255, 63 -> 255), so black stays black and full stays full.

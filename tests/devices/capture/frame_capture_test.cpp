@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
-#include "state/back_buffer.h"
-#include "machine/console.h"
 #include "machine/adapter/scan_out.h"
+#include "machine/console.h"
+#include "state/back_buffer.h"
 #include "support/display_fixture.h"
 #include "support/png_image.h"
 #include "support/run_program.h"

@@ -15,12 +15,12 @@
 #include <string_view>
 #include <thread>
 
-#include "state/back_buffer.h"
-#include "machine/console.h"
 #include "devices/keyboard/stdin_keys.h"
-#include "machine/screen.h"
 #include "devices/screens/native/terminal_layout.h"
 #include "devices/screens/native/terminal_text.h"
+#include "machine/console.h"
+#include "machine/screen.h"
+#include "state/back_buffer.h"
 #include "support/display_fixture.h"
 
 namespace {

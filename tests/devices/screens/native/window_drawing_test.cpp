@@ -9,11 +9,11 @@
 #include <utility>
 #include <vector>
 
-#include "state/back_buffer.h"
-#include "display/vesa.h"
-#include "machine/console.h"
 #include "devices/screens/native/sharp_scaler.h"
+#include "display/vesa.h"
 #include "machine/adapter/scan_out.h"
+#include "machine/console.h"
+#include "state/back_buffer.h"
 #include "support/display_fixture.h"
 #include "support/run_program.h"
 #include "support/virtual_display.h"

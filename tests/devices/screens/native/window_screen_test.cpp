@@ -5,10 +5,10 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "state/back_buffer.h"
-#include "machine/console.h"
 #include "devices/keyboard/native/window_keys.h"
 #include "machine/adapter/scan_out.h"
+#include "machine/console.h"
+#include "state/back_buffer.h"
 #include "support/display_fixture.h"
 #include "support/png_image.h"
 #include "support/run_program.h"
