@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-enum class ScreenChoice { automatic, window, terminal, none };
+#include "devices/screens/screen_choice.h"
 
 struct MachineSettings {
   ScreenChoice screen = ScreenChoice::automatic;

@@ -24,7 +24,7 @@ void Monitor::openScreen(const VideoMode& mode) {
   const bool stdoutIsTerminal = isatty(STDOUT_FILENO) == 1;
   if (!screen_) {
     screen_ = makeScreen(firstScreenChoice(settings_.screen, displayAvailable(), stdoutIsTerminal),
-                         settings_);
+                         settings_.injectedKeys);
     screen_->setTitle(title_);
   }
   std::string why;
@@ -38,7 +38,7 @@ void Monitor::openScreen(const VideoMode& mode) {
   }
   const ScreenChoice fallback = screenAfterWindowFailure(stdoutIsTerminal);
   std::fprintf(stderr, "quorvane: no window (%s), using %s\n", why.c_str(), nameOf(fallback));
-  screen_ = makeScreen(fallback, settings_);
+  screen_ = makeScreen(fallback, settings_.injectedKeys);
   screen_->setTitle(title_);
   screenOpen_ = screen_->open(mode.width, mode.height, why);
 }

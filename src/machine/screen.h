@@ -3,9 +3,7 @@
 
 #include <cstdint>
 
-// Record mode's titles begin with this, then the camera and the key count; the terminal
-// shows such a title on a status line under the picture, with a line of the keys.
-inline constexpr char recordTitlePrefix[] = "quorvane - record";
+#include "devices/screens/record_title.h"  // recordTitlePrefix
 
 // Sets the screen's title: the window's title bar, the terminal's status line in record mode.
 void setScreenTitle(const char* title);

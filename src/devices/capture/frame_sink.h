@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "devices/screens/video_screen.h"
+#include "devices/picture.h"
 
 class FrameSink {
  public:

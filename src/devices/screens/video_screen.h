@@ -8,14 +8,7 @@
 #include <vector>
 
 #include "devices/keyboard/key_queue.h"
-
-// What the adapter sends out at a retrace: width x height pixels, 0x00RRGGBB each,
-// rows one after another.
-struct Picture {
-  int width = 0;
-  int height = 0;
-  std::vector<std::uint32_t> pixels;
-};
+#include "devices/picture.h"
 
 class VideoScreen {
  public:

@@ -1,11 +1,7 @@
 // The retrace clock: scan-line time, paced to real time by an accumulator of retraces.
 #include "machine/adapter/retrace_clock.h"
 
-#include <thread>
-
-#if defined(__EMSCRIPTEN__)
-#include "devices/screens/web/web_screen.h"
-#endif
+#include "devices/screens/screen_time.h"
 
 namespace {
 // One frame lasts 449 / 31468.75 s = 1796 / 125875 s.
@@ -60,9 +56,5 @@ bool RetraceClock::readRetraceStatus() {
 
 void RetraceClock::arriveAt(std::uint64_t k) {
   if (!paced_) return;
-#if defined(__EMSCRIPTEN__)
-  waitForAnimationFrame(timer_.timeOf(k));  // the page's one thread must not sleep
-#else
-  std::this_thread::sleep_until(timer_.timeOf(k));
-#endif
+  waitForScreenTime(timer_.timeOf(k));
 }

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <span>
 
-#include "devices/screens/video_screen.h"
+#include "devices/picture.h"
 #include "machine/adapter/vga_dac.h"
 #include "machine/adapter/video_modes.h"
 

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "devices/capture/frame_sink.h"
-#include "devices/screens/video_screen.h"
+#include "devices/picture.h"
 
 class FrameCapture final : public FrameSink {
  public:

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "devices/screens/video_screen.h"
+#include "devices/picture.h"
 
 struct PngOptions {
   // 1: the capture's fast run coder; 2 to 9: zlib's levels, smaller and slower.

@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "devices/screens/video_screen.h"
+#include "devices/picture.h"
 
 // Writes the picture under the first free name from quorvane-<next>.png on (never over a
 // file), advancing next past it. False, with the name tried and the reason, when it

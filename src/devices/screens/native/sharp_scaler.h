@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "devices/screens/video_screen.h"
+#include "devices/picture.h"
 
 // A rectangle of pixels: columns left to right, rows top to bottom, each end excluded.
 struct PixelArea {

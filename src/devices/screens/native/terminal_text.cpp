@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "machine/screen.h"
+#include "devices/screens/record_title.h"
 
 std::vector<std::string> terminalTextLines(std::string_view title, bool keyHelpShown) {
   if (!title.starts_with(recordTitlePrefix)) return {};

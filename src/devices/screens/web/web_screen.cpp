@@ -1,5 +1,5 @@
 // The page's screen: pictures into the canvas, keys from the page, waits that yield to the browser.
-#include "devices/screens/web/web_screen.h"
+#include "devices/screens/screen_time.h"
 
 #include <emscripten.h>
 
@@ -79,10 +79,10 @@ class WebScreen final : public VideoScreen {
 };
 }  // namespace
 
-std::unique_ptr<VideoScreen> makeScreen(ScreenChoice, const MachineSettings&) {
+std::unique_ptr<VideoScreen> makeScreen(ScreenChoice, const std::string&) {
   return std::make_unique<WebScreen>();
 }
 
-void waitForAnimationFrame(std::chrono::steady_clock::time_point due) {
+void waitForScreenTime(std::chrono::steady_clock::time_point due) {
   while (std::chrono::steady_clock::now() < due) pageNextAnimationFrame();
 }
