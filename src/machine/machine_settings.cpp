@@ -24,6 +24,25 @@ std::optional<int> parseBlocks(const std::string& value) {
   if (blocks > maxVideoMemoryBlocks) return std::nullopt;
   return blocks;
 }
+
+std::optional<PictureMode> parsePicture(const std::string& value) {
+  if (value.empty() || value == "sharp") return PictureMode::sharp;
+  if (value == "pixel") return PictureMode::pixel;
+  if (value == "square") return PictureMode::square;
+  if (value == "smooth") return PictureMode::smooth;
+  return std::nullopt;
+}
+
+// "320x200" (the frame as it is) or n x 1600x1200 for n from 1 to 4: the sizes at which a
+// 320x200 frame's pixels become whole blocks of 5n x 6n, showing 4:3 in any viewer.
+std::optional<StillSize> parseStill(const std::string& value) {
+  if (value.empty() || value == "320x200") return StillSize{};
+  for (int n = 1; n <= maxStillMultiple; ++n) {
+    if (value == std::to_string(1600 * n) + "x" + std::to_string(1200 * n))
+      return StillSize{1600 * n, 1200 * n};
+  }
+  return std::nullopt;
+}
 }  // namespace
 
 std::optional<MachineSettings> parseMachineSettings(
@@ -46,6 +65,25 @@ std::optional<MachineSettings> parseMachineSettings(
       return std::nullopt;
     }
     settings.videoMemoryBlocks = *blocks;
+  }
+  if (const auto picture = lookup("QUORVANE_PICTURE")) {
+    const auto mode = parsePicture(*picture);
+    if (!mode) {
+      error = "QUORVANE_PICTURE must be sharp, pixel, square or smooth, not \"" + *picture + "\"";
+      return std::nullopt;
+    }
+    settings.picture = *mode;
+  }
+  if (const auto still = lookup("QUORVANE_STILL_SIZE")) {
+    const auto size = parseStill(*still);
+    if (!size) {
+      error =
+          "QUORVANE_STILL_SIZE must be 320x200, 1600x1200, 3200x2400, 4800x3600 or "
+          "6400x4800, not \"" +
+          *still + "\"";
+      return std::nullopt;
+    }
+    settings.still = *size;
   }
   if (const auto keys = lookup("QUORVANE_INJECT_KEYS")) settings.injectedKeys = *keys;
   return settings;

@@ -24,7 +24,7 @@ void Monitor::openScreen(const VideoMode& mode) {
   const bool stdoutIsTerminal = isatty(STDOUT_FILENO) == 1;
   if (!screen_) {
     screen_ = makeScreen(firstScreenChoice(settings_.screen, displayAvailable(), stdoutIsTerminal),
-                         settings_.injectedKeys);
+                         screenSettingsOf(settings_));
     screen_->setTitle(title_);
   }
   std::string why;
@@ -38,7 +38,7 @@ void Monitor::openScreen(const VideoMode& mode) {
   }
   const ScreenChoice fallback = screenAfterWindowFailure(stdoutIsTerminal);
   std::fprintf(stderr, "quorvane: no window (%s), using %s\n", why.c_str(), nameOf(fallback));
-  screen_ = makeScreen(fallback, settings_.injectedKeys);
+  screen_ = makeScreen(fallback, screenSettingsOf(settings_));
   screen_->setTitle(title_);
   screenOpen_ = screen_->open(mode.width, mode.height, why);
 }
@@ -46,7 +46,8 @@ void Monitor::openScreen(const VideoMode& mode) {
 void Monitor::modeSet(const VideoMode& mode, RetraceClock& clock) {
   if (!capture_ && !settings_.captureFolder.empty()) {
     std::string message;
-    capture_ = startCapture(settings_.captureFolder, mode.width, mode.height, message);
+    capture_ =
+        startCapture(settings_.captureFolder, mode.width, mode.height, settings_.still, message);
     if (!capture_) {
       std::fprintf(stderr, "quorvane: %s\n", message.c_str());
       std::exit(1);
@@ -67,10 +68,11 @@ void Monitor::textMode() {
   }
 }
 
-void Monitor::show(const VideoAdapter& adapter) {
+void Monitor::show(VideoAdapter& adapter) {
   const bool toScreen = screenOpen_ && screen_->wantsPictures();
   if ((!toScreen && !capture_) || adapter.mode == nullptr) return;
   scanOut(*adapter.mode, adapter.words(), adapter.startOffset(), adapter.dac, picture_);
+  picture_.due = adapter.clock.frameTime();
   if (capture_) {
     capture_->submit(picture_);
     if (progress_.shown()) progress_.update(capture_->framesWritten());

@@ -28,7 +28,7 @@ class Monitor {
   // Back to text: the screen closes and every captured frame is written.
   void textMode();
   // The display start changed: the page now shown goes to the screen and the capture.
-  void show(const VideoAdapter& adapter);
+  void show(VideoAdapter& adapter);
   void setTitle(const std::string& title);
   // The frames the run will show, for the capture's progress line; 0 when not known.
   void setFrameCount(std::uint64_t frames);

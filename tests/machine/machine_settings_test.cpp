@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <utility>
+#include <vector>
 
 #include "devices/capture/native/png_file.h"
 #include "devices/screens/screen_choice.h"
@@ -27,6 +29,8 @@ TEST(MachineSettings, ReadFromTheEnvironment) {
   EXPECT_EQ(defaults->screen, ScreenChoice::automatic);
   EXPECT_EQ(defaults->videoMemoryBlocks, 64);
   EXPECT_EQ(defaults->captureFolder, "");
+  EXPECT_EQ(defaults->picture, PictureMode::sharp);
+  EXPECT_EQ(defaults->still.width, 0) << "stills are the frame as it is";
 
   const auto set = parse({{"QUORVANE_DISPLAY", "terminal"},
                           {"QUORVANE_VIDEO_MEMORY", "6"},
@@ -36,6 +40,22 @@ TEST(MachineSettings, ReadFromTheEnvironment) {
   EXPECT_EQ(set->screen, ScreenChoice::terminal);
   EXPECT_EQ(set->videoMemoryBlocks, 6);
   EXPECT_EQ(set->captureFolder, "out");
+  for (const auto& [name, mode] :
+       std::map<std::string, PictureMode>{{"sharp", PictureMode::sharp},
+                                          {"pixel", PictureMode::pixel},
+                                          {"square", PictureMode::square},
+                                          {"smooth", PictureMode::smooth}}) {
+    const auto picked = parse({{"QUORVANE_PICTURE", name}}, error);
+    ASSERT_TRUE(picked) << name;
+    EXPECT_EQ(picked->picture, mode) << name;
+  }
+  for (const auto& [text, width] :
+       std::map<std::string, int>{{"320x200", 0}, {"1600x1200", 1600}, {"6400x4800", 6400}}) {
+    const auto picked = parse({{"QUORVANE_STILL_SIZE", text}}, error);
+    ASSERT_TRUE(picked) << text;
+    EXPECT_EQ(picked->still.width, width) << text;
+    EXPECT_EQ(picked->still.height, width * 3 / 4) << text;
+  }
 
   for (const auto& [name, value] :
        std::map<std::string, std::string>{{"QUORVANE_DISPLAY", "sdl"},
@@ -46,6 +66,18 @@ TEST(MachineSettings, ReadFromTheEnvironment) {
     EXPECT_NE(error.find(name), std::string::npos) << error;
   }
   EXPECT_FALSE(parse({{"QUORVANE_VIDEO_MEMORY", "6x"}}, error));
+  for (const auto& [name, value] : std::vector<std::pair<std::string, std::string>>{
+           {"QUORVANE_PICTURE", "crisp"},
+           {"QUORVANE_PICTURE", "Pixel"},
+           {"QUORVANE_STILL_SIZE", "1920x1080"},  // not whole blocks of the 4:3 shape
+           {"QUORVANE_STILL_SIZE", "8000x6000"},  // beyond the largest
+           {"QUORVANE_STILL_SIZE", "1600x1200 "},
+           {"QUORVANE_STILL_SIZE", "5x6"}}) {
+    error.clear();
+    EXPECT_FALSE(parse({{name, value}}, error)) << name << "=" << value;
+    EXPECT_NE(error.find(name + " must be "), std::string::npos) << error;
+    EXPECT_NE(error.find("\"" + value + "\""), std::string::npos) << error;
+  }
 }
 
 TEST(ScreenChoice, WindowThenTerminalThenNone) {

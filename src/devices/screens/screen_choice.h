@@ -6,12 +6,10 @@
 
 #include "devices/screens/video_screen.h"
 
-enum class ScreenChoice { automatic, window, terminal, none };
-
-// The screen for the choice: natively a window (with the injected keys, the test aid of
-// the machine's settings), the terminal or none; in the page its canvas, the one screen
+// The screen for the choice: natively a window (with the settings' picture mode, still
+// size and injected keys), the terminal or none; in the page its canvas, the one screen
 // there is.
-std::unique_ptr<VideoScreen> makeScreen(ScreenChoice choice, const std::string& injectedKeys);
+std::unique_ptr<VideoScreen> makeScreen(ScreenChoice choice, const ScreenSettings& settings);
 
 // The screen to try first: the one asked for, or without a choice a window where a
 // display can be opened, else the terminal when standard output is one, else none.

@@ -2,6 +2,7 @@
 // terminal or nothing.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -9,6 +10,7 @@
 
 #include "devices/keyboard/key_queue.h"
 #include "devices/picture.h"
+#include "devices/screens/screen_settings.h"
 
 class VideoScreen {
  public:
@@ -34,5 +36,5 @@ class VideoScreen {
 
 std::unique_ptr<VideoScreen> makeNullScreen();
 std::unique_ptr<VideoScreen> makeTerminalScreen();
-// injectedKeys: the test aid of MachineSettings.
-std::unique_ptr<VideoScreen> makeWindowScreen(const std::string& injectedKeys);
+// From the settings: the picture mode, the still size of screenshots and the injected keys.
+std::unique_ptr<VideoScreen> makeWindowScreen(const ScreenSettings& settings);

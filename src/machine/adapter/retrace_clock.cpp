@@ -37,6 +37,10 @@ void RetraceClock::pace() {
   line_ = 0;
 }
 
+RetraceTimer::Clock::time_point RetraceClock::frameTime() {
+  return paced_ ? timer_.timeOf(frame()) : RetraceTimer::Clock::time_point{};
+}
+
 void RetraceClock::waitForNextRetrace() {
   std::uint64_t k = frame() + 1;
   if (paced_) {

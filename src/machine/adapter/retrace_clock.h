@@ -47,6 +47,8 @@ class RetraceClock {
   bool inRetrace() const { return line_ % linesPerFrame < retraceLines; }
   // The number of the frame now on: retrace k begins frame k.
   std::uint64_t frame() const { return line_ / linesPerFrame; }
+  // The real time at which the frame now on began, while paced; else the epoch.
+  RetraceTimer::Clock::time_point frameTime();
 
  private:
   void arriveAt(std::uint64_t k);

@@ -28,7 +28,7 @@ TEST(ScreenshotFile, TakesTheFirstFreeNameAndNeverWritesThroughALink) {
     if (chdir(folder.path().c_str()) != 0) std::exit(20);
     int next = 0;
     std::string name, why;
-    const bool ok = writeScreenshot(smallPicture(), next, name, why);
+    const bool ok = writeScreenshot(smallPicture(), StillSize{}, next, name, why);
     std::printf("%d %s %d", ok, name.c_str(), next);
   });
   EXPECT_EQ(run.out, "1 quorvane-0002.png 3");

@@ -73,6 +73,62 @@ TEST_F(ProgramRun, CapturedPlayRunWritesEveryFrameOfThePath) {
   }
 }
 
+// QUORVANE_STILL_SIZE=1600x1200: every captured frame is 4:3 in square pixels, each
+// pixel a 5x6 block, and sampled back it is the exact frame of a default run.
+TEST_F(ProgramRun, CapturedStillsAtALargerSizeSampleBackToTheExactFrames) {
+  ASSERT_EQ(run({}).status, 0);
+  std::vector<PngImage> exact;
+  for (int i = 0; i < 26; ++i) {
+    auto image = readPng(frame(i).string());
+    ASSERT_TRUE(image) << frame(i);
+    EXPECT_TRUE(image->hasPhys && image->physX == 6 && image->physY == 5)
+        << "the default keeps pHYs";
+    exact.push_back(std::move(*image));
+  }
+  const RunResult result = run({{"QUORVANE_STILL_SIZE", "1600x1200"}});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "DOS MEM: 9f00:0000\n");
+  ASSERT_EQ(framesWritten(), 26);
+  for (int i = 0; i < 26; ++i) {
+    const auto image = readPng(frame(i).string());
+    ASSERT_TRUE(image) << frame(i);
+    ASSERT_EQ(image->width, 1600);
+    ASSERT_EQ(image->height, 1200);
+    EXPECT_TRUE(!image->hasPhys || image->physX == image->physY) << "square pixels";
+    long off = 0;
+    for (int y = 0; y < 1200; ++y) {
+      for (int x = 0; x < 1600; ++x) {
+        off += image->pixels[static_cast<std::size_t>(y * 1600 + x)] !=
+               exact[static_cast<std::size_t>(i)]
+                   .pixels[static_cast<std::size_t>((y / 6) * 320 + x / 5)];
+      }
+    }
+    EXPECT_EQ(off, 0) << "frame " << i << ": each pixel of the still is its frame pixel's block";
+  }
+}
+
+// A picture mode or still size the program does not know ends the run before anything
+// is drawn, with one line naming the variable and the values it takes.
+TEST_F(ProgramRun, AnUnknownPictureModeOrStillSizeIsNamed) {
+  struct Case {
+    const char* name;
+    const char* value;
+    const char* line;
+  };
+  for (const Case& c :
+       {Case{"QUORVANE_PICTURE", "crisp",
+             "quorvane: QUORVANE_PICTURE must be sharp, pixel, square or smooth, not \"crisp\"\n"},
+        Case{"QUORVANE_STILL_SIZE", "1920x1080",
+             "quorvane: QUORVANE_STILL_SIZE must be 320x200, 1600x1200, 3200x2400, 4800x3600 or "
+             "6400x4800, not \"1920x1080\"\n"}}) {
+    const RunResult result = run({{c.name, c.value}});
+    EXPECT_EQ(result.status, 1) << c.name;
+    EXPECT_EQ(result.out, "") << c.name;
+    EXPECT_EQ(result.err, c.line);
+    EXPECT_EQ(framesWritten(), 0) << c.name;
+  }
+}
+
 TEST_F(ProgramRun, AKeyWaitingAtTheStartEndsPlayBeforeTheFirstFrame) {
   const RunResult result = run({}, "x");
   EXPECT_EQ(result.status, 0) << result.err;

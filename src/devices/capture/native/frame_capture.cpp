@@ -15,6 +15,7 @@
 
 #include "devices/capture/native/pending_file.h"
 #include "devices/capture/native/png_file.h"
+#include "devices/capture/native/still_picture.h"
 
 namespace {
 std::string framePath(const std::string& folder, std::uint64_t index) {
@@ -82,13 +83,17 @@ bool folderWritable(const std::string& folder, std::string& why) {
 }
 }  // namespace
 
-std::unique_ptr<FrameCapture> FrameCapture::start(const std::string& folder, std::string& why) {
+std::unique_ptr<FrameCapture> FrameCapture::start(const std::string& folder, StillSize still,
+                                                  std::string& why) {
   if (!folderWritable(folder, why) || !removeOldFrames(folder, why)) return nullptr;
-  return std::unique_ptr<FrameCapture>(new FrameCapture(folder));
+  return std::unique_ptr<FrameCapture>(new FrameCapture(folder, still));
 }
 
-FrameCapture::FrameCapture(std::string folder)
-    : folder_(std::move(folder)), slots_(queueSlots), slotWritten_(queueSlots, false) {
+FrameCapture::FrameCapture(std::string folder, StillSize still)
+    : folder_(std::move(folder)),
+      still_(still),
+      slots_(queueSlots),
+      slotWritten_(queueSlots, false) {
   // One core draws; the others, up to maxWriters, encode. The cores counted are those
   // the process may run on: more writers than that only take turns with the frame loop.
   unsigned cores = std::thread::hardware_concurrency();
@@ -154,6 +159,7 @@ std::uint64_t FrameCapture::framesWritten() const {
 
 void FrameCapture::writeFrames() {
   std::vector<std::uint8_t> png;  // this writer's file, reused frame after frame
+  Picture enlarged;               // and its frame at the still size
   std::unique_lock lock(mutex_);
   for (;;) {
     changed_.wait(lock, [this] { return taken_ < queued_ || stopping_ || !error_.empty(); });
@@ -164,7 +170,7 @@ void FrameCapture::writeFrames() {
     lock.unlock();
     const std::string path = framePath(folder_, index);
     std::string why;
-    bool ok = encodePng(picture, PngOptions{1, true}, png, why);
+    bool ok = encodePng(stillPicture(picture, still_, enlarged), PngOptions{1, true}, png, why);
     PendingFile file;
     ok = ok && createPending(path, file, why);
     if (ok) {

@@ -16,8 +16,9 @@ class FrameCapture final : public FrameSink {
  public:
   // Makes the folder, checks that a file can be written in it and removes the frames
   // an earlier run left there (the files named frame-NNNNN.png, and their temporary
-  // .part files, only); null with the reason otherwise.
-  static std::unique_ptr<FrameCapture> start(const std::string& folder, std::string& why);
+  // .part files, only); null with the reason otherwise. Frames are written at still.
+  static std::unique_ptr<FrameCapture> start(const std::string& folder, StillSize still,
+                                             std::string& why);
   // Writes what is still queued, then stops the writers.
   ~FrameCapture() override;
   FrameCapture(const FrameCapture&) = delete;
@@ -29,7 +30,7 @@ class FrameCapture final : public FrameSink {
   std::uint64_t framesWritten() const override;
 
  private:
-  explicit FrameCapture(std::string folder);
+  FrameCapture(std::string folder, StillSize still);
   void writeFrames();
   [[noreturn]] void exitWithError();
 
@@ -38,6 +39,7 @@ class FrameCapture final : public FrameSink {
   static constexpr std::uint64_t queueSlots = 16;
   static constexpr unsigned maxWriters = 4;
   std::string folder_;
+  StillSize still_;
   std::vector<Picture> slots_;
   std::vector<bool> slotWritten_;  // the frame in the slot is on disk
   std::uint64_t queued_ = 0;       // frames put on the queue

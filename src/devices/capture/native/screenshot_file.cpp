@@ -1,4 +1,5 @@
-// Screenshots: a fresh file made exclusively, zlib level 6 with the 4:3 pixel aspect.
+// Screenshots: a fresh file made exclusively, zlib level 6 with the 4:3 pixel aspect
+// (1:1 for a still enlarged to 4:3).
 #include "devices/capture/native/screenshot_file.h"
 
 #include <fcntl.h>
@@ -10,8 +11,10 @@
 #include <vector>
 
 #include "devices/capture/native/png_file.h"
+#include "devices/capture/native/still_picture.h"
 
-bool writeScreenshot(const Picture& picture, int& next, std::string& name, std::string& why) {
+bool writeScreenshot(const Picture& picture, StillSize size, int& next, std::string& name,
+                     std::string& why) {
   for (int attempt = 0; attempt < 100000; ++attempt, ++next) {
     char candidate[32];
     std::snprintf(candidate, sizeof candidate, "quorvane-%04d.png", next);
@@ -24,7 +27,9 @@ bool writeScreenshot(const Picture& picture, int& next, std::string& name, std::
     }
     ++next;
     std::vector<std::uint8_t> bytes;
-    bool ok = encodePng(picture, PngOptions{6, true}, bytes, why) && writeAllBytes(fd, bytes, why);
+    Picture enlarged;
+    bool ok = encodePng(stillPicture(picture, size, enlarged), PngOptions{6, true}, bytes, why) &&
+              writeAllBytes(fd, bytes, why);
     if (::close(fd) != 0 && ok) {
       why = std::strerror(errno);
       ok = false;

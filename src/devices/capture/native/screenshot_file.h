@@ -5,7 +5,8 @@
 
 #include "devices/picture.h"
 
-// Writes the picture under the first free name from quorvane-<next>.png on (never over a
-// file), advancing next past it. False, with the name tried and the reason, when it
-// cannot be written; nothing is then left behind.
-bool writeScreenshot(const Picture& picture, int& next, std::string& name, std::string& why);
+// Writes the picture (at size, see stillPicture) under the first free name from quorvane-<next>.png
+// on (never over a file), advancing next past it. False, with the name tried and the reason, when
+// it cannot be written; nothing is then left behind.
+bool writeScreenshot(const Picture& picture, StillSize size, int& next, std::string& name,
+                     std::string& why);

@@ -17,7 +17,7 @@ std::string videoMessage(const std::string& name, const std::string& why) {
 }  // namespace
 
 std::unique_ptr<FrameSink> startCapture(const std::string& name, int width, int height,
-                                        std::string& message) {
+                                        StillSize still, std::string& message) {
   const std::optional<CaptureKind> kind = captureKindOf(name);
   if (!kind) {
     const std::size_t dot = name.rfind('.');
@@ -26,7 +26,7 @@ std::unique_ptr<FrameSink> startCapture(const std::string& name, int width, int 
   }
   std::string why;
   if (*kind == CaptureKind::frames) {
-    std::unique_ptr<FrameSink> frames = FrameCapture::start(name, why);
+    std::unique_ptr<FrameSink> frames = FrameCapture::start(name, still, why);
     if (!frames) message = "cannot write frames to " + name + ": " + why;
     return frames;
   }

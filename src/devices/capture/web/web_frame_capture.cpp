@@ -2,7 +2,8 @@
 // starts.
 #include "devices/capture/frame_sink.h"
 
-std::unique_ptr<FrameSink> startCapture(const std::string& name, int, int, std::string& message) {
+std::unique_ptr<FrameSink> startCapture(const std::string& name, int, int, StillSize,
+                                        std::string& message) {
   message = "cannot capture to " + name + ": the page cannot write files";
   return nullptr;
 }

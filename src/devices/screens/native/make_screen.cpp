@@ -1,10 +1,10 @@
 // The native screens: the one the choice names.
 #include "devices/screens/screen_choice.h"
 
-std::unique_ptr<VideoScreen> makeScreen(ScreenChoice choice, const std::string& injectedKeys) {
+std::unique_ptr<VideoScreen> makeScreen(ScreenChoice choice, const ScreenSettings& settings) {
   switch (choice) {
     case ScreenChoice::window:
-      return makeWindowScreen(injectedKeys);
+      return makeWindowScreen(settings);
     case ScreenChoice::terminal:
       return makeTerminalScreen();
     default:

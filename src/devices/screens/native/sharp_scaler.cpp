@@ -70,8 +70,8 @@ void repeatPixels(const std::uint32_t* in, int count, int k, std::uint32_t* out)
 }
 }  // namespace
 
-void SharpScaler::taps(int sourceSize, int outputSize, std::vector<Tap>& into) {
-  const int k = std::max(1, outputSize / sourceSize);
+void SharpScaler::taps(int sourceSize, int outputSize, bool linear, std::vector<Tap>& into) {
+  const int k = linear ? 1 : std::max(1, outputSize / sourceSize);
   const std::int64_t middle = static_cast<std::int64_t>(k) * sourceSize;  // the whole-multiple size
   into.resize(static_cast<std::size_t>(outputSize));
   for (int o = 0; o < outputSize; ++o) {
@@ -90,7 +90,7 @@ void SharpScaler::taps(int sourceSize, int outputSize, std::vector<Tap>& into) {
 }
 
 void SharpScaler::scaleRow(const std::uint32_t* source, std::uint32_t* out) const {
-  if (width_ % sourceWidth_ == 0) {  // a whole multiple across: each pixel repeated
+  if (repeatsAcross()) {  // a whole multiple across: each pixel repeated
     repeatPixels(source, sourceWidth_, width_ / sourceWidth_, out);
     return;
   }
@@ -161,7 +161,7 @@ void SharpScaler::plan(const Picture& picture, int width, int height) {
     sourceHeight_ = picture.height;
     width_ = width;
     height_ = height;
-    taps(sourceWidth_, width_, columns_);
+    taps(sourceWidth_, width_, linear_, columns_);
     runs_.assign(static_cast<std::size_t>(sourceWidth_), 0);
     edges_.clear();
     for (int x = 0; x < width_; ++x) {
@@ -179,7 +179,7 @@ void SharpScaler::plan(const Picture& picture, int width, int height) {
         }
       }
     }
-    taps(sourceHeight_, height_, rows_);
+    taps(sourceHeight_, height_, linear_, rows_);
     // Room for the stores of scaleRow's last run.
     upper_.resize(static_cast<std::size_t>(width) + 3);
     lower_.resize(static_cast<std::size_t>(width) + 3);
@@ -215,7 +215,7 @@ void SharpScaler::scale(const Picture& picture, int width, int height, std::uint
       std::memcpy(row + left, upper_.data() + left, sizeof(std::uint32_t) * count);
       continue;
     }
-    if (width_ % sourceWidth_ == 0) {
+    if (repeatsAcross()) {
       // Blending the source rows and then repeating each pixel gives the same pixels
       // as blending the rows already repeated, with a third or less of the blends.
       const int k = width_ / sourceWidth_, from = left / k, before = (right - 1) / k + 1;

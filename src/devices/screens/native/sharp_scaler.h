@@ -1,6 +1,7 @@
 // Sharp scaling of a picture to any size: nearest neighbour to the largest whole
 // multiple that fits, then linear to the size asked for, so only the edges between
-// source pixels are blended, over at most one output pixel.
+// source pixels are blended, over at most one output pixel. Or, set linear, linear from
+// the source itself (the smooth picture).
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,9 @@ struct PixelArea {
 
 class SharpScaler {
  public:
+  SharpScaler() = default;
+  explicit SharpScaler(bool linear) : linear_(linear) {}
+
   // Writes picture scaled to width x height into out, pitch pixels from row to row.
   void scale(const Picture& picture, int width, int height, std::uint32_t* out, int pitch) {
     scale(picture, width, height, out, pitch, PixelArea{0, 0, width, height});
@@ -39,7 +43,9 @@ class SharpScaler {
     int at, first;
     std::uint32_t weight;
   };
-  static void taps(int sourceSize, int outputSize, std::vector<Tap>& into);
+  static void taps(int sourceSize, int outputSize, bool linear, std::vector<Tap>& into);
+  // Whether each output pixel across copies one source pixel, k times each.
+  bool repeatsAcross() const { return !linear_ && width_ % sourceWidth_ == 0; }
   // The output pixels along one axis that read source pixels from to before.
   static void reachAlong(const std::vector<Tap>& taps, int from, int before, int& start, int& end);
   void plan(const Picture& picture, int width, int height);
@@ -49,6 +55,7 @@ class SharpScaler {
   std::vector<int> runs_;                // how many columns start from each source pixel
   std::vector<Edge> edges_;              // the columns with a weight
   std::vector<std::int16_t> edgeLanes_;  // their weights as scaleRow's vector lanes
+  bool linear_ = false;
   int sourceWidth_ = 0, sourceHeight_ = 0, width_ = 0, height_ = 0;
   std::vector<std::uint32_t> upper_, lower_;  // source rows scaled across
   std::vector<std::uint32_t> narrow_;         // two source rows blended, before scaling across

@@ -166,20 +166,28 @@ bool WindowDrawing::drawableSize(int& width, int& height) {
   return true;
 }
 
-void WindowDrawing::draw(const Picture& picture, const Picture& before, const SDL_Rect& target,
+void WindowDrawing::draw(const Picture& picture, const Picture& before, const PictureLayout& layout,
                          bool newPicture, bool exposed) {
   if (window_ == nullptr) return;
+  const SDL_Rect target{layout.x, layout.y, layout.width, layout.height};
+  // A change of scaling changes every pixel: the picture is drawn whole.
+  if (layout.scaling != lastScaling_) exposed = true;
+  lastScaling_ = layout.scaling;
   if (renderer_ != nullptr) {
-    drawOnGpu(picture, target, newPicture);
+    drawOnGpu(picture, target, layout.scaling, newPicture);
   } else {
-    drawOnSurface(picture, before, target, newPicture, exposed);
+    drawOnSurface(picture, before, target, layout.scaling == Scaling::linear ? smooth_ : scaler_,
+                  newPicture, exposed);
   }
 }
 
-// The picture goes up as it is; the GPU repeats each pixel into a texture of the largest
-// whole multiple that fits the target, and stretches that linearly to the target, so only
-// the edges between source pixels are blended, over at most one window pixel.
-void WindowDrawing::drawOnGpu(const Picture& picture, const SDL_Rect& target, bool newPicture) {
+// The picture goes up as it is. Sharp: the GPU repeats each pixel into a texture of the
+// largest whole multiple that fits the target, and stretches that linearly to the target,
+// so only the edges between source pixels are blended, over at most one window pixel.
+// Blocks: the target is a whole multiple, filled by nearest sampling. Linear: stretched
+// linearly from the picture itself.
+void WindowDrawing::drawOnGpu(const Picture& picture, const SDL_Rect& target, Scaling scaling,
+                              bool newPicture) {
   SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
   SDL_RenderClear(renderer_);
   if (picture.pixels.empty() || target.w <= 0 || target.h <= 0) {
@@ -194,9 +202,14 @@ void WindowDrawing::drawOnGpu(const Picture& picture, const SDL_Rect& target, bo
     sourceHeight_ = picture.height;
     sourceFilled_ = false;
   }
+  if (source_ != nullptr) {
+    SDL_SetTextureScaleMode(
+        source_, scaling == Scaling::linear ? SDL_ScaleModeLinear : SDL_ScaleModeNearest);
+  }
   const int width = std::max(1, target.w / picture.width) * picture.width;
   const int height = std::max(1, target.h / picture.height) * picture.height;
-  if (sharp_ == nullptr || sharpWidth_ != width || sharpHeight_ != height) {
+  if (scaling == Scaling::sharp &&
+      (sharp_ == nullptr || sharpWidth_ != width || sharpHeight_ != height)) {
     if (sharp_ != nullptr) SDL_DestroyTexture(sharp_);
     sharp_ = makeTexture(renderer_, SDL_TEXTUREACCESS_TARGET, width, height, SDL_ScaleModeLinear);
     sharpWidth_ = width;
@@ -210,12 +223,14 @@ void WindowDrawing::drawOnGpu(const Picture& picture, const SDL_Rect& target, bo
     sourceFilled_ = SDL_UpdateTexture(source_, nullptr, picture.pixels.data(),
                                       picture.width * static_cast<int>(sizeof(std::uint32_t))) == 0;
   }
-  if (sharp_ != nullptr && SDL_SetRenderTarget(renderer_, sharp_) == 0) {
+  if (scaling == Scaling::sharp && sharp_ != nullptr &&
+      SDL_SetRenderTarget(renderer_, sharp_) == 0) {
     SDL_RenderCopy(renderer_, source_, nullptr, nullptr);
     SDL_SetRenderTarget(renderer_, nullptr);
     SDL_RenderCopy(renderer_, sharp_, nullptr, &target);
   } else {
-    SDL_RenderCopy(renderer_, source_, nullptr, &target);  // no target textures: only nearest
+    // Blocks and linear straight from the picture; sharp with no target textures: nearest.
+    SDL_RenderCopy(renderer_, source_, nullptr, &target);
   }
   SDL_RenderPresent(renderer_);
 }
@@ -223,7 +238,8 @@ void WindowDrawing::drawOnGpu(const Picture& picture, const SDL_Rect& target, bo
 // The picture is scaled straight into the window's buffer, and only what changed since
 // the last one goes to the window system; the bars are filled when the window is drawn whole.
 void WindowDrawing::drawOnSurface(const Picture& picture, const Picture& before,
-                                  const SDL_Rect& target, bool newPicture, bool exposed) {
+                                  const SDL_Rect& target, SharpScaler& scaler, bool newPicture,
+                                  bool exposed) {
   SDL_Surface* surface = SDL_GetWindowSurface(window_);
   if (surface == nullptr) return;
   const bool whole = exposed || surface->w != surfaceWidth_ || surface->h != surfaceHeight_;
@@ -233,7 +249,7 @@ void WindowDrawing::drawOnSurface(const Picture& picture, const Picture& before,
   PixelArea area;
   if (!picture.pixels.empty() && target.w > 0 && target.h > 0 && (newPicture || whole)) {
     area = whole ? PixelArea{0, 0, target.w, target.h}
-                 : scaler_.reach(picture, target.w, target.h, changedArea(before, picture));
+                 : scaler.reach(picture, target.w, target.h, changedArea(before, picture));
   }
   if (!area.empty()) {
     if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) {
@@ -244,12 +260,12 @@ void WindowDrawing::drawOnSurface(const Picture& picture, const Picture& before,
                    static_cast<std::ptrdiff_t>(target.y) * surface->pitch +
                    static_cast<std::ptrdiff_t>(target.x) * surface->format->BytesPerPixel;
     if (surface->format->format == SDL_PIXELFORMAT_RGB888 && surface->pitch % 4 == 0) {
-      scaler_.scale(picture, target.w, target.h, reinterpret_cast<std::uint32_t*>(corner),
-                    surface->pitch / 4, area);
+      scaler.scale(picture, target.w, target.h, reinterpret_cast<std::uint32_t*>(corner),
+                   surface->pitch / 4, area);
     } else {
       // Scaled whole into the staging rows, and the changed part converted from there.
       staging_.resize(static_cast<std::size_t>(target.w) * static_cast<std::size_t>(target.h));
-      scaler_.scale(picture, target.w, target.h, staging_.data(), target.w, area);
+      scaler.scale(picture, target.w, target.h, staging_.data(), target.w, area);
       const std::size_t first =
           static_cast<std::size_t>(area.top) * static_cast<std::size_t>(target.w) +
           static_cast<std::size_t>(area.left);

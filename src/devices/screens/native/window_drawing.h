@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include "devices/screens/native/picture_layout.h"
 #include "devices/screens/native/sharp_scaler.h"
 #include "devices/screens/video_screen.h"
 
@@ -28,21 +29,21 @@ class WindowDrawing {
 
   // The drawable area, in pixels; false while there is none.
   bool drawableSize(int& width, int& height);
-  // Shows picture (black while it is empty) sharp-scaled into target, a rectangle of the
-  // drawable area, black around it. newPicture: it changed since the last call, which
+  // Shows picture (black while it is empty) scaled as layout says into its rectangle of
+  // the drawable area, black around it. newPicture: it changed since the last call, which
   // showed before; exposed: all of the window needs drawing again (new size, uncovered,
   // back from full screen).
-  void draw(const Picture& picture, const Picture& before, const SDL_Rect& target, bool newPicture,
-            bool exposed);
+  void draw(const Picture& picture, const Picture& before, const PictureLayout& layout,
+            bool newPicture, bool exposed);
   // A picture was not drawn: the next one is drawn whole.
   void forgetPicture() { surfaceWidth_ = surfaceHeight_ = 0; }
   // The renderer lost its textures (SDL_RENDER_DEVICE_RESET): they are made again.
   void forgetTextures();
 
  private:
-  void drawOnGpu(const Picture& picture, const SDL_Rect& target, bool newPicture);
+  void drawOnGpu(const Picture& picture, const SDL_Rect& target, Scaling scaling, bool newPicture);
   void drawOnSurface(const Picture& picture, const Picture& before, const SDL_Rect& target,
-                     bool newPicture, bool exposed);
+                     SharpScaler& scaler, bool newPicture, bool exposed);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // null: the window surface
@@ -51,8 +52,10 @@ class WindowDrawing {
   SDL_Texture* sharp_ = nullptr;
   int sourceWidth_ = 0, sourceHeight_ = 0, sharpWidth_ = 0, sharpHeight_ = 0;
   bool sourceFilled_ = false;
-  // The surface path.
+  // The surface path: sharp (and whole-number blocks, a whole multiple), and smooth.
   SharpScaler scaler_;
+  SharpScaler smooth_{true};
+  Scaling lastScaling_ = Scaling::sharp;
   std::vector<std::uint32_t> staging_;        // for a surface whose pixels are not 0x00RRGGBB
   int surfaceWidth_ = 0, surfaceHeight_ = 0;  // as last drawn, 0 before the first time
 };

@@ -79,7 +79,7 @@ class WebScreen final : public VideoScreen {
 };
 }  // namespace
 
-std::unique_ptr<VideoScreen> makeScreen(ScreenChoice, const std::string&) {
+std::unique_ptr<VideoScreen> makeScreen(ScreenChoice, const ScreenSettings&) {
   return std::make_unique<WebScreen>();
 }
 

@@ -1,5 +1,6 @@
-// What the window shows, read back from a virtual X display: the sharp-scaled picture at
-// 4:3 with black bars, drawn on the CPU into the window surface or by an OpenGL renderer.
+// What the window shows, read back from a virtual X display: the picture laid out by its
+// mode (sharp at 4:3, or whole-number pixel blocks) with black bars, drawn on the CPU into
+// the window surface or by an OpenGL renderer.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -9,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "devices/screens/native/picture_layout.h"
 #include "devices/screens/native/sharp_scaler.h"
 #include "display/vesa.h"
 #include "machine/adapter/scan_out.h"
@@ -55,8 +57,7 @@ Window programWindow(Display* display) {
   return found;
 }
 
-// How the window's pixels differ from the picture sharp-scaled into its 4:3 middle with
-// black around it.
+// How the window's pixels differ from the picture scaled into its place with black around it.
 struct Difference {
   int width = 0, height = 0;
   long barPixels = 0, wrongBarPixels = 0;  // not black
@@ -64,7 +65,7 @@ struct Difference {
   int largest = 0;                         // the largest channel difference in the picture
 };
 
-Difference compare(Display* display, Window window, const Picture& picture) {
+Difference compare(Display* display, Window window, const Picture& picture, PictureMode mode) {
   Difference d;
   XWindowAttributes a;
   if (XGetWindowAttributes(display, window, &a) == 0) return d;
@@ -73,14 +74,11 @@ Difference compare(Display* display, Window window, const Picture& picture) {
   XImage* image = XGetImage(display, window, 0, 0, static_cast<unsigned>(a.width),
                             static_cast<unsigned>(a.height), AllPlanes, ZPixmap);
   if (image == nullptr) return d;
-  int w = a.width, h = w * 3 / 4;  // the 4:3 rectangle, as the window lays it out
-  if (h > a.height) {
-    h = a.height;
-    w = h * 4 / 3;
-  }
-  const int left = (a.width - w) / 2, top = (a.height - h) / 2;
+  const PictureLayout layout =
+      pictureLayout(mode, a.width, a.height, picture.width, picture.height);
+  const int w = layout.width, h = layout.height, left = layout.x, top = layout.y;
   std::vector<std::uint32_t> expected(static_cast<std::size_t>(w * h));
-  SharpScaler().scale(picture, w, h, expected.data(), w);
+  SharpScaler(layout.scaling == Scaling::linear).scale(picture, w, h, expected.data(), w);
   for (int y = 0; y < a.height; ++y) {
     for (int x = 0; x < a.width; ++x) {
       const auto got = static_cast<std::uint32_t>(XGetPixel(image, x, y)) & 0xFFFFFF;
@@ -118,7 +116,9 @@ constexpr bool addressSanitizer = false;
 struct Drawing {
   const char* name;
   const char* renderer;  // SDL_RENDER_DRIVER, or null
-  bool exact;            // the CPU's sharp scaler, pixel for pixel
+  bool exact;            // the CPU's scaler, pixel for pixel
+  PictureMode mode;
+  const char* expected;  // the three steps' lines
 };
 
 void PrintTo(const Drawing& drawing, std::ostream* out) { *out << drawing.name; }
@@ -127,6 +127,7 @@ class WindowDrawingTest : public testing::TestWithParam<Drawing> {};
 
 // The window at its start size; then a few pixels change (only what they reach is drawn
 // again on the CPU); then the window is made wider than 4:3: bars appear left and right.
+// (In pixel mode the picture is whole-number blocks in place of sharp 4:3.)
 TEST_P(WindowDrawingTest, ShowsThePictureSharpAt43WithBlackBars) {
   const VirtualDisplay screen;
   if (!screen.available()) GTEST_SKIP() << screen.why();
@@ -140,6 +141,7 @@ TEST_P(WindowDrawingTest, ShowsThePictureSharpAt43WithBlackBars) {
     if (drawing.renderer != nullptr) setenv("SDL_RENDER_DRIVER", drawing.renderer, 1);
     MachineSettings settings = headlessSettings();
     settings.screen = ScreenChoice::window;
+    settings.picture = drawing.mode;
     freshDisplay(settings);
     setMode320x200x64k();
     for (int page = 0; page < 3; ++page) {
@@ -163,7 +165,7 @@ TEST_P(WindowDrawingTest, ShowsThePictureSharpAt43WithBlackBars) {
           continue;
         }
         if (window == 0) continue;
-        d = compare(display, window, picture);
+        d = compare(display, window, picture, drawing.mode);
         const bool settled = width == 0 || d.width == width;
         if (settled && d.wrongBarPixels == 0 && d.farPixels == 0 &&
             (!drawing.exact || d.largest == 0) && d.picturePixels > 0) {
@@ -188,17 +190,29 @@ TEST_P(WindowDrawingTest, ShowsThePictureSharpAt43WithBlackBars) {
     biosSetVideoMode(3);
   });
   EXPECT_EQ(run.status, 0) << run.err;
-  EXPECT_EQ(run.out,
-            "960x720 bars 0/0, picture 0 far of 691200, largest 0\n"
-            "960x720 bars 0/0, picture 0 far of 691200, largest 0\n"
-            "1000x600 bars 0/120000, picture 0 far of 480000, largest 0\n")
-      << drawing.name;
+  EXPECT_EQ(run.out, drawing.expected) << drawing.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Ways, WindowDrawingTest,
-                         testing::Values(Drawing{"the CPU into the window surface", nullptr, true},
-                                         Drawing{"an OpenGL renderer", "opengl", false}),
-                         [](const testing::TestParamInfo<Drawing>& info) {
-                           return std::string(info.param.exact ? "Cpu" : "OpenGl");
-                         });
+constexpr const char* sharpSteps =
+    "960x720 bars 0/0, picture 0 far of 691200, largest 0\n"
+    "960x720 bars 0/0, picture 0 far of 691200, largest 0\n"
+    "1000x600 bars 0/120000, picture 0 far of 480000, largest 0\n";
+// 3x3 blocks at both sizes (no block within 0.05 of 1.2 fits 600 or 720 lines).
+constexpr const char* pixelSteps =
+    "960x720 bars 0/115200, picture 0 far of 576000, largest 0\n"
+    "960x720 bars 0/115200, picture 0 far of 576000, largest 0\n"
+    "1000x600 bars 0/24000, picture 0 far of 576000, largest 0\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, WindowDrawingTest,
+    testing::Values(
+        Drawing{"the CPU into the window surface", nullptr, true, PictureMode::sharp, sharpSteps},
+        Drawing{"an OpenGL renderer", "opengl", false, PictureMode::sharp, sharpSteps},
+        Drawing{"pixel blocks on the CPU", nullptr, true, PictureMode::pixel, pixelSteps},
+        Drawing{"pixel blocks by OpenGL", "opengl", true, PictureMode::pixel, pixelSteps}),
+    [](const testing::TestParamInfo<Drawing>& info) {
+      const bool gpu = info.param.renderer != nullptr;
+      return std::string(info.param.mode == PictureMode::pixel ? "Pixel" : "") +
+             (gpu ? "OpenGl" : "Cpu");
+    });
 }  // namespace
