@@ -12,15 +12,15 @@
 #include "app/positions.h"
 #include "app/record_keys.h"
 #include "app/scene.h"
-#include "display/back_buffer.h"
 #include "display/vesa.h"
 #include "effects/blend_tables.h"
 #include "effects/bump_maps.h"
 #include "effects/flare.h"
 #include "effects/light_texture.h"
 #include "geometry/rotation.h"
-#include "platform/console.h"
-#include "platform/screen.h"
+#include "machine/console.h"
+#include "machine/screen.h"
+#include "state/back_buffer.h"
 
 void clearDrawPage() {
   backBuffer = reinterpret_cast<RGB565*>(pageRing.drawPage);

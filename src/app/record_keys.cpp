@@ -19,7 +19,7 @@
 #include "base/file_writes.h"
 #include "base/folder_lock.h"
 #include "effects/bump_maps.h"
-#include "platform/console.h"
+#include "machine/console.h"
 
 namespace {
 constexpr int escapeCode = 0x1B;

@@ -16,9 +16,9 @@
 #include "app/scene.h"
 #include "app/spline_reader.h"
 #include "app/spline_stream.h"
+#include "devices/keyboard/stdin_keys.h"
 #include "effects/bump_maps.h"
-#include "platform/console.h"
-#include "platform/keyboard/stdin_keys.h"
+#include "machine/console.h"
 #include "support/run_program.h"
 
 namespace {
