@@ -5,7 +5,7 @@
 
 #include "app/camera_path.h"
 #include "app/frame_loop.h"
-#include "app/open_spline_stream.h"
+#include "app/open_standard_streams.h"
 #include "app/record_keys.h"
 #include "app/scene.h"
 #include "app/spline_stream.h"
@@ -17,6 +17,8 @@ int main(int argc, char** argv) {
     std::fwrite(usage.data(), 1, usage.size(), stdout);
     return 0;
   }
+  // The first file the run opens; asking for the usage leaves the folder alone.
+  openSplineStream();
   const bool recording = argc > 1;
   if (recording) beginRecording();  // a run that may not record ends here, changing nothing
   initScene();

@@ -64,7 +64,7 @@ TEST(CaptureErrors, ANameThatCannotBeWrittenEndsTheRunBeforeAnyFrame) {
     const char* what;
     std::function<std::string(const fs::path&)> prepare;  // makes the case, gives the name
     std::string written;                                  // "cannot write " what
-    std::string message;                                  // after "NAME: "
+    std::string message;  // after "NAME: ", with @ for the test's folder
     bool asUser = false;
   };
   const Case cases[] = {
@@ -72,20 +72,32 @@ TEST(CaptureErrors, ANameThatCannotBeWrittenEndsTheRunBeforeAnyFrame) {
        "unknown ending \".avi\"" + endings},
       {"a video in a missing folder",
        [](const fs::path& b) { return (b / "missing/demo.mp4").string(); }, video,
-       "No such file or directory" + endings},
+       "the folder @/missing does not exist"},
       {"a video under a file",
        [](const fs::path& b) {
          std::FILE* file = std::fopen((b / "plain").c_str(), "w");
          std::fclose(file);
          return (b / "plain/demo.mkv").string();
        },
-       video, "Not a directory" + endings},
+       video, "@/plain is not a folder"},
       {"a video name held by a folder",
        [](const fs::path& b) {
          fs::create_directory(b / "old.webm");
          return (b / "old.webm").string();
        },
-       video, "Is a directory" + endings},
+       video, "a folder has that name"},
+      {"a folder at the video's temporary name",
+       [](const fs::path& b) {
+         fs::create_directory(b / "x.mkv.part");
+         return (b / "x.mkv").string();
+       },
+       video, "@/x.mkv.part, where the video is written before it is complete, is a folder"},
+      {"a FIFO at the video's name",
+       [](const fs::path& b) {
+         mkfifo((b / "pipe.mp4").c_str(), 0644);
+         return (b / "pipe.mp4").string();
+       },
+       video, "@/pipe.mp4 is not a regular file"},
       {"a video in a folder the user may not write",
        [](const fs::path& b) {
          fs::create_directory(b / "closed");
@@ -93,7 +105,10 @@ TEST(CaptureErrors, ANameThatCannotBeWrittenEndsTheRunBeforeAnyFrame) {
                                            fs::perms::others_read | fs::perms::others_exec);
          return (b / "closed/demo.mp4").string();
        },
-       video, "Permission denied" + endings, true},
+       video, "the folder @/closed cannot be written: Permission denied", true},
+      {"a video name too long for the folder",
+       [](const fs::path& b) { return (b / (std::string(252, 'v') + ".mkv")).string(); }, video,
+       "File name too long"},
       {"a folder name too long to check",
        [](const fs::path& b) { return (b / std::string(300, 'f')).string(); }, frames,
        "File name too long"},
@@ -108,6 +123,14 @@ TEST(CaptureErrors, ANameThatCannotBeWrittenEndsTheRunBeforeAnyFrame) {
          fs::create_directory(b / "locked");
          fs::permissions(b / "locked", fs::perms::none);
          return (b / "locked/frames").string();
+       },
+       frames, "Permission denied", true},
+      {"a missing folder under one the user may not write",
+       [](const fs::path& b) {
+         fs::create_directory(b / "closed");
+         fs::permissions(b / "closed", fs::perms::owner_read | fs::perms::owner_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
+         return (b / "closed/new/frames").string();
        },
        frames, "Permission denied", true},
   };
@@ -132,8 +155,11 @@ TEST(CaptureErrors, ANameThatCannotBeWrittenEndsTheRunBeforeAnyFrame) {
     }
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
+    std::string message = c.message;
+    for (std::size_t at; (at = message.find('@')) != std::string::npos;)
+      message.replace(at, 1, folder.path().string());
     EXPECT_EQ(result.err, "DOS MEM: 9f00:0000\nquorvane: cannot write " + c.written + name + ": " +
-                              c.message + "\n");
+                              message + "\n");
     EXPECT_EQ(everyPath(folder.path()), before);
   }
 }
