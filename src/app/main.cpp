@@ -29,6 +29,7 @@ int main(int argc, char** argv) {
     played = runPlayMode();
   }
   shutdownScene();
+  if (recording) noteDroppedKeys();
   if (!played) {
     // After text mode is back, so the line stays on the console.
     std::cerr << "quorvane: nothing to play in " << splineFilePath << ": " << unplayablePathReason()

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -45,9 +46,9 @@ std::string nothingToPlay(const std::string& why) {
 std::string keptAs(const std::string& name) {
   return "quorvane: data/quorvane.spl.rec, left by an earlier run, is kept as " + name + "\n";
 }
-std::string savingFailed(const std::string& at, const std::string& why) {
-  return "quorvane: error saving " + at + ": " + why +
-         "; the keys are kept in data/quorvane.spl.rec\n";
+std::string savingFailed(const std::string& at, const std::string& why, int count = 5) {
+  return "quorvane: error saving " + at + ": " + why + "; the " + std::to_string(count) +
+         " keys are kept in data/quorvane.spl.rec\n";
 }
 
 // A record run of the real executable in folder, started in the background, that holds
@@ -116,6 +117,8 @@ struct HostileCase {
   std::vector<int> closedDescriptors = {};
   bool anotherRunRecording = false;
   const char* display = "none";
+  // The largest file the program may write, in bytes (a disk that fills), or -1.
+  long long fileBytes = -1;
 };
 
 void makeFifo(const TemporaryFolder& folder, const char* name) {
@@ -148,6 +151,12 @@ RunResult runCase(const HostileCase& c, const TemporaryFolder& folder) {
         if (chdir(dir.c_str()) != 0) _exit(126);
         if (asUser && !becomeUnprivileged()) _exit(125);
         for (int fd : c.closedDescriptors) close(fd);
+        if (c.fileBytes >= 0) {
+          // Past the limit a write fails with EFBIG, as on a full disk, and no signal comes.
+          const rlimit limit{static_cast<rlim_t>(c.fileBytes), static_cast<rlim_t>(c.fileBytes)};
+          if (setrlimit(RLIMIT_FSIZE, &limit) != 0) _exit(124);
+          signal(SIGXFSZ, SIG_IGN);
+        }
         char* args[] = {const_cast<char*>(program.c_str()), const_cast<char*>("record"), nullptr};
         if (!c.record) args[1] = nullptr;
         execve(program.c_str(), args, env.data());
@@ -224,7 +233,7 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        "   \x1b",
        "",
        "quorvane: 3 keys recorded where a path needs 5: data/quorvane.spl is left as it was, and "
-       "the keys are kept in data/quorvane.spl.rec\n",
+       "the 3 keys are kept in data/quorvane.spl.rec\n",
        1,
        {{"data/quorvane.spl.rec", file("  3\n" + keys(3))}}},
       {"record: the end of standard input ends it as Escape does",
@@ -312,6 +321,59 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        savingFailed("data/quorvane.spl.new", "File exists"),
        1,
        {{"data/quorvane.spl.rec", file("  5\n" + keys(5))}}},
+      {"record: 10,000 spaces keep 200 keys, and one line counts the rest",
+       nullptr,
+       true,
+       std::string(10000, ' ') + "\x1b",
+       "",
+       "quorvane: 9800 more keys were not kept: a path holds at most 200 keys\n",
+       0,
+       {{"data/quorvane.spl", file("200\n" + keys(200))}}},
+
+      // Record mode on a disk that is full, or fills.
+      {"record: a disk too full for the side file refuses at the start",
+       nullptr,
+       true,
+       fiveKeys + "\x1b",
+       "",
+       "quorvane: cannot record in data/: data/quorvane.spl.rec cannot be made: File too large; "
+       "this run changes nothing\n",
+       1,
+       {},
+       false,
+       {},
+       false,
+       "none",
+       0},
+      {"record: a disk that fills midway prints the keys, and says how many the side file holds",
+       nullptr,
+       true,
+       fiveKeys + "\x1b",
+       "5\n" + keys(5),
+       "quorvane: error saving data/quorvane.spl.new: File too large; the 5 keys are on "
+       "standard output above, as a spline file (data/quorvane.spl.rec holds the first 3)\n",
+       1,
+       {{"data/quorvane.spl.rec", file("  3\n" + keys(3) + "0,-")}},
+       false,
+       {},
+       false,
+       "none",
+       70},
+      {"record: too few keys for a path, on a disk that filled, are printed",
+       nullptr,
+       true,
+       "   \x1b",
+       "3\n" + keys(3),
+       "quorvane: 3 keys recorded where a path needs 5: data/quorvane.spl is left as it was, and "
+       "the 3 keys are on standard output above, as a spline file (data/quorvane.spl.rec holds "
+       "the first 1)\n",
+       1,
+       {{"data/quorvane.spl.rec", file("  1\n" + keys(1) + "0,-2,-2")}},
+       false,
+       {},
+       false,
+       "none",
+       32},
       {"record: a replaced path keeps its bits",
        [](const TemporaryFolder& f) {
          ASSERT_EQ(chmod((f / "data/quorvane.spl").c_str(), 0600), 0);
@@ -345,12 +407,13 @@ TEST(HostileUsers, AsAnUnprivilegedUser) {
        0,
        {},
        true},
-      {"record: a folder the user may not write names the replacement",
+      {"record: a folder the user may not write refuses at the start",
        [](const TemporaryFolder& f) { ASSERT_EQ(chmod((f / "data").c_str(), 0555), 0); },
        true,
        fiveKeys + "\x1b",
        "",
-       "quorvane: error saving data/quorvane.spl.new: Permission denied\n",
+       "quorvane: cannot record in data/: data/quorvane.spl.rec cannot be made: Permission "
+       "denied; this run changes nothing\n",
        1,
        {},
        true},
