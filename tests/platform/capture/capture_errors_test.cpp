@@ -166,15 +166,21 @@ TEST(CaptureErrors, ANameThatCannotBeWrittenEndsTheRunBeforeAnyFrame) {
 
 // Standard error on a terminal: the headless capture keeps one line up to date and ends
 // it with the last count: of the path's frames in play mode, on its own in record mode.
+// In a narrow terminal each state fits in a line (one that wrapped would leave a line
+// behind at every redraw): the rate goes first, then the time.
 TEST(CaptureProgress, AHeadlessCaptureOnATerminalKeepsOneLineUpToDate) {
   struct Case {
     const char* capture;
-    const char* keys;  // null: play mode
-    const char* last;  // how the last state begins
+    const char* keys;        // null: play mode
+    unsigned short columns;  // of the terminal; 0: unknown
+    const char* last;        // how the last state begins
+    bool rateShown;
   };
-  for (const Case& c : {Case{"frames", nullptr, "\rquorvane: 26 of 26 frames, "},
-                        Case{"demo.mkv", "ddww\x1b", "\rquorvane: 4 frames, "}}) {
-    SCOPED_TRACE(c.capture);
+  for (const Case& c : {Case{"frames", nullptr, 0, "\rquorvane: 26 of 26 frames, ", true},
+                        Case{"demo.mkv", "ddww\x1b", 0, "\rquorvane: 4 frames, ", true},
+                        Case{"frames", nullptr, 40, "\rquorvane: 26 of 26 frames, ", false},
+                        Case{"demo.mkv", "ddww\x1b", 12, "\rquorvane: ", false}}) {
+    SCOPED_TRACE(std::string(c.capture) + " at " + std::to_string(c.columns) + " columns");
     const TemporaryFolder folder;
     if (!copyShippedDataSet(folder.path())) GTEST_SKIP() << "no data set in " QUORVANE_DATA_DIR;
     std::string spline = "5\n";
@@ -182,7 +188,10 @@ TEST(CaptureProgress, AHeadlessCaptureOnATerminalKeepsOneLineUpToDate) {
     folder.write("data/quorvane.spl", spline);
     folder.write("keys", c.keys != nullptr ? c.keys : "");
     int terminal = -1, screen = -1;
-    ASSERT_EQ(openpty(&terminal, &screen, nullptr, nullptr, nullptr), 0);
+    winsize size{};
+    size.ws_col = c.columns;
+    size.ws_row = c.columns == 0 ? 0 : 24;
+    ASSERT_EQ(openpty(&terminal, &screen, nullptr, nullptr, &size), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -212,9 +221,16 @@ TEST(CaptureProgress, AHeadlessCaptureOnATerminalKeepsOneLineUpToDate) {
     const std::size_t last = shown.rfind("\rquorvane: ");
     ASSERT_NE(last, std::string::npos) << shown;
     EXPECT_EQ(shown.compare(last, std::strlen(c.last), c.last), 0) << shown;
-    EXPECT_NE(shown.find(" frames/s, ", last), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(" frames/s, ", last) != std::string::npos, c.rateShown) << shown;
     // The line discipline turns the line's end into CR LF.
-    EXPECT_EQ(shown.substr(shown.size() - 7), " s\x1b[K\r\n") << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 5), "\x1b[K\r\n") << shown;
+    if (c.columns == 0) continue;
+    for (std::size_t at = shown.find("\rquorvane: "); at != std::string::npos;
+         at = shown.find("\rquorvane: ", at + 1)) {
+      const std::size_t end = shown.find("\x1b[K", at);
+      ASSERT_NE(end, std::string::npos) << shown;
+      EXPECT_LT(end - at - 1, c.columns) << shown.substr(at, end - at);
+    }
   }
 }
 }  // namespace
