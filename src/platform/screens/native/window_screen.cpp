@@ -7,7 +7,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "platform/keyboard/native/window_keys.h"
 #include "platform/screens/native/letterbox.h"
 #include "platform/screens/native/window_drawing.h"
+#include "platform/screens/native/window_presenter.h"
 #include "platform/screens/video_screen.h"
 
 namespace {
@@ -30,7 +30,7 @@ SDL_Rect pictureRect(int width, int height) {
   return SDL_Rect{box.x, box.y, box.width, box.height};
 }
 
-class WindowScreen final : public VideoScreen {
+class WindowScreen final : public VideoScreen, private PresenterWindow {
  public:
   explicit WindowScreen(std::string injectedKeys) : injectedText_(std::move(injectedKeys)) {}
   ~WindowScreen() override { close(); }
@@ -49,7 +49,6 @@ class WindowScreen final : public VideoScreen {
     nextInjected_ = 0;
     picturesShown_ = 0;
     started_ = Started::pending;
-    quit_ = false;
     thread_ = std::thread([this] { run(); });
     std::unique_lock lock(mutex_);
     ready_.wait(lock, [this] { return started_ != Started::pending; });
@@ -62,24 +61,13 @@ class WindowScreen final : public VideoScreen {
 
   void close() override {
     if (!thread_.joinable()) return;
-    {
-      std::lock_guard lock(mutex_);
-      quit_ = true;
-      wake();
-    }
+    presenter_.quit();
     thread_.join();
   }
 
   void show(const Picture& picture) override {
     if (!thread_.joinable()) return;
-    {
-      std::lock_guard lock(mutex_);
-      mailbox_.width = picture.width;
-      mailbox_.height = picture.height;
-      mailbox_.pixels.assign(picture.pixels.begin(), picture.pixels.end());
-      newPicture_ = true;
-      wake();
-    }
+    presenter_.post(picture);
     ++picturesShown_;
     while (nextInjected_ < injected_.size() &&
            static_cast<std::uint64_t>(injected_[nextInjected_].afterPictures) <= picturesShown_) {
@@ -89,12 +77,7 @@ class WindowScreen final : public VideoScreen {
     }
   }
 
-  void setTitle(const std::string& title) override {
-    std::lock_guard lock(mutex_);
-    title_ = title;
-    titleChanged_ = true;
-    if (thread_.joinable()) wake();
-  }
+  void setTitle(const std::string& title) override { presenter_.setTitle(title); }
 
   bool pacesRetraces() const override { return true; }
   bool wantsPictures() const override { return true; }
@@ -103,13 +86,45 @@ class WindowScreen final : public VideoScreen {
  private:
   enum class Started { pending, ok, failed };
 
-  // Called with mutex_ held, once the thread has started SDL.
-  void wake() {
-    if (started_ != Started::ok) return;
-    if (waitingForPictures_) {
-      arrived_.notify_one();
+  // PresenterWindow: the SDL side of the presenter.
+  void waitForEvent(int milliseconds) override { SDL_WaitEventTimeout(nullptr, milliseconds); }
+
+  bool handleEvents(const Picture& shown) override {
+    bool exposed = false;
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) exposed = handle(event, shown) || exposed;
+    return exposed;
+  }
+
+  // A notice holds the title for a while; the program's title comes back after it.
+  void showTitle(const std::string& title, bool changed) override {
+    if (changed) {
+      title_ = title;
+      titleWaiting_ = true;
+    }
+    if (noticeUntil_ != 0 && SDL_GetTicks64() >= noticeUntil_) {
+      noticeUntil_ = 0;
+      titleWaiting_ = true;
+    }
+    if (titleWaiting_ && noticeUntil_ == 0) {
+      SDL_SetWindowTitle(window_, title_.c_str());
+      titleWaiting_ = false;
+    }
+  }
+
+  // The picture at 4:3 in the middle of the window, black bars beside or above and below.
+  void present(const Picture& shown, const Picture& before, bool newPicture,
+               bool exposed) override {
+    int outputWidth = 0, outputHeight = 0;
+    if (!drawing_.drawableSize(outputWidth, outputHeight) || outputWidth <= 0 ||
+        outputHeight <= 0) {
+      drawing_.forgetPicture();
       return;
     }
+    drawing_.draw(shown, before, pictureRect(outputWidth, outputHeight), newPicture, exposed);
+  }
+
+  void wake() override {
     SDL_Event event;
     SDL_zero(event);
     event.type = wakeEvent_;
@@ -154,56 +169,17 @@ class WindowScreen final : public VideoScreen {
       return;
     }
     wakeEvent_ = SDL_RegisterEvents(1);
+    presenter_.start(*this);
     reportStart(Started::ok);
-    bool exposed = true, newPicture = false, picturesComing = false;
-    for (;;) {
-      SDL_Event event;
-      if (picturesComing) {
-        // While pictures come, each one wakes this thread without a trip through the
-        // window system (an event pushed to SDL's waiting thread is one), and the window
-        // system's events are read between them without waiting.
-        std::unique_lock lock(mutex_);
-        waitingForPictures_ = true;
-        picturesComing = arrived_.wait_for(lock, std::chrono::milliseconds(50), [this] {
-          return newPicture_ || titleChanged_ || quit_;
-        });
-        waitingForPictures_ = false;
-      } else if (SDL_WaitEventTimeout(&event, 100) != 0) {
-        exposed = handle(event) || exposed;
-      }
-      while (SDL_PollEvent(&event) != 0) exposed = handle(event) || exposed;
-      {
-        std::lock_guard lock(mutex_);
-        if (quit_) break;
-        if (newPicture_) {
-          // The picture on screen becomes the one before; the oldest goes back to be filled.
-          std::swap(before_, shown_);
-          std::swap(shown_, mailbox_);
-          newPicture_ = false;
-          newPicture = true;
-          picturesComing = true;
-        }
-        // A notice holds the title for a while; the program's title comes back after it.
-        if (noticeUntil_ != 0 && SDL_GetTicks64() >= noticeUntil_) {
-          noticeUntil_ = 0;
-          titleChanged_ = true;
-        }
-        if (titleChanged_ && noticeUntil_ == 0) {
-          SDL_SetWindowTitle(window_, title_.c_str());
-          titleChanged_ = false;
-        }
-      }
-      if (exposed || newPicture) present(newPicture, exposed);
-      exposed = newPicture = false;
-    }
+    presenter_.run();
     destroyWindow();
   }
 
   // F12: the page on screen into the current folder; a failure is said on standard
   // error and in the title for a few seconds.
-  void takeScreenshot() {
+  void takeScreenshot(const Picture& shown) {
     std::string name, why;
-    if (writeScreenshot(shown_, nextScreenshot_, name, why)) return;
+    if (writeScreenshot(shown, nextScreenshot_, name, why)) return;
     const std::string notice = "cannot write screenshot " + name + ": " + why;
     std::fprintf(stderr, "quorvane: %s\n", notice.c_str());
     SDL_SetWindowTitle(window_, ("quorvane - " + notice).c_str());
@@ -218,12 +194,7 @@ class WindowScreen final : public VideoScreen {
       width = 320 * k;
       height = 240 * k;
     }
-    std::string title;
-    {
-      std::lock_guard lock(mutex_);
-      title = title_;
-      titleChanged_ = false;
-    }
+    const std::string title = presenter_.title();
     // Hidden until it is drawn in: a renderer on OpenGL makes the window again.
     window_ = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width,
                                height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN);
@@ -242,7 +213,7 @@ class WindowScreen final : public VideoScreen {
   }
 
   // Returns whether the window needs drawing again.
-  bool handle(const SDL_Event& event) {
+  bool handle(const SDL_Event& event, const Picture& shown) {
     switch (event.type) {
       case SDL_QUIT:
         keys_.push("\x1b");  // closing the window acts as Escape
@@ -256,7 +227,7 @@ class WindowScreen final : public VideoScreen {
       case SDL_KEYDOWN: {
         const SDL_Keysym& key = event.key.keysym;
         if (key.scancode == SDL_SCANCODE_F12) {
-          if (!shown_.pixels.empty()) takeScreenshot();
+          if (!shown.pixels.empty()) takeScreenshot(shown);
           return false;
         }
         if (key.scancode == SDL_SCANCODE_RETURN && (key.mod & KMOD_ALT) != 0) {
@@ -279,42 +250,25 @@ class WindowScreen final : public VideoScreen {
     }
   }
 
-  // The picture at 4:3 in the middle of the window, black bars beside or above and below.
-  void present(bool newPicture, bool exposed) {
-    int outputWidth = 0, outputHeight = 0;
-    if (!drawing_.drawableSize(outputWidth, outputHeight) || outputWidth <= 0 ||
-        outputHeight <= 0) {
-      drawing_.forgetPicture();
-      return;
-    }
-    drawing_.draw(shown_, before_, pictureRect(outputWidth, outputHeight), newPicture, exposed);
-  }
-
   std::string injectedText_;
   std::vector<InjectedKey> injected_;
   std::size_t nextInjected_ = 0;
   std::uint64_t picturesShown_ = 0;  // the program's thread only
 
-  std::mutex mutex_;
+  std::mutex mutex_;  // the start's handshake
   std::condition_variable ready_;
   Started started_ = Started::pending;
   std::string startError_;
-  Uint32 wakeEvent_ = 0;
-  std::condition_variable arrived_;  // a picture, a title or the end, while pictures come
-  bool waitingForPictures_ = false;
-  bool quit_ = false;
-  Picture mailbox_;
-  bool newPicture_ = false;
-  std::string title_ = "quorvane";
-  bool titleChanged_ = false;
   std::thread thread_;
   KeyQueue keys_;
+  WindowPresenter presenter_;
 
   // The presenter thread only.
+  Uint32 wakeEvent_ = 0;
   SDL_Window* window_ = nullptr;
   WindowDrawing drawing_;
-  Picture shown_;
-  Picture before_;  // the picture shown before shown_
+  std::string title_;  // the program's, shown when no notice holds the title
+  bool titleWaiting_ = false;
   bool swallowText_ = false;
   int nextScreenshot_ = 0;
   Uint64 noticeUntil_ = 0;  // SDL ticks at which a notice in the title ends; 0: none
