@@ -187,9 +187,10 @@ void checkLooseChanges(const std::string& caseName, const fs::path& folder,
                        FolderSnapshot& after) {
   for (const auto& [path, entry] : changes) {
     if (entry == anything) {
-      const auto inside = [&](FolderSnapshot& snapshot) {
+      const std::string under = path + "/";
+      const auto inside = [&under](FolderSnapshot& snapshot) {
         for (auto it = snapshot.begin(); it != snapshot.end();)
-          it = it->first.rfind(path + "/", 0) == 0 ? snapshot.erase(it) : std::next(it);
+          it = it->first.rfind(under, 0) == 0 ? snapshot.erase(it) : std::next(it);
       };
       inside(expected);
       inside(after);
