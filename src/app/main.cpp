@@ -5,6 +5,7 @@
 
 #include "app/camera_path.h"
 #include "app/frame_loop.h"
+#include "app/frame_range.h"
 #include "app/open_standard_streams.h"
 #include "app/record_keys.h"
 #include "app/scene.h"
@@ -20,20 +21,25 @@ int main(int argc, char** argv) {
   // The first file the run opens; asking for the usage leaves the folder alone.
   openSplineStream();
   const bool recording = argc > 1;
+  const FrameRange frames = frameRangeFromEnvironment();  // a bad value ends the run here
   if (recording) beginRecording();  // a run that may not record ends here, changing nothing
   initScene();
-  bool played = true;
+  PlayOutcome outcome = PlayOutcome::played;
   if (recording) {
     runRecordMode();
   } else {
-    played = runPlayMode();
+    outcome = runPlayMode(frames);
   }
   shutdownScene();
+  // After text mode is back, so the line stays on the console.
   if (recording) noteDroppedKeys();
-  if (!played) {
-    // After text mode is back, so the line stays on the console.
+  if (outcome == PlayOutcome::nothingToPlay) {
     std::cerr << "quorvane: nothing to play in " << splineFilePath << ": " << unplayablePathReason()
               << std::endl;
+    return 1;
+  }
+  if (outcome == PlayOutcome::outsideRange) {
+    std::cerr << "quorvane: " << frameRangeProblem(frames, playFrameCount()) << std::endl;
     return 1;
   }
   return 0;
