@@ -47,10 +47,14 @@ RetraceTimer::Clock::time_point RetraceClock::frameTime() {
 
 void RetraceClock::waitForNextRetrace() {
   std::uint64_t k = frame() + 1;
+#if !defined(__EMSCRIPTEN__)
+  // A program later than its retrace misses it, and waits for the next one to come.
+  // (The page's own pacing keeps the content clock instead: see waitForRetraceOnPage.)
   if (paced_) {
     const std::uint64_t due = timer_.firstAfter(RetraceTimer::Clock::now());
     if (due > k) k = due;
   }
+#endif
   line_ = k * linesPerFrame;
   arriveAt(k);
 }
@@ -65,7 +69,7 @@ bool RetraceClock::readRetraceStatus() {
 void RetraceClock::arriveAt(std::uint64_t k) {
   if (!paced_) return;
 #if defined(__EMSCRIPTEN__)
-  waitForAnimationFrame(timer_.timeOf(k));  // the page's one thread must not sleep
+  waitForRetraceOnPage(k);  // the page's one thread must not sleep
 #else
   std::this_thread::sleep_until(timer_.timeOf(k));
 #endif

@@ -1,8 +1,11 @@
-// The page's screen: the picture in a canvas, retraces paced by the browser's animation frames.
+// The page's screen: the picture in a canvas, retraces paced by the page's content clock.
 #pragma once
 
-#include <chrono>
+#include <cstdint>
 
-// Gives control back to the browser until the first animation frame at or after due,
-// so the program's blocking loop lets the page draw and take keys meanwhile.
-void waitForAnimationFrame(std::chrono::steady_clock::time_point due);
+// Waits for retrace k since the mode was set: gives control back to the browser, one
+// animation frame at a time, until the page's pacing (web/pacing.js) says the retrace
+// has begun by the current animation frame; at once when it has. The program's blocking
+// loop so lets the page draw and take keys, and draws every frame the content clock
+// counts, showing the newest at each animation frame.
+void waitForRetraceOnPage(std::uint64_t k);
