@@ -19,7 +19,6 @@
 
 namespace {
 constexpr int textMode = 0x03;
-constexpr float projectionScale = 600.0f;
 
 void releaseMesh(Mesh& mesh) {
   mesh.faces = {};
@@ -36,7 +35,7 @@ void release(T*& buffer) {
 
 void initScene() {
   keysRecorded = 0;
-  camera = Camera{0.0f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f};
+  camera = startCamera;
 
   const char* const carrierPath = "data/fakeobj.x";
   loadMesh(meshes[0], "data/quorvane.x");

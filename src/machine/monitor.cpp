@@ -26,6 +26,7 @@ void Monitor::openScreen(const VideoMode& mode) {
     screen_ = makeScreen(firstScreenChoice(settings_.screen, displayAvailable(), stdoutIsTerminal),
                          screenSettingsOf(settings_));
     screen_->setTitle(title_);
+    screen_->setFirstFrame(firstFrame_);
   }
   std::string why;
   screenOpen_ = screen_->open(mode.width, mode.height, why);
@@ -40,6 +41,7 @@ void Monitor::openScreen(const VideoMode& mode) {
   std::fprintf(stderr, "quorvane: no window (%s), using %s\n", why.c_str(), nameOf(fallback));
   screen_ = makeScreen(fallback, screenSettingsOf(settings_));
   screen_->setTitle(title_);
+  screen_->setFirstFrame(firstFrame_);
   screenOpen_ = screen_->open(mode.width, mode.height, why);
 }
 
@@ -86,6 +88,11 @@ void Monitor::setTitle(const std::string& title) {
 }
 
 void Monitor::setFrameCount(std::uint64_t frames) { progress_.setTotal(frames); }
+
+void Monitor::setFirstFrame(std::uint64_t frame) {
+  firstFrame_ = frame;
+  if (screen_) screen_->setFirstFrame(frame);
+}
 
 void Monitor::characterRead(char c) {
   if (screen_) screen_->characterRead(c);

@@ -32,6 +32,8 @@ class Monitor {
   void setTitle(const std::string& title);
   // The frames the run will show, for the capture's progress line; 0 when not known.
   void setFrameCount(std::uint64_t frames);
+  // The path's number of the first frame shown, for the screen.
+  void setFirstFrame(std::uint64_t frame);
   // A character the program read from the console, passed to the screen.
   void characterRead(char c);
   // The keys typed on the open screen, or null when they come from standard input.
@@ -47,4 +49,5 @@ class Monitor {
   CaptureProgress progress_;
   Picture picture_;
   std::string title_ = "quorvane";
+  std::uint64_t firstFrame_ = 0;
 };

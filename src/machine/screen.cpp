@@ -7,3 +7,5 @@
 void setScreenTitle(const char* title) { machine().monitor.setTitle(title); }
 
 void announceFrameCount(std::uint64_t frames) { machine().monitor.setFrameCount(frames); }
+
+void announceFirstFrame(std::uint64_t frame) { machine().monitor.setFirstFrame(frame); }

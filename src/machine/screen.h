@@ -9,3 +9,6 @@
 void setScreenTitle(const char* title);
 // Tells how many frames the run will show, for the capture's progress line (0: not known).
 void announceFrameCount(std::uint64_t frames);
+// Tells the number of the run's first frame on its path (0 unless the run starts later),
+// so that a screen can say which frame it shows.
+void announceFirstFrame(std::uint64_t frame);

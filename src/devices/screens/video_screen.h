@@ -23,6 +23,8 @@ class VideoScreen {
   // The picture of this retrace.
   virtual void show(const Picture& picture) = 0;
   virtual void setTitle(const std::string& title) = 0;
+  // The path's number of the first picture to come (the next ones count on from it).
+  virtual void setFirstFrame(std::uint64_t) {}
   // A character the program read from the console (a key read as 0 and a scan code is
   // not one); a screen may act on it too, as long as it changes nothing the program sees.
   virtual void characterRead(char) {}

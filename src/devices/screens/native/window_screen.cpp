@@ -23,6 +23,8 @@
 namespace {
 // The window's size at start where the desktop has room for it.
 constexpr int startWidth = 960, startHeight = 720;
+// How long a notice stays in the title (while paused, as long as the pause).
+constexpr Uint64 noticeMilliseconds = 4000;
 
 class WindowScreen final : public VideoScreen, private PresenterWindow {
  public:
@@ -43,6 +45,11 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
     injected_ = *injected;
     nextInjected_ = 0;
     picturesShown_ = 0;
+    {
+      std::lock_guard lock(pauseMutex_);
+      paused_ = held_ = false;
+      steps_ = 0;
+    }
     started_ = Started::pending;
     thread_ = std::thread([this] { run(); });
     std::unique_lock lock(mutex_);
@@ -64,15 +71,16 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
     if (!thread_.joinable()) return;
     presenter_.post(picture);
     ++picturesShown_;
-    while (nextInjected_ < injected_.size() &&
-           static_cast<std::uint64_t>(injected_[nextInjected_].afterPictures) <= picturesShown_) {
-      for (SDL_Event& event : injectedKeyEvents(injected_[nextInjected_].name))
-        SDL_PushEvent(&event);
-      ++nextInjected_;
-    }
+    injectKeysDue();
+    holdWhilePaused();
   }
 
-  void setTitle(const std::string& title) override { presenter_.setTitle(title); }
+  void setTitle(const std::string& title) override {
+    programTitle_ = title;
+    presenter_.setTitle(title);
+  }
+
+  void setFirstFrame(std::uint64_t frame) override { firstFrame_ = frame; }
 
   bool pacesRetraces() const override { return true; }
   bool wantsPictures() const override { return true; }
@@ -80,6 +88,75 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
 
  private:
   enum class Started { pending, ok, failed };
+
+  // The keys injected after this many pictures go to the window, and the program goes on
+  // once the window has handled them: they act at that picture, however busy the machine.
+  void injectKeysDue() {
+    bool pushed = false;
+    while (nextInjected_ < injected_.size() &&
+           static_cast<std::uint64_t>(injected_[nextInjected_].afterPictures) <= picturesShown_) {
+      for (SDL_Event& event : injectedKeyEvents(injected_[nextInjected_].name))
+        pushed = SDL_PushEvent(&event) == 1 || pushed;
+      ++nextInjected_;
+    }
+    if (!pushed) return;
+    SDL_Event marker;
+    SDL_zero(marker);
+    marker.type = wakeEvent_;
+    std::unique_lock lock(pauseMutex_);
+    marker.user.code = static_cast<Sint32>(++injectedSent_);
+    if (SDL_PushEvent(&marker) != 1) return;
+    lock.unlock();
+    presenter_.setTitle(programTitle_);  // a round of the presenter's, which reads them
+    lock.lock();
+    injectedHandled_.wait(lock, [this] { return injectedDone_ >= injectedSent_; });
+  }
+
+  // Pause holds the program at the flip that showed this picture until Pause comes
+  // again, Escape or the close button; each Right lets one more frame through.
+  void holdWhilePaused() {
+    std::unique_lock lock(pauseMutex_);
+    if (!paused_) return;
+    if (steps_ > 0) {
+      --steps_;
+      return;
+    }
+    heldAt_ = firstFrame_ + picturesShown_ - 1;
+    held_ = true;
+    lock.unlock();
+    presenter_.setTitle(programTitle_);  // the title says so
+    lock.lock();
+    goOn_.wait(lock, [this] { return !paused_ || steps_ > 0; });
+    if (paused_) --steps_;
+    held_ = false;
+    lock.unlock();
+    presenter_.setTitle(programTitle_);
+  }
+
+  // Pause and Right while paused are the window's own keys: the program never reads them.
+  bool pauseKey(const SDL_Keysym& key) {
+    std::lock_guard lock(pauseMutex_);
+    if (key.scancode == SDL_SCANCODE_PAUSE) {
+      paused_ = !paused_;
+      steps_ = 0;
+      goOn_.notify_all();
+      return true;
+    }
+    if (paused_ && key.scancode == SDL_SCANCODE_RIGHT) {
+      ++steps_;
+      goOn_.notify_all();
+      return true;
+    }
+    return false;
+  }
+
+  // Escape and the close button end a pause, so that the program reads them at once.
+  void endPause() {
+    std::lock_guard lock(pauseMutex_);
+    paused_ = false;
+    steps_ = 0;
+    goOn_.notify_all();
+  }
 
   // PresenterWindow: the SDL side of the presenter.
   void waitForEvent(int milliseconds) override { SDL_WaitEventTimeout(nullptr, milliseconds); }
@@ -91,20 +168,34 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
     return exposed;
   }
 
-  // A notice holds the title for a while; the program's title comes back after it.
+  // The program's title, then whether the program is held and at which frame, then a
+  // notice for a while; the title without the notice comes back after it.
   void showTitle(const std::string& title, bool changed) override {
     if (changed) {
       title_ = title;
       titleWaiting_ = true;
     }
-    if (noticeUntil_ != 0 && SDL_GetTicks64() >= noticeUntil_) {
-      noticeUntil_ = 0;
+    bool held = false, paused = false;
+    std::uint64_t heldAt = 0;
+    {
+      std::lock_guard lock(pauseMutex_);
+      held = held_;
+      paused = paused_;
+      heldAt = heldAt_;
+    }
+    if (!notice_.empty() && !paused && SDL_GetTicks64() >= noticeUntil_) {
+      notice_.clear();
       titleWaiting_ = true;
     }
-    if (titleWaiting_ && noticeUntil_ == 0) {
-      SDL_SetWindowTitle(window_, title_.c_str());
-      titleWaiting_ = false;
+    if (!titleWaiting_) return;
+    std::string shown = title_;
+    if (held) {
+      shown +=
+          " - paused at frame " + std::to_string(heldAt) + " (Right: next frame, Pause: go on)";
     }
+    if (!notice_.empty()) shown += " - " + notice_;
+    SDL_SetWindowTitle(window_, shown.c_str());
+    titleWaiting_ = false;
   }
 
   // The picture at 4:3 in the middle of the window, black bars beside or above and below.
@@ -172,15 +263,18 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
     destroyWindow();
   }
 
-  // F12: the page on screen into the current folder; a failure is said on standard
-  // error and in the title for a few seconds.
+  // F12: the page on screen into the current folder. The title says for a few seconds
+  // which file it wrote; a failure is said there and on standard error.
   void takeScreenshot(const Picture& shown) {
     std::string name, why;
-    if (writeScreenshot(shown, still_, nextScreenshot_, name, why)) return;
-    const std::string notice = "cannot write screenshot " + name + ": " + why;
-    std::fprintf(stderr, "quorvane: %s\n", notice.c_str());
-    SDL_SetWindowTitle(window_, ("quorvane - " + notice).c_str());
-    noticeUntil_ = SDL_GetTicks64() + 4000;
+    if (writeScreenshot(shown, still_, nextScreenshot_, name, why)) {
+      notice_ = "screenshot " + name + " written";
+    } else {
+      notice_ = "cannot write screenshot " + name + ": " + why;
+      std::fprintf(stderr, "quorvane: %s\n", notice_.c_str());
+    }
+    noticeUntil_ = SDL_GetTicks64() + noticeMilliseconds;
+    titleWaiting_ = true;
   }
 
   bool createWindow() {
@@ -214,6 +308,7 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
     switch (event.type) {
       case SDL_QUIT:
         keys_.push("\x1b");  // closing the window acts as Escape
+        endPause();
         return false;
       case SDL_WINDOWEVENT:
       case SDL_RENDER_TARGETS_RESET:
@@ -227,6 +322,8 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
           if (!shown.pixels.empty()) takeScreenshot(shown);
           return false;
         }
+        if (pauseKey(key)) return false;
+        if (key.scancode == SDL_SCANCODE_ESCAPE) endPause();
         if (key.scancode == SDL_SCANCODE_RETURN && (key.mod & KMOD_ALT) != 0) {
           const bool full = (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
           SDL_SetWindowFullscreen(window_, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
@@ -243,6 +340,11 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
         swallowText_ = false;
         return false;
       default:
+        if (event.type == wakeEvent_ && event.user.code > 0) {
+          std::lock_guard lock(pauseMutex_);
+          injectedDone_ = static_cast<std::uint64_t>(event.user.code);
+          injectedHandled_.notify_all();
+        }
         return false;
     }
   }
@@ -253,6 +355,8 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
   std::vector<InjectedKey> injected_;
   std::size_t nextInjected_ = 0;
   std::uint64_t picturesShown_ = 0;  // the program's thread only
+  std::uint64_t firstFrame_ = 0;     // the path's number of the first picture
+  std::string programTitle_ = "quorvane";
 
   std::mutex mutex_;  // the start's handshake
   std::condition_variable ready_;
@@ -262,6 +366,17 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
   KeyQueue keys_;
   WindowPresenter presenter_;
 
+  // Pause and the injected keys, between the program's thread and the presenter's.
+  std::mutex pauseMutex_;
+  bool paused_ = false;  // Pause holds the program at its next flip
+  int steps_ = 0;        // frames Right lets through while paused
+  bool held_ = false;    // the program waits at its flip, showing frame heldAt_
+  std::uint64_t heldAt_ = 0;
+  std::condition_variable goOn_;
+  std::uint64_t injectedSent_ = 0;  // groups of injected keys pushed, and handled
+  std::uint64_t injectedDone_ = 0;
+  std::condition_variable injectedHandled_;
+
   // The presenter thread only.
   Uint32 wakeEvent_ = 0;
   SDL_Window* window_ = nullptr;
@@ -270,7 +385,8 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
   bool titleWaiting_ = false;
   bool swallowText_ = false;
   int nextScreenshot_ = 0;
-  Uint64 noticeUntil_ = 0;  // SDL ticks at which a notice in the title ends; 0: none
+  std::string notice_;  // said after the title until noticeUntil_ (SDL ticks)
+  Uint64 noticeUntil_ = 0;
 };
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 #include "devices/keyboard/native/window_keys.h"
 #include "machine/adapter/scan_out.h"
@@ -12,7 +13,9 @@
 #include "support/display_fixture.h"
 #include "support/png_image.h"
 #include "support/run_program.h"
+#include "support/shipped_data.h"
 #include "support/virtual_display.h"
+#include "support/window_titles.h"
 
 namespace {
 TEST(WindowKeys, KeyPressesGiveConsoleCodes) {
@@ -136,5 +139,74 @@ TEST(WindowScreen, FallsBackWithOneLineWhenNoWindowOpens) {
   EXPECT_EQ(run.err.substr(run.err.size() - std::string("), using no screen\n").size()),
             "), using no screen\n");
   EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
+}
+}  // namespace
+
+namespace {
+namespace fs = std::filesystem;
+
+// A folder with the shipped data set and path, for the program's own window.
+struct ShippedRun {
+  TemporaryFolder folder;
+  ShippedRun() {
+    copyShippedDataSet(folder.path());
+    fs::copy_file(shippedDataPath("quorvane.spl"), folder / "data/quorvane.spl");
+  }
+};
+
+std::size_t filesIn(const fs::path& folder) {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder)) ++n;
+  return n;
+}
+
+// Pause holds the program at the flip of the picture on screen, and says so with the
+// frame's number; Right lets one frame through; F12 says what it wrote; Pause goes on.
+// The titles are read from the display's events, and the keys the window is sent there
+// are answered by the next title, so nothing waits on time.
+TEST(WindowScreen, PauseHoldsAtTheFlipRightStepsAndPauseGoesOn) {
+  const VirtualDisplay display;
+  if (!display.available()) GTEST_SKIP() << display.why();
+  WindowTitles titles(display.name());
+  ASSERT_TRUE(titles.available());
+  const ShippedRun shipped;
+  RunResult run;
+  std::thread program([&] {
+    run = runProgram({QUORVANE_EXE}, shipped.folder.path().string(), "",
+                     {{"DISPLAY", display.name()},
+                      {"QUORVANE_DISPLAY", "window"},
+                      {"QUORVANE_FRAMES", "100-109"},
+                      {"QUORVANE_CAPTURE", (shipped.folder / "frames").string()},
+                      {"QUORVANE_INJECT_KEYS", "3:Pause;3:Right;4:F12"}});
+  });
+  const auto contains = [](const std::string& part) {
+    return [part](const std::string& title) { return title.find(part) != std::string::npos; };
+  };
+  const auto held = titles.waitFor([](const std::string& title) {
+    return title.find("paused") != std::string::npos && title.find("written") != std::string::npos;
+  });
+  EXPECT_TRUE(held) << "seen: " << ::testing::PrintToString(titles.seen());
+  if (held) {
+    EXPECT_EQ(*held,
+              "quorvane - play - paused at frame 103 (Right: next frame, Pause: go on) - "
+              "screenshot quorvane-0000.png written");
+    EXPECT_EQ(filesIn(shipped.folder / "frames"), 4u) << "held at the fourth picture";
+    titles.pressKey("Right");
+    EXPECT_TRUE(titles.waitFor(contains("paused at frame 104")))
+        << ::testing::PrintToString(titles.seen());
+    titles.pressKey("Pause");
+    EXPECT_TRUE(titles.waitFor([](const std::string& t) {
+      return t.find("paused") == std::string::npos && t.find("frame 104") == std::string::npos;
+    })) << ::testing::PrintToString(titles.seen());
+  }
+  if (!held) titles.closeWindow();
+  program.join();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "DOS MEM: 9f00:0000\n");
+  EXPECT_EQ(filesIn(shipped.folder / "frames"), 10u) << "the whole range, once play went on";
+  const auto shot = readPng((shipped.folder / "quorvane-0000.png").string());
+  const auto frame = readPng((shipped.folder / "frames/frame-00003.png").string());
+  ASSERT_TRUE(shot && frame);
+  EXPECT_EQ(shot->pixels, frame->pixels) << "F12 wrote the picture held on screen";
 }
 }  // namespace
