@@ -22,11 +22,14 @@
   LIST(QUORVANE_KERNEL_DECLARATION, QUORVANE_KERNEL_DECLARATION) \
   }
 // The table of type Kernels that holds the kernels of LIST in namespace ns, in list order.
+// (Kernels names a type, which no parentheses may enclose.)
+// NOLINTBEGIN(bugprone-macro-parentheses)
 #define QUORVANE_KERNEL_TABLE(Kernels, LIST, ns)                        \
   [] {                                                                  \
     namespace kernels = ns;                                             \
     return Kernels{LIST(QUORVANE_KERNEL_ENTRY, QUORVANE_KERNEL_ENTRY)}; \
   }()
+// NOLINTEND(bugprone-macro-parentheses)
 // A design function that runs its kernel in the table activeKernels() returns (a function
 // the folder's simd_kernels.cpp defines for its glue).
 #define QUORVANE_KERNEL_GLUE(result, name, parameters, arguments) \
