@@ -6,7 +6,7 @@
 #include "app/camera_path.h"
 #include "app/frame_loop.h"
 #include "app/frame_range.h"
-#include "app/open_spline_stream.h"
+#include "app/open_standard_streams.h"
 #include "app/record_keys.h"
 #include "app/scene.h"
 #include "app/spline_stream.h"
@@ -18,6 +18,8 @@ int main(int argc, char** argv) {
     std::fwrite(usage.data(), 1, usage.size(), stdout);
     return 0;
   }
+  // The first file the run opens; asking for the usage leaves the folder alone.
+  openSplineStream();
   const bool recording = argc > 1;
   const FrameRange frames = frameRangeFromEnvironment();  // a bad value ends the run here
   if (recording) beginRecording();  // a run that may not record ends here, changing nothing
@@ -30,6 +32,7 @@ int main(int argc, char** argv) {
   }
   shutdownScene();
   // After text mode is back, so the line stays on the console.
+  if (recording) noteDroppedKeys();
   if (outcome == PlayOutcome::nothingToPlay) {
     std::cerr << "quorvane: nothing to play in " << splineFilePath << ": " << unplayablePathReason()
               << std::endl;
