@@ -1,5 +1,6 @@
-// Entry point: prints the usage for -h or --help; otherwise builds the scene, runs play mode
-// (no argument) or record mode (any other argument), shuts down.
+// Entry point: prints the usage for -h or --help (on standard error, status 2, for any
+// other argument that starts with '-'); otherwise builds the scene, runs play mode (no
+// argument) or record mode (any other argument), shuts down.
 #include <cstdio>
 #include <iostream>
 
@@ -18,6 +19,13 @@ int main(int argc, char** argv) {
     std::fwrite(usage.data(), 1, usage.size(), stdout);
     return 0;
   }
+  if (const char* option = unknownOption(argc, argv)) {
+    // An option mistyped or from another program records nothing.
+    std::cerr << "quorvane: no option " << option << "\n";
+    const std::string_view usage = usageText();
+    std::fwrite(usage.data(), 1, usage.size(), stderr);
+    return 2;
+  }
   const bool recording = argc > 1;
   const FrameRange frames = frameRangeFromEnvironment();  // a bad value ends the run here
   if (recording) beginRecording();  // a run that may not record ends here, changing nothing
@@ -35,6 +43,7 @@ int main(int argc, char** argv) {
               << std::endl;
     return 1;
   }
+  if (!recordingSavedLine().empty()) std::cerr << "quorvane: " << recordingSavedLine() << std::endl;
   if (outcome == PlayOutcome::outsideRange) {
     std::cerr << "quorvane: " << frameRangeProblem(frames, playFrameCount()) << std::endl;
     return 1;

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "app/camera_path.h"
+#include "app/path_backup.h"
 #include "app/scene.h"
 #include "app/spline_stream.h"
 #include "app/spline_writer.h"
@@ -99,6 +100,9 @@ void appendToSideFile(const std::string& key, int count) {
   sideFileEnd += static_cast<off_t>(key.size());
 }
 
+bool pathBeforeKept = false;  // the last save kept the path before as pathBackupPath
+std::string savedLine;        // what the last save did, for recordingSavedLine
+
 std::string keysText(int count) { return std::to_string(count) + (count == 1 ? " key" : " keys"); }
 
 // When the process ends in the middle of a recording (a capture that fills the
@@ -180,6 +184,8 @@ int handleRecordKey() {
 
 bool lastKeyWasUpperCase() { return upperCaseRead; }
 
+const std::string& recordingSavedLine() { return savedLine; }
+
 void recordKey() {
   if (keysRecorded < 0 || keysRecorded >= maxRecordedKeys) return;
   if (keysRecorded == 0) startSideFile();
@@ -193,6 +199,8 @@ int saveRecording(const char*& failedPath) {
   for (int i = 0; i < keysRecorded && i < maxRecordedKeys; ++i) {
     content += formatCameraKey(recordedKeys[i]);
   }
+  // The path before is kept first: a save that cannot keep it replaces nothing.
+  if (const int error = keepPathBefore(splineFilePath, pathBeforeKept, failedPath)) return error;
   // A replaced file keeps its permission bits; a new one gets 0644.
   bool atTemporary = false;
   const int error =
@@ -220,7 +228,11 @@ void finishRecording() {
   } else {
     const char* failedPath = splineFilePath;
     const int error = saveRecording(failedPath);
-    if (error == 0) return;
+    if (error == 0) {
+      savedLine = keysText(keysRecorded) + " saved to " + splineFilePath;
+      if (pathBeforeKept) savedLine += std::string(" (the path before: ") + pathBackupPath + ")";
+      return;
+    }
     message = std::string("error saving ") + failedPath + ": " + std::strerror(error);
     if (sideFileIntact) message += std::string("; the keys are kept in ") + recordSideFilePath;
   }

@@ -45,6 +45,15 @@ std::string nothingToPlay(const std::string& why) {
 std::string keptAs(const std::string& name) {
   return "quorvane: data/quorvane.spl.rec, left by an earlier run, is kept as " + name + "\n";
 }
+// The small scene's path, kept by a save that replaces it.
+const std::string savedLine =
+    "quorvane: 5 keys saved to data/quorvane.spl (the path before: data/quorvane.spl.bak)\n";
+std::string keptPathBefore(const char* bits = "0644") {
+  std::string path = "5\n";
+  for (int i = 0; i < 5; ++i) path += "0,-2,-2.5\n0.1,0.65,0\n";
+  return std::string("file ") + bits + " " + path;
+}
+
 std::string savingFailed(const std::string& at, const std::string& why) {
   return "quorvane: error saving " + at + ": " + why +
          "; the keys are kept in data/quorvane.spl.rec\n";
@@ -232,9 +241,10 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        true,
        "d" + fiveKeys,
        "",
-       "",
+       savedLine,
        0,
-       {{"data/quorvane.spl", file("5\n" + keys(5, "0.5,-2,-2.5"))}}},
+       {{"data/quorvane.spl", file("5\n" + keys(5, "0.5,-2,-2.5"))},
+        {"data/quorvane.spl.bak", keptPathBefore()}}},
       // Read as keys, this path's blanks would be kept as keys and replace it.
       {"record: standard input closed reads no key from a data file",
        dataText("quorvane.spl", "5\n0 ,-2 ,-2.5\n0.1 ,0.65 ,0\n"),
@@ -264,9 +274,10 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        true,
        fiveKeys + "\x1b",
        "",
-       keptAs("data/quorvane.spl.rec.1"),
+       keptAs("data/quorvane.spl.rec.1") + savedLine,
        0,
        {{"data/quorvane.spl", file(recorded)},
+        {"data/quorvane.spl.bak", keptPathBefore()},
         {"data/quorvane.spl.rec", absent},
         {"data/quorvane.spl.rec.1", file("  2\n" + keys(2))}}},
       {"record: ... under the first free name",
@@ -288,9 +299,10 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        true,
        fiveKeys + "\x1b",
        "",
-       keptAs("data/quorvane.spl.rec.1"),
+       keptAs("data/quorvane.spl.rec.1") + savedLine,
        0,
        {{"data/quorvane.spl", file(recorded)},
+        {"data/quorvane.spl.bak", keptPathBefore()},
         {"data/quorvane.spl.rec", absent},
         {"data/quorvane.spl.rec.1", "link to ../victim"}}},
       {"record: a link at the replacement's name is never written through",
@@ -303,7 +315,8 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        "",
        savingFailed("data/quorvane.spl.new", "File exists"),
        1,
-       {{"data/quorvane.spl.rec", file("  5\n" + keys(5))}}},
+       {{"data/quorvane.spl.rec", file("  5\n" + keys(5))},
+        {"data/quorvane.spl.bak", keptPathBefore()}}},
       {"record: a folder at the replacement's name is named",
        [](const TemporaryFolder& f) { fs::create_directory(f / "data/quorvane.spl.new"); },
        true,
@@ -311,7 +324,8 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        "",
        savingFailed("data/quorvane.spl.new", "File exists"),
        1,
-       {{"data/quorvane.spl.rec", file("  5\n" + keys(5))}}},
+       {{"data/quorvane.spl.rec", file("  5\n" + keys(5))},
+        {"data/quorvane.spl.bak", keptPathBefore()}}},
       {"record: a replaced path keeps its bits",
        [](const TemporaryFolder& f) {
          ASSERT_EQ(chmod((f / "data/quorvane.spl").c_str(), 0600), 0);
@@ -319,9 +333,10 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        true,
        fiveKeys + "\x1b",
        "",
-       "",
+       savedLine,
        0,
-       {{"data/quorvane.spl", file(recorded, "0600")}}},
+       {{"data/quorvane.spl", file(recorded, "0600")},
+        {"data/quorvane.spl.bak", keptPathBefore("0600")}}},
   };
   checkCases(cases);
 }
@@ -345,12 +360,12 @@ TEST(HostileUsers, AsAnUnprivilegedUser) {
        0,
        {},
        true},
-      {"record: a folder the user may not write names the replacement",
+      {"record: a folder the user may not write names the backup, made first",
        [](const TemporaryFolder& f) { ASSERT_EQ(chmod((f / "data").c_str(), 0555), 0); },
        true,
        fiveKeys + "\x1b",
        "",
-       "quorvane: error saving data/quorvane.spl.new: Permission denied\n",
+       "quorvane: error saving data/quorvane.spl.bak.new: Permission denied\n",
        1,
        {},
        true},
