@@ -7,7 +7,7 @@
 #include "app/camera_path.h"
 #include "app/frame_loop.h"
 #include "app/frame_range.h"
-#include "app/open_spline_stream.h"
+#include "app/open_standard_streams.h"
 #include "app/record_keys.h"
 #include "app/scene.h"
 #include "app/spline_stream.h"
@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
     std::fwrite(usage.data(), 1, usage.size(), stderr);
     return 2;
   }
+  // The first file the run opens; asking for the usage leaves the folder alone.
+  openSplineStream();
   const bool recording = argc > 1;
   const FrameRange frames = frameRangeFromEnvironment();  // a bad value ends the run here
   if (recording) beginRecording();  // a run that may not record ends here, changing nothing
@@ -38,12 +40,13 @@ int main(int argc, char** argv) {
   }
   shutdownScene();
   // After text mode is back, so the line stays on the console.
+  if (!recordingSavedLine().empty()) std::cerr << "quorvane: " << recordingSavedLine() << std::endl;
+  if (recording) noteDroppedKeys();
   if (outcome == PlayOutcome::nothingToPlay) {
     std::cerr << "quorvane: nothing to play in " << splineFilePath << ": " << unplayablePathReason()
               << std::endl;
     return 1;
   }
-  if (!recordingSavedLine().empty()) std::cerr << "quorvane: " << recordingSavedLine() << std::endl;
   if (outcome == PlayOutcome::outsideRange) {
     std::cerr << "quorvane: " << frameRangeProblem(frames, playFrameCount()) << std::endl;
     return 1;

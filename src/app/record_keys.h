@@ -26,9 +26,11 @@ inline constexpr const char* recordFolderPath = "data";
 // on standard error and the process ends with status 1, having changed nothing. A
 // side file found then was left by a run that did not finish: it is moved to the
 // first free name recordSideFilePath + ".N", with one line saying where (or, when
-// it cannot be moved, one line and status 1). From here until finishRecording, a
-// process that ends with keys kept says on standard error that they are in the
-// side file.
+// it cannot be moved, one line and status 1). Then the side file is made and removed
+// again: when it cannot be (a folder that may not be written, a full disk), one line
+// says so and the process ends with status 1. From here until finishRecording, a
+// process that ends with keys kept says on standard error that they are in the side
+// file (and how many).
 void beginRecording();
 
 // Handles at most one waiting key; 0 when Escape was read, or when no key is waiting
@@ -43,9 +45,9 @@ int handleRecordKey();
 // acts (Caps Lock may be on).
 bool lastKeyWasUpperCase();
 
-// Records camera as key keysRecorded, then counts it; does nothing once
-// maxRecordedKeys keys are kept. The first key of a recording starts the side
-// file afresh.
+// Records camera as key keysRecorded, then counts it; once maxRecordedKeys keys are
+// kept it only counts the key as dropped. The first key of a recording starts the
+// side file afresh.
 void recordKey();
 
 // Keeps the spline file as pathBackupPath (keepPathBefore), then replaces it with the
@@ -63,8 +65,14 @@ const std::string& recordingSavedLine();
 
 // Called once when record mode ends. With no key recorded the spline file is
 // left untouched. With 1 to 4 keys (a path that would play nothing) it is left
-// untouched too, the keys stay in the side file, and the process ends as below.
-// Otherwise it is replaced by saveRecording; if that fails, text mode is
-// restored, one line naming the file and the reason (and where the keys are
-// kept) goes to standard error, and the process ends with status 1.
+// untouched too, and the process ends as below. Otherwise it is replaced by
+// saveRecording; if that fails, text mode is restored, one line naming the file and
+// the reason goes to standard error, and the process ends with status 1. Either
+// way the keys are kept: in the side file when it holds them all (the line says so,
+// with their count), else printed on standard output as a spline file (the line
+// says that too).
 void finishRecording();
+
+// One line on standard error counting the keys dropped past maxRecordedKeys, if any;
+// called once the console is back in text mode.
+void noteDroppedKeys();

@@ -81,7 +81,7 @@ TEST_F(RecordSaves, ABackupThatCannotBeMadeReplacesNothing) {
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err,
             "DOS MEM: 9f00:0000\nquorvane: error saving data/quorvane.spl.bak.new: File exists; "
-            "the keys are kept in data/quorvane.spl.rec\n");
+            "the 5 keys are kept in data/quorvane.spl.rec\n");
   EXPECT_EQ(readWholeFile(at("data/quorvane.spl")), oldPath);
   EXPECT_EQ(readWholeFile(at("data/quorvane.spl.rec")), "  5\n" + keys(5, defaultKey).substr(2));
   EXPECT_FALSE(fs::exists(at("data/quorvane.spl.bak")));

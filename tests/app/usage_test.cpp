@@ -2,6 +2,7 @@
 // that starts with '-' prints it on standard error, any other argument records.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -9,7 +10,8 @@
 #include "support/run_program.h"
 
 namespace {
-// Run in a folder without data/, so a run that starts the scene ends at its first file.
+// Run in a folder with an empty data/, so a run that starts the scene ends at its first
+// file; asking for the usage leaves the folder as it was.
 TEST(CommandLine, HelpPrintsTheUsageAndEveryOtherArgumentRecords) {
   const std::string usage(usageText());
   const std::string noScene = "Unable to open data/quorvane.x\n";
@@ -18,6 +20,9 @@ TEST(CommandLine, HelpPrintsTheUsageAndEveryOtherArgumentRecords) {
     std::string out;
     int status;
   };
+  // The capture's video endings are named beside its folder.
+  EXPECT_NE(usage.find("QUORVANE_CAPTURE       a folder"), std::string::npos);
+  EXPECT_NE(usage.find("ending in .mkv (lossless), .mp4 or .webm"), std::string::npos);
   const Case cases[] = {
       {{"-h"}, usage, 0},
       {{"--help"}, usage, 0},
@@ -32,6 +37,7 @@ TEST(CommandLine, HelpPrintsTheUsageAndEveryOtherArgumentRecords) {
   };
   for (const Case& c : cases) {
     const TemporaryFolder folder;
+    std::filesystem::create_directory(folder / "data");
     std::vector<std::string> args{QUORVANE_EXE};
     args.insert(args.end(), c.args.begin(), c.args.end());
     const RunResult r = runProgram(args, folder.path().string());
@@ -40,6 +46,7 @@ TEST(CommandLine, HelpPrintsTheUsageAndEveryOtherArgumentRecords) {
     EXPECT_EQ(r.status, c.status) << shown;
     if (c.status == 0) {
       EXPECT_EQ(r.err, "") << shown;
+      EXPECT_TRUE(std::filesystem::is_empty(folder / "data")) << shown;
     }
   }
 }
