@@ -1,5 +1,6 @@
-// Entry point: prints the usage for -h or --help; otherwise builds the scene, runs play mode
-// (no argument) or record mode (any other argument), shuts down.
+// Entry point: prints the usage for -h or --help (on standard error, status 2, for any
+// other argument that starts with '-'); otherwise builds the scene, runs play mode (no
+// argument) or record mode (any other argument), shuts down.
 #include <cstdio>
 #include <iostream>
 
@@ -18,6 +19,13 @@ int main(int argc, char** argv) {
     std::fwrite(usage.data(), 1, usage.size(), stdout);
     return 0;
   }
+  if (const char* option = unknownOption(argc, argv)) {
+    // An option mistyped or from another program records nothing.
+    std::cerr << "quorvane: no option " << option << "\n";
+    const std::string_view usage = usageText();
+    std::fwrite(usage.data(), 1, usage.size(), stderr);
+    return 2;
+  }
   // The first file the run opens; asking for the usage leaves the folder alone.
   openSplineStream();
   const bool recording = argc > 1;
@@ -32,6 +40,7 @@ int main(int argc, char** argv) {
   }
   shutdownScene();
   // After text mode is back, so the line stays on the console.
+  if (!recordingSavedLine().empty()) std::cerr << "quorvane: " << recordingSavedLine() << std::endl;
   if (recording) noteDroppedKeys();
   if (outcome == PlayOutcome::nothingToPlay) {
     std::cerr << "quorvane: nothing to play in " << splineFilePath << ": " << unplayablePathReason()
