@@ -18,6 +18,7 @@
 #include <utility>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/folder_snapshot.h"
 #include "support/small_scene.h"
 #include "support/unprivileged_user.h"
@@ -156,41 +157,10 @@ RunResult runCase(const HostileCase& c, const TemporaryFolder& folder) {
       c.keys, std::chrono::seconds(30));
 }
 
-// Runs each case in a fresh small scene and checks what it says and leaves.
-void checkCases(const std::vector<HostileCase>& cases) {
-  for (const HostileCase& c : cases) {
-    TemporaryFolder folder;
-    writeSmallScene(folder);
-    if (c.place) c.place(folder);
-    std::unique_ptr<RecordingElsewhere> elsewhere;
-    if (c.anotherRunRecording) {
-      elsewhere = std::make_unique<RecordingElsewhere>(folder.path());
-      ASSERT_TRUE(elsewhere->running()) << c.name;
-    }
-    FolderSnapshot expected = snapshotOf(folder.path());
-    for (const auto& [path, entry] : c.changes) {
-      if (entry == absent) {
-        expected.erase(path);
-      } else {
-        expected[path] = entry;
-      }
-    }
-
-    const RunResult r = runCase(c, folder);
-    EXPECT_FALSE(r.timedOut) << c.name;
-    EXPECT_EQ(r.out, c.out) << c.name;
-    EXPECT_EQ(addedLines(r.err), c.err) << c.name;
-    EXPECT_EQ(r.status, c.status) << c.name << "\nstderr: " << r.err;
-    const FolderSnapshot after = snapshotOf(folder.path());
-    EXPECT_TRUE(after == expected) << c.name << "\n" << differences(expected, after);
-    chmod((folder / "data").c_str(), 0755);  // so that the folder can be removed
-  }
-}
-
-TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
+std::vector<HostileCase> hostileCases() {
   const std::string fiveKeys(5, ' ');
   const std::string recorded = "5\n" + keys(5);
-  const std::vector<HostileCase> cases = {
+  return {
       // Play mode.
       {"play: 3 keys play nothing, and say so", dataText("quorvane.spl", "3\n" + keys(3)), false,
        "", "", nothingToPlay("3 keys where a path needs 5"), 1},
@@ -323,17 +293,12 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        0,
        {{"data/quorvane.spl", file(recorded, "0600")}}},
   };
-  checkCases(cases);
 }
 
 // As a user other than root: what the file's or the folder's bits forbid is not done.
-TEST(HostileUsers, AsAnUnprivilegedUser) {
-  std::string why;
-  if (getuid() == 0 && unprivilegedProgram(&why).empty()) {
-    GTEST_SKIP() << "running as root, and " << why;
-  }
+std::vector<HostileCase> unprivilegedCases() {
   const std::string fiveKeys(5, ' ');
-  checkCases({
+  return {
       {"play: a path the user may only read plays",
        [](const TemporaryFolder& f) {
          ASSERT_EQ(chmod((f / "data/quorvane.spl").c_str(), 0444), 0);
@@ -354,6 +319,46 @@ TEST(HostileUsers, AsAnUnprivilegedUser) {
        1,
        {},
        true},
-  });
+  };
 }
+
+class HostileUsers : public testing::TestWithParam<HostileCase> {};
+
+// Runs the case in a fresh small scene and checks what it says and leaves.
+TEST_P(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
+  const HostileCase& c = GetParam();
+  std::string why;
+  if (c.unprivileged && getuid() == 0 && unprivilegedProgram(&why).empty()) {
+    GTEST_SKIP() << "running as root, and " << why;
+  }
+  TemporaryFolder folder;
+  writeSmallScene(folder);
+  if (c.place) c.place(folder);
+  std::unique_ptr<RecordingElsewhere> elsewhere;
+  if (c.anotherRunRecording) {
+    elsewhere = std::make_unique<RecordingElsewhere>(folder.path());
+    ASSERT_TRUE(elsewhere->running()) << c.name;
+  }
+  FolderSnapshot expected = snapshotOf(folder.path());
+  for (const auto& [path, entry] : c.changes) {
+    if (entry == absent) {
+      expected.erase(path);
+    } else {
+      expected[path] = entry;
+    }
+  }
+
+  const RunResult r = runCase(c, folder);
+  EXPECT_FALSE(r.timedOut) << c.name;
+  EXPECT_EQ(r.out, c.out) << c.name;
+  EXPECT_EQ(addedLines(r.err), c.err) << c.name;
+  EXPECT_EQ(r.status, c.status) << c.name << "\nstderr: " << r.err;
+  const FolderSnapshot after = snapshotOf(folder.path());
+  EXPECT_TRUE(after == expected) << c.name << "\n" << differences(expected, after);
+  chmod((folder / "data").c_str(), 0755);  // so that the folder can be removed
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileUsers, testing::ValuesIn(hostileCases()), NamedCase());
+INSTANTIATE_TEST_SUITE_P(Unprivileged, HostileUsers, testing::ValuesIn(unprivilegedCases()),
+                         NamedCase());
 }  // namespace
