@@ -7,7 +7,7 @@
 #include "platform/capture/frame_sink.h"
 #include "platform/capture/native/capture_name.h"
 #include "platform/capture/native/frame_capture.h"
-#include "platform/capture/native/video_capture.h"
+#include "platform/capture/native/video_module.h"
 
 namespace {
 std::string videoMessage(const std::string& name, const std::string& why) {
@@ -35,8 +35,12 @@ std::unique_ptr<FrameSink> startCapture(const std::string& name, int width, int 
     message = videoMessage(name, std::strerror(EISDIR));
     return nullptr;
   }
-  std::unique_ptr<FrameSink> video =
-      VideoCapture::start(name, videoKindOf(*kind), width, height, why);
+  const VideoModule* module = openVideoModule(why);
+  if (module == nullptr) {
+    message = "cannot write video " + name + ": " + why;
+    return nullptr;
+  }
+  std::unique_ptr<FrameSink> video = module->start(name, videoKindOf(*kind), width, height, why);
   if (!video) message = videoMessage(name, why);
   return video;
 }

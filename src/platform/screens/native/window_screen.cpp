@@ -17,6 +17,7 @@
 #include "platform/keyboard/native/window_keys.h"
 #include "platform/screens/native/letterbox.h"
 #include "platform/screens/native/window_drawing.h"
+#include "platform/screens/native/window_module.h"
 #include "platform/screens/native/window_presenter.h"
 #include "platform/screens/video_screen.h"
 
@@ -275,6 +276,6 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
 };
 }  // namespace
 
-std::unique_ptr<VideoScreen> makeWindowScreen(const std::string& injectedKeys) {
+std::unique_ptr<VideoScreen> makeSdlWindowScreen(const std::string& injectedKeys) {
   return std::make_unique<WindowScreen>(injectedKeys);
 }
