@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """The page in headless Chromium against the native executable: same pictures, keys and messages.
 
-Serves the built page on a free localhost port, opens it once per case with the page's
-test aid (?mode=..., ?layout, ?open=...), collects the outcome it posts to /report, and
+Serves the built page on a free localhost port with its test aid (page_aid.js) added,
+opens it once per case with the aid's query (?mode=..., ?layout, ?open=...), collects the outcome it posts to /report, and
 compares it with a run of the native executable on the same data, files and keys,
 captured as PNG frames; checks the layout at phone to desktop sizes, in both builds.
 """
@@ -120,18 +120,36 @@ def run_importer(importer, name, content):
             return {"out": done.stdout.decode(), "err": done.stderr.decode()}, f.read()
 
 
+AID_DIR = os.path.dirname(os.path.abspath(__file__))
+AID_SCRIPT = b'<script type="module" src="/test-aid/page_aid.js"></script>\n'
+
+
 def serve(page_dir, fixture_dir=None):
-    """A static server of the page on a free port, which also takes the page's report and
-    serves the files of fixture_dir under /fixture/."""
+    """A static server of the page on a free port, which also takes the page's report,
+    serves the files of fixture_dir under /fixture/, and gives the page its test aid
+    (page_aid.js, under /test-aid/, loaded after the page's own script)."""
     reports = queue.Queue()
 
     class Handler(http.server.SimpleHTTPRequestHandler):
         def __init__(self, *a, **kw):
             super().__init__(*a, directory=page_dir, **kw)
 
+        def do_GET(self):
+            if self.path.split("?")[0] not in ("/", "/index.html"):
+                return super().do_GET()
+            with open(os.path.join(page_dir, "index.html"), "rb") as f:
+                body = f.read().replace(b"</body>", AID_SCRIPT + b"</body>")
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
         def translate_path(self, path):
             if fixture_dir and path.startswith("/fixture/"):
                 return os.path.join(fixture_dir, os.path.basename(path.split("?")[0]))
+            if path.startswith("/test-aid/"):
+                return os.path.join(AID_DIR, os.path.basename(path.split("?")[0]))
             return super().translate_path(path)
 
         def do_POST(self):

@@ -1,0 +1,127 @@
+// The program: its build picked and loaded, and each run of it in a fresh instance.
+import { setProblem, setStatus } from './dom.js';
+import { addOutputLine, normalLine } from './output.js';
+import { nextRetrace } from './pacing.js';
+import { canvas, showPicture } from './picture.js';
+import { state } from './state.js';
+
+export const escapeKey = { code: 'Escape', key: 'Escape', ctrl: false, alt: false, shift: false };
+
+// Whether this browser validates a module using a SIMD128 instruction: one function
+// () -> v128 whose body is i32.const 0, i8x16.splat.
+function hasSimd() {
+  try {
+    return WebAssembly.validate(new Uint8Array([
+      0, 97, 115, 109, 1, 0, 0, 0, 1, 5, 1, 96, 0, 1, 123, 3, 2, 1, 0, 10, 8, 1, 6, 0, 65, 0, 253, 15, 11]));
+  } catch (e) {
+    return false;
+  }
+}
+
+export function loadScript(source) {
+  return new Promise((resolve, reject) => {
+    const script = document.createElement('script');
+    script.src = source;
+    script.onload = resolve;
+    script.onerror = () => reject(new Error(source + ' could not be loaded'));
+    document.head.appendChild(script);
+  });
+}
+
+// The program's module, compiled once: each run instantiates it afresh, and the code the
+// browser optimised in one run serves the next.
+function compileModule(file) {
+  const slowly = () => fetch(file).then(response => response.arrayBuffer()).then(bytes => WebAssembly.compile(bytes));
+  if (typeof WebAssembly.compileStreaming !== 'function') return slowly();
+  return WebAssembly.compileStreaming(fetch(file)).catch(slowly);  // a server may not say application/wasm
+}
+
+// The SIMD128 build where the browser runs it, else the plain one; wanted ('simd' or
+// 'plain') takes that one or none. Resolves once the build's glue is loaded; throws when
+// it cannot be.
+export async function loadBuild(wanted) {
+  state.build = wanted || (hasSimd() ? 'simd' : 'plain');
+  try {
+    await loadScript(state.build === 'simd' ? 'quorvane-simd.js' : 'quorvane.js');
+  } catch (error) {
+    if (state.build !== 'simd' || wanted) throw error;
+    state.build = 'plain';
+    await loadScript('quorvane.js');
+  }
+  state.createQuorvane = window.createQuorvane;
+  state.module = compileModule(state.build === 'simd' ? 'quorvane-simd.wasm' : 'quorvane.wasm');
+}
+
+// One run of the program in a fresh instance with the page's files in its data/:
+// mode 'play', 'record', or 'poster' (play mode, its first picture kept).
+// options: fast (no waits for retraces), without (a data file removed first),
+// onOpen(run) and onPicture(run) (after the screen opened, after each picture shown).
+// Resolves to the run, {status, pictures, instance, ...}, when the program has ended.
+export function runProgram(mode, options = {}) {
+  const poster = mode === 'poster';
+  const run = { mode, keys: [], pictures: 0, animationFrames: 0, ended: false };
+  const page = {
+    keys: run.keys,
+    paced: !poster && !options.fast,
+    open() {
+      canvas.classList.remove('idle');
+      if (options.onOpen) options.onOpen(run);
+    },
+    close() { if (!poster) canvas.classList.add('idle'); },
+    show(rgba, width, height) {
+      if (!poster || run.pictures === 0) showPicture(rgba, width, height);
+      run.pictures += 1;
+      // The poster is the first picture: a key then ends play mode, as any key does.
+      if (poster && run.pictures === 1) run.keys.push(escapeKey);
+      if (options.onPicture) options.onPicture(run);
+    },
+    setTitle(title) { if (!poster) setStatus(title); },
+    // The program waits for a retrace.
+    nextAnimationFrame() {
+      run.animationFrames += 1;
+      return nextRetrace();
+    },
+  };
+  const lines = [];
+  const print = stream => text => {
+    lines.push({ text, stream });
+    if (!poster) addOutputLine(text, stream, false);
+  };
+  state.run = run;
+  return new Promise(resolve => {
+    const finish = status => {
+      if (run.ended) return;
+      run.ended = true;
+      if (state.run === run) state.run = null;
+      run.status = status;
+      // The poster's output is shown only when it reports a failure (a broken file).
+      if (poster && (status !== 0 || lines.some(l => !normalLine.test(l.text)))) {
+        lines.forEach(l => addOutputLine(l.text, l.stream, false));
+      }
+      resolve(run);
+    };
+    state.createQuorvane({
+      instantiateWasm(imports, receive) {
+        state.module.then(module => WebAssembly.instantiate(module, imports).then(instance => receive(instance, module)))
+          .catch(error => { setProblem('The program could not be loaded: ' + error); finish(null); });
+        return {};
+      },
+      quorvanePage: page,
+      print: print('stdout'),
+      printErr: print('stderr'),
+      stdin: () => null,  // no console input but the page's keys
+      onExit: finish,
+      onAbort: what => { setProblem('The program stopped: ' + what); finish(null); },
+    }).then(instance => {
+      run.instance = instance;
+      if (state.face) instance.FS.writeFile('data/quorvane.x', state.face.bytes);
+      if (state.spline) instance.FS.writeFile('data/quorvane.spl', state.spline.bytes);
+      if (options.without) instance.FS.unlink('data/' + options.without);
+      run.pathBefore = instance.FS.readFile('data/quorvane.spl');
+      instance.runMain(mode === 'record' ? ['record'] : []);
+    }).catch(error => {
+      setProblem('The program could not be loaded: ' + error);
+      finish(null);
+    });
+  });
+}

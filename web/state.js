@@ -1,0 +1,23 @@
+// What the page's parts share: the build, the files opened in the page and the run going on.
+export const state = {
+  build: null,           // 'simd' or 'plain'
+  createQuorvane: null,  // the build's factory
+  module: null,          // the program's compiled module (a promise)
+  face: null,            // {name, bytes, imported}; null: the shipped one
+  spline: null,          // {name, bytes}; null: the shipped one
+  recordedPath: null,    // the path the last record run wrote
+  run: null,             // the run going on
+  busy: false,           // a run or an import
+  posterStatus: null,    // the status of the last poster run
+};
+
+// The events the page sends on window as it goes, for whatever follows it.
+export const events = {
+  posterDrawn: 'quorvane-poster-drawn',    // detail: the run
+  filesOpened: 'quorvane-files-opened',    // after files picked or dropped were taken in
+  videoOffered: 'quorvane-video-offered',  // detail: {type, bytes}
+};
+
+export function announce(name, detail) {
+  window.dispatchEvent(new CustomEvent(name, { detail }));
+}
