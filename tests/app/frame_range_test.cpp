@@ -15,10 +15,10 @@
 #include "app/frame_loop.h"
 #include "app/scene.h"
 #include "app/spline_reader.h"
-#include "display/back_buffer.h"
 #include "display/vesa.h"
 #include "effects/bump_maps.h"
-#include "platform/screens/scan_out.h"
+#include "machine/adapter/scan_out.h"
+#include "state/back_buffer.h"
 #include "support/png_image.h"
 #include "support/run_program.h"
 
