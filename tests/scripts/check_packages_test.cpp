@@ -14,7 +14,7 @@ struct LeftOutCase {
   const char* name;
   std::vector<std::string> leftOut;
   int status;
-  std::string line;  // a line the check prints; empty: it prints nothing
+  std::string line;  // the start of a line the check prints; empty: it prints nothing
 };
 
 std::ostream& operator<<(std::ostream& out, const LeftOutCase& c) { return out << c.name; }
@@ -41,11 +41,11 @@ TEST_P(CheckPackages, EveryFileTheBuildUsedComesWithTheLists) {
 
 const LeftOutCase leftOutCases[] = {
     {"TheListsAsTheyAre", {}, 0, ""},
+    // The program's own list in a build of the program, any list in a sanitizer build.
     {"FastFloatThatTheProgramReadsNumbersWith",
      {"libfast-float-dev"},
      1,
-     "(quorvane_base) comes from libfast-float-dev, which quorvane_program_packages does not "
-     "bring\n"},
+     "(quorvane_base) comes from libfast-float-dev, which "},
     // GoogleTest's mocks depend on GoogleTest, so the lists bring it without its name.
     {"GoogleTestWhileItsMocksBringIt", {"libgtest-dev"}, 0, ""},
     {"GoogleTestAndItsMocks",
