@@ -1,12 +1,13 @@
-// Entry point: prints the usage for -h or --help; otherwise builds the scene, runs play mode
-// (no argument) or record mode (any other argument), shuts down.
+// Entry point: prints the usage for -h or --help (on standard error, status 2, for any
+// other argument that starts with '-'); otherwise builds the scene, runs play mode (no
+// argument) or record mode (any other argument), shuts down.
 #include <cstdio>
 #include <iostream>
 
 #include "app/camera_path.h"
 #include "app/frame_loop.h"
 #include "app/frame_range.h"
-#include "app/open_spline_stream.h"
+#include "app/open_standard_streams.h"
 #include "app/record_keys.h"
 #include "app/scene.h"
 #include "app/spline_stream.h"
@@ -18,6 +19,15 @@ int main(int argc, char** argv) {
     std::fwrite(usage.data(), 1, usage.size(), stdout);
     return 0;
   }
+  if (const char* option = unknownOption(argc, argv)) {
+    // An option mistyped or from another program records nothing.
+    std::cerr << "quorvane: no option " << option << "\n";
+    const std::string_view usage = usageText();
+    std::fwrite(usage.data(), 1, usage.size(), stderr);
+    return 2;
+  }
+  // The first file the run opens; asking for the usage leaves the folder alone.
+  openSplineStream();
   const bool recording = argc > 1;
   const FrameRange frames = frameRangeFromEnvironment();  // a bad value ends the run here
   if (recording) beginRecording();  // a run that may not record ends here, changing nothing
@@ -30,6 +40,8 @@ int main(int argc, char** argv) {
   }
   shutdownScene();
   // After text mode is back, so the line stays on the console.
+  if (!recordingSavedLine().empty()) std::cerr << "quorvane: " << recordingSavedLine() << std::endl;
+  if (recording) noteDroppedKeys();
   if (outcome == PlayOutcome::nothingToPlay) {
     std::cerr << "quorvane: nothing to play in " << splineFilePath << ": " << unplayablePathReason()
               << std::endl;

@@ -5,7 +5,7 @@
 
 #include "effects/bump_maps.h"
 #include "effects/light_texture.h"
-#include "effects/path_kernels.h"
+#include "effects/simd_kernels.h"
 
 namespace compose {
 

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -82,6 +83,8 @@ std::vector<HostileSplineCase> hostileSplineCases() {
        "", nothingToPlay("not a regular file"), 1},
   };
 }
+
+std::ostream& operator<<(std::ostream& out, const HostileSplineCase& c) { return out << c.name; }
 
 class HostileSplineFiles : public testing::TestWithParam<HostileSplineCase> {};
 

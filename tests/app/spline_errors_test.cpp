@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -48,6 +49,8 @@ std::vector<SplineErrorCase> splineErrorCases() {
        "quorvane: data/quorvane.spl:3: key 0: pitch is below the smallest normal float\n", 1},
   };
 }
+
+std::ostream& operator<<(std::ostream& out, const SplineErrorCase& c) { return out << c.name; }
 
 class SplineErrors : public testing::TestWithParam<SplineErrorCase> {};
 

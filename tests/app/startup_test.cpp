@@ -5,6 +5,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -94,6 +95,8 @@ std::vector<StartupCase> startupCases() {
        "Invalid object!\n", longHeader, 1},
   };
 }
+
+std::ostream& operator<<(std::ostream& out, const StartupCase& c) { return out << c.name; }
 
 class StartupData : public testing::TestWithParam<StartupCase> {};
 

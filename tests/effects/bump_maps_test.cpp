@@ -8,8 +8,9 @@
 #include <random>
 
 #include "base/simd_path.h"
-#include "effects/effects_kernels.h"
+#include "effects/simd_kernels.h"
 #include "support/effects_fixture.h"
+#include "support/simd_paths.h"
 
 namespace {
 
@@ -21,7 +22,7 @@ std::uint8_t light(int row, int column) { return lightMap[row * mapSize + column
 class BumpPaths : public EffectsFixture, public ::testing::WithParamInterface<SimdPath> {
  protected:
   void SetUp() override {
-    if (!simdPathAvailable(GetParam())) GTEST_SKIP() << simdPathName(GetParam()) << " not here";
+    skipUnlessRuns(GetParam());
     EffectsFixture::SetUp();
   }
   const EffectsKernels& kernels() const { return effectsKernels(GetParam()); }
@@ -178,8 +179,6 @@ TEST_F(BumpMaps, AdvanceSaturatesEveryEntryAndDerivesItsSlopes) {
   expectSlopesOf(working);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, BumpPaths,
-                         ::testing::Values(SimdPath::scalar, SimdPath::sse2, SimdPath::avx2),
-                         [](const auto& info) { return std::string(simdPathName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Paths, BumpPaths, everySimdPath, simdPathTestName);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -109,6 +110,8 @@ std::vector<HostileObjectCase> hostileObjectCases() {
        "Unable to open data/quorvane.x\n", 1, face + " not a regular file\n"},
   };
 }
+
+std::ostream& operator<<(std::ostream& out, const HostileObjectCase& c) { return out << c.name; }
 
 class HostileObjectFiles : public testing::TestWithParam<HostileObjectCase> {};
 

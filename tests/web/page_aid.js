@@ -6,6 +6,7 @@
 // the page first; ?layout reports where the picture and the controls are; ?video records a
 // video of the run. (?build=simd|plain is the page's own.) The outcome goes into #report and
 // to POST /report.
+import { retraceMilliseconds } from '../pacing.js';
 import { canvasChecksum } from '../picture.js';
 import { controls, started } from '../page.js';
 import { errorLines, outputText } from '../output.js';
@@ -90,17 +91,26 @@ async function scriptedRun(mode) {
   };
   const offered = params.has('video') ? nextEvent(events.videoOffered) : null;
   if (offered) video.start();
+  let opened = null;
+  let early = 0;  // pictures shown before their retrace's time on the content clock
   const run = await play(mode, {
     fast: params.has('fast'),
     without: params.get('without'),
-    onOpen: typeKeysDue,
+    onOpen: run => {
+      opened = performance.now();
+      typeKeysDue(run);
+    },
     onPicture: run => {
       checksums.push(canvasChecksum());
+      if (run.pacer && performance.now() < run.pacer.start + run.pictures * retraceMilliseconds) early += 1;
       typeKeysDue(run);
     },
   });
+  // From the mode set to the end of the run: what the page's pacing bench reports.
+  const playedMilliseconds = opened === null ? null : performance.now() - opened;
   Object.assign(report, {
     mode, pictures: run.pictures, checksums, animationFrames: run.animationFrames, status: run.status,
+    playedMilliseconds, skippedMilliseconds: run.pacer ? run.pacer.skipped : null, early,
   });
   if (state.recordedPath) report.download = new TextDecoder().decode(state.recordedPath);
   if (offered) report.video = await offered;

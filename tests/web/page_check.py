@@ -307,10 +307,13 @@ def check_run(case, page, native):
         if mine != theirs:
             problems.append("picture %d: page %s, native %s" % (i, mine, theirs))
             break
-    # Paced, every wait for a retrace gives the browser at least one animation frame.
+    # Paced, the program gives the browser its animation frames, and never shows a picture
+    # before its retrace's time on the content clock (it may show several in one animation
+    # frame: at 60 Hz it must, to keep 70.086 a second); as fast as it goes, it never waits.
     waits = page.get("animationFrames", -1)
-    if (waits < expected_pictures) if case.get("paced") else (waits != 0):
-        problems.append("animation frames waited for: %d with %d pictures" % (waits, expected_pictures))
+    if (waits < 1 or page.get("early") != 0) if case.get("paced") else (waits != 0):
+        problems.append("animation frames waited for: %d with %d pictures, %r shown early"
+                        % (waits, expected_pictures, page.get("early")))
     if page.get("status") != native["status"]:
         problems.append("status: page %s, native %s" % (page.get("status"), native["status"]))
     if not same_messages(page.get("messages"), native):

@@ -60,8 +60,8 @@ bool removeOldFrames(const std::string& folder, std::string& why) {
   return ok;
 }
 
-// Makes the folder when missing and checks that a file can be made in it.
-bool folderWritable(const std::string& folder, std::string& why) {
+// Makes the folder when missing.
+bool makeFolder(const std::string& folder, std::string& why) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   struct stat status;
@@ -70,23 +70,20 @@ bool folderWritable(const std::string& folder, std::string& why) {
     why = error ? error.message() : std::strerror(exists ? ENOTDIR : errno);
     return false;
   }
-  const std::string probe =
-      (std::filesystem::path(folder) / ".quorvane-probe-").string() + std::to_string(getpid());
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  ::close(fd);
-  ::unlink(probe.c_str());
   return true;
 }
 }  // namespace
 
-std::unique_ptr<FrameCapture> FrameCapture::start(const std::string& folder, StillSize still,
-                                                  std::string& why) {
-  if (!folderWritable(folder, why) || !removeOldFrames(folder, why)) return nullptr;
+std::unique_ptr<FrameCapture> FrameCapture::start(const std::string& folder, StillSize still) {
   return std::unique_ptr<FrameCapture>(new FrameCapture(folder, still));
+}
+
+bool FrameCapture::prepareFolder() {
+  std::string why;
+  if (makeFolder(folder_, why) && removeOldFrames(folder_, why)) return true;
+  std::lock_guard lock(mutex_);
+  error_ = "cannot write frames to " + folder_ + ": " + why;
+  return false;
 }
 
 FrameCapture::FrameCapture(std::string folder, StillSize still)
@@ -115,6 +112,10 @@ FrameCapture::~FrameCapture() {
 }
 
 void FrameCapture::submit(const Picture& picture) {
+  if (!prepared_) {
+    if (!prepareFolder()) exitWithError();
+    prepared_ = true;
+  }
   std::unique_lock lock(mutex_);
   changed_.wait(lock, [this] { return queued_ - written_ < queueSlots || !error_.empty(); });
   if (!error_.empty()) {
@@ -177,6 +178,7 @@ void FrameCapture::writeFrames() {
       ok = writeAllBytes(file.fd, png, why);
       if (ok) {
         ok = commitPending(file, why);
+        if (!ok) ::unlink(file.temporaryPath.c_str());
       } else {
         discardPending(file);
       }

@@ -14,11 +14,11 @@
 
 class FrameCapture final : public FrameSink {
  public:
-  // Makes the folder, checks that a file can be written in it and removes the frames
-  // an earlier run left there (the files named frame-NNNNN.png, and their temporary
-  // .part files, only); null with the reason otherwise. Frames are written at still.
-  static std::unique_ptr<FrameCapture> start(const std::string& folder, StillSize still,
-                                             std::string& why);
+  // A capture to folder, its frames written at still. Nothing is written until the first
+  // picture: then the folder is made when missing and the frames an earlier run left
+  // there are removed (the files named frame-NNNNN.png, and their temporary .part
+  // files, only).
+  static std::unique_ptr<FrameCapture> start(const std::string& folder, StillSize still);
   // Writes what is still queued, then stops the writers.
   ~FrameCapture() override;
   FrameCapture(const FrameCapture&) = delete;
@@ -32,6 +32,8 @@ class FrameCapture final : public FrameSink {
  private:
   FrameCapture(std::string folder, StillSize still);
   void writeFrames();
+  // Makes the folder ready for the first frame; false with error_ set.
+  bool prepareFolder();
   [[noreturn]] void exitWithError();
 
   // Encoding a frame takes longer than drawing one, so several writers encode
@@ -40,6 +42,7 @@ class FrameCapture final : public FrameSink {
   static constexpr unsigned maxWriters = 4;
   std::string folder_;
   StillSize still_;
+  bool prepared_ = false;  // the folder is ready (the program's thread only)
   std::vector<Picture> slots_;
   std::vector<bool> slotWritten_;  // the frame in the slot is on disk
   std::uint64_t queued_ = 0;       // frames put on the queue

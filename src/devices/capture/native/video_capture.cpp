@@ -7,33 +7,46 @@
 #include <cstdlib>
 
 std::unique_ptr<VideoCapture> VideoCapture::start(const std::string& path, VideoKind kind,
-                                                  int width, int height, std::string& why) {
-  PendingFile file;
-  if (!createPending(path, file, why)) return nullptr;
-  std::unique_ptr<VideoFile> video = VideoFile::open(file.fd, kind, width, height, why);
-  if (!video) {
-    discardPending(file);
-    return nullptr;
-  }
-  return std::unique_ptr<VideoCapture>(new VideoCapture(std::move(file), std::move(video)));
+                                                  int width, int height) {
+  return std::unique_ptr<VideoCapture>(new VideoCapture(path, kind, width, height));
 }
 
-VideoCapture::VideoCapture(PendingFile file, std::unique_ptr<VideoFile> video)
-    : file_(std::move(file)), video_(std::move(video)), slots_(queueSlots), written_(0) {
+VideoCapture::VideoCapture(std::string path, VideoKind kind, int width, int height)
+    : path_(std::move(path)),
+      kind_(kind),
+      width_(width),
+      height_(height),
+      slots_(queueSlots),
+      written_(0) {
   encoder_ = std::thread([this] { encodeFrames(); });
 }
 
 VideoCapture::~VideoCapture() {
   const std::string why = complete();
   if (!why.empty() && !reported_) {
-    std::fprintf(stderr, "quorvane: cannot write video %s: %s\n", file_.finalPath.c_str(),
-                 why.c_str());
+    std::fprintf(stderr, "quorvane: cannot write video %s: %s\n", path_.c_str(), why.c_str());
   }
+}
+
+std::string VideoCapture::open() {
+  std::string why;
+  if (!createPending(path_, file_, why)) return file_.temporaryPath + ": " + why;
+  video_ = VideoFile::open(file_.fd, kind_, width_, height_, why);
+  if (!video_) discardPending(file_);
+  return why;
 }
 
 void VideoCapture::submit(const Picture& picture) {
   std::unique_lock lock(mutex_);
   if (done_) return;
+  if (!video_) {
+    // The first picture: the file is made now, under the lock, before the picture is queued.
+    const std::string why = open();
+    if (!video_) {
+      lock.unlock();
+      exitWithError(why);
+    }
+  }
   changed_.wait(lock, [this] { return queued_ - written_ < queueSlots || !error_.empty(); });
   if (!error_.empty()) {
     const std::string why = error_;
@@ -66,6 +79,7 @@ std::string VideoCapture::complete() {
   }
   changed_.notify_all();
   encoder_.join();
+  if (!video_) return {};    // no picture came: nothing was written
   std::string why = error_;  // the encoder has stopped: no lock needed
   if (why.empty() && !video_->finish(why)) {
     // why holds the reason
@@ -76,7 +90,9 @@ std::string VideoCapture::complete() {
   if (!why.empty()) {
     discardPending(file_);
   } else if (!commitPending(file_, why)) {
-    why = "cannot rename " + file_.temporaryPath + ": " + why;
+    why = "cannot rename " + file_.temporaryPath + " to its name: " + why;
+    if (file_.fd < 0 && ::access(file_.temporaryPath.c_str(), F_OK) == 0)
+      why += "; the whole video is kept as " + file_.temporaryPath;
   }
   return why;
 }
@@ -84,8 +100,7 @@ std::string VideoCapture::complete() {
 void VideoCapture::exitWithError(const std::string& why) {
   // Reported once, here; the exit handlers then give up the file.
   reported_ = true;
-  std::fprintf(stderr, "quorvane: cannot write video %s: %s\n", file_.finalPath.c_str(),
-               why.c_str());
+  std::fprintf(stderr, "quorvane: cannot write video %s: %s\n", path_.c_str(), why.c_str());
   std::exit(1);
 }
 

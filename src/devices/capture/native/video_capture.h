@@ -16,11 +16,13 @@
 
 class VideoCapture final : public FrameSink {
  public:
-  // Opens path.part and the encoder for width x height pictures; null with the reason.
+  // A capture of width x height pictures to path. Nothing is written until the first
+  // picture: then the file is made under its temporary name and the encoder opened.
   static std::unique_ptr<VideoCapture> start(const std::string& path, VideoKind kind, int width,
-                                             int height, std::string& why);
+                                             int height);
   // Completes the file when finish() was not called (an early end still leaves a
-  // playable video), unless writing failed: then nothing is left behind.
+  // playable video), unless writing failed: then nothing is left behind. A run that
+  // captured no picture leaves the name as it was.
   ~VideoCapture() override;
 
   void submit(const Picture& picture) override;
@@ -30,7 +32,9 @@ class VideoCapture final : public FrameSink {
   std::uint64_t framesWritten() const override { return written_.load(); }
 
  private:
-  VideoCapture(PendingFile file, std::unique_ptr<VideoFile> video);
+  VideoCapture(std::string path, VideoKind kind, int width, int height);
+  // Makes the temporary file and opens the encoder (mutex_ held); the reason when it cannot.
+  std::string open();
   void encodeFrames();
   // Stops the encoding thread and completes the file; the failure's reason, or empty.
   std::string complete();
@@ -39,8 +43,11 @@ class VideoCapture final : public FrameSink {
   // A frame is drawn faster than it is encoded: the queue only smooths the encoder's
   // uneven pace, and the frame loop waits while it is full.
   static constexpr std::uint64_t queueSlots = 16;
+  std::string path_;
+  VideoKind kind_;
+  int width_, height_;
   PendingFile file_;
-  std::unique_ptr<VideoFile> video_;
+  std::unique_ptr<VideoFile> video_;  // set by the first submit, under mutex_
   std::vector<Picture> slots_;
   std::uint64_t queued_ = 0;            // pictures put on the queue
   std::atomic<std::uint64_t> written_;  // pictures the encoder has taken in

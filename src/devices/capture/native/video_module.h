@@ -11,7 +11,7 @@
 struct VideoModule {
   // VideoCapture::start, from inside the module.
   std::unique_ptr<FrameSink> (*start)(const std::string& path, VideoKind kind, int width,
-                                      int height, std::string& why);
+                                      int height);
 };
 
 // The module's entry point: defined in the module, or in a binary linked with its code.

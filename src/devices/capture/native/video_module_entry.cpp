@@ -4,8 +4,8 @@
 
 namespace {
 std::unique_ptr<FrameSink> startInModule(const std::string& path, VideoKind kind, int width,
-                                         int height, std::string& why) {
-  return VideoCapture::start(path, kind, width, height, why);
+                                         int height) {
+  return VideoCapture::start(path, kind, width, height);
 }
 
 constexpr VideoModule entry{startInModule};
