@@ -2,6 +2,7 @@
 // other argument that starts with '-'); otherwise builds the scene, runs play mode (no
 // argument) or record mode (any other argument), shuts down.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/camera_path.h"
@@ -12,6 +13,7 @@
 #include "app/scene.h"
 #include "app/spline_stream.h"
 #include "app/usage.h"
+#include "base/simd_path.h"
 
 int main(int argc, char** argv) {
   if (asksForUsage(argc, argv)) {
@@ -26,10 +28,15 @@ int main(int argc, char** argv) {
     std::fwrite(usage.data(), 1, usage.size(), stderr);
     return 2;
   }
+  // A value a variable does not take ends the run here, before anything is touched.
+  const FrameRange frames = frameRangeFromEnvironment();
+  if (const char* simd = std::getenv("QUORVANE_SIMD"); !simdSettingKnown(simd)) {
+    std::cerr << "quorvane: QUORVANE_SIMD must be scalar, sse2 or avx2, not \"" << simd << "\"\n";
+    return 1;
+  }
   // The first file the run opens; asking for the usage leaves the folder alone.
   openSplineStream();
   const bool recording = argc > 1;
-  const FrameRange frames = frameRangeFromEnvironment();  // a bad value ends the run here
   if (recording) beginRecording();  // a run that may not record ends here, changing nothing
   initScene();
   PlayOutcome outcome = PlayOutcome::played;
