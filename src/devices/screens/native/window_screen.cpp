@@ -20,6 +20,7 @@
 #include "devices/screens/native/terminal_text.h"
 #include "devices/screens/native/text_picture.h"
 #include "devices/screens/native/window_drawing.h"
+#include "devices/screens/native/window_module.h"
 #include "devices/screens/native/window_presenter.h"
 #include "devices/screens/video_screen.h"
 
@@ -404,6 +405,6 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
 };
 }  // namespace
 
-std::unique_ptr<VideoScreen> makeWindowScreen(const ScreenSettings& settings) {
+std::unique_ptr<VideoScreen> makeSdlWindowScreen(const ScreenSettings& settings) {
   return std::make_unique<WindowScreen>(settings);
 }
