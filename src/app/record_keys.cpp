@@ -15,6 +15,7 @@
 #include <string>
 
 #include "app/camera_path.h"
+#include "app/path_backup.h"
 #include "app/scene.h"
 #include "app/spline_stream.h"
 #include "app/spline_writer.h"
@@ -112,6 +113,9 @@ void appendToSideFile(const std::string& key, int count) {
   sideFileIntact = sideFileIntact && writeSideCount(count);
   if (sideFileIntact) sideFileKeys = count;
 }
+
+bool pathBeforeKept = false;  // the last save kept the path before as pathBackupPath
+std::string savedLine;        // what the last save did, for recordingSavedLine
 
 // Whether the side file holds every key recorded.
 bool sideFileHoldsAll() { return sideFileIntact && sideFileKeys == keysRecorded; }
@@ -260,6 +264,8 @@ int handleRecordKey() {
 
 bool lastKeyWasUpperCase() { return upperCaseRead; }
 
+const std::string& recordingSavedLine() { return savedLine; }
+
 void recordKey() {
   if (keysRecorded >= maxRecordedKeys) ++keysDropped;
   if (keysRecorded < 0 || keysRecorded >= maxRecordedKeys) return;
@@ -271,6 +277,8 @@ void recordKey() {
 
 int saveRecording(const char*& failedPath) {
   const std::string content = recordedSpline();
+  // The path before is kept first: a save that cannot keep it replaces nothing.
+  if (const int error = keepPathBefore(splineFilePath, pathBeforeKept, failedPath)) return error;
   // A replaced file keeps its permission bits; a new one gets 0644.
   bool atTemporary = false;
   const int error =
@@ -310,7 +318,11 @@ void finishRecording() {
   }
   const char* failedPath = splineFilePath;
   const int error = saveRecording(failedPath);
-  if (error == 0) return;
+  if (error == 0) {
+    savedLine = keysText(keysRecorded) + " saved to " + splineFilePath;
+    if (pathBeforeKept) savedLine += std::string(" (the path before: ") + pathBackupPath + ")";
+    return;
+  }
   failWith([failedPath, error] {
     return std::string("error saving ") + failedPath + ": " + std::strerror(error) + "; " +
            keepKeysElsewhere();

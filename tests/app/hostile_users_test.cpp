@@ -48,6 +48,15 @@ std::string nothingToPlay(const std::string& why) {
 std::string keptAs(const std::string& name) {
   return "quorvane: data/quorvane.spl.rec, left by an earlier run, is kept as " + name + "\n";
 }
+// The small scene's path, kept by a save that replaces it.
+const std::string savedLine =
+    "quorvane: 5 keys saved to data/quorvane.spl (the path before: data/quorvane.spl.bak)\n";
+std::string keptPathBefore(const char* bits = "0644") {
+  std::string path = "5\n";
+  for (int i = 0; i < 5; ++i) path += "0,-2,-2.5\n0.1,0.65,0\n";
+  return std::string("file ") + bits + " " + path;
+}
+
 std::string savingFailed(const std::string& at, const std::string& why, int count = 5) {
   return "quorvane: error saving " + at + ": " + why + "; the " + std::to_string(count) +
          " keys are kept in data/quorvane.spl.rec\n";
@@ -343,9 +352,10 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        true,
        "d" + fiveKeys,
        "",
-       "",
+       savedLine,
        0,
-       {{"data/quorvane.spl", file("5\n" + keys(5, "0.5,-2,-2.5"))}}},
+       {{"data/quorvane.spl", file("5\n" + keys(5, "0.5,-2,-2.5"))},
+        {"data/quorvane.spl.bak", keptPathBefore()}}},
       // Read as keys, this path's blanks would be kept as keys and replace it.
       {"record: standard input closed reads no key from a data file",
        dataText("quorvane.spl", "5\n0 ,-2 ,-2.5\n0.1 ,0.65 ,0\n"),
@@ -375,9 +385,10 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        true,
        fiveKeys + "\x1b",
        "",
-       keptAs("data/quorvane.spl.rec.1"),
+       keptAs("data/quorvane.spl.rec.1") + savedLine,
        0,
        {{"data/quorvane.spl", file(recorded)},
+        {"data/quorvane.spl.bak", keptPathBefore()},
         {"data/quorvane.spl.rec", absent},
         {"data/quorvane.spl.rec.1", file("  2\n" + keys(2))}}},
       {"record: ... under the first free name",
@@ -399,9 +410,10 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        true,
        fiveKeys + "\x1b",
        "",
-       keptAs("data/quorvane.spl.rec.1"),
+       keptAs("data/quorvane.spl.rec.1") + savedLine,
        0,
        {{"data/quorvane.spl", file(recorded)},
+        {"data/quorvane.spl.bak", keptPathBefore()},
         {"data/quorvane.spl.rec", absent},
         {"data/quorvane.spl.rec.1", "link to ../victim"}}},
       {"record: a link at the replacement's name is never written through",
@@ -414,7 +426,8 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        "",
        savingFailed("data/quorvane.spl.new", "File exists"),
        1,
-       {{"data/quorvane.spl.rec", file("  5\n" + keys(5))}}},
+       {{"data/quorvane.spl.rec", file("  5\n" + keys(5))},
+        {"data/quorvane.spl.bak", keptPathBefore()}}},
       {"record: a folder at the replacement's name is named",
        [](const TemporaryFolder& f) { fs::create_directory(f / "data/quorvane.spl.new"); },
        true,
@@ -422,15 +435,18 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        "",
        savingFailed("data/quorvane.spl.new", "File exists"),
        1,
-       {{"data/quorvane.spl.rec", file("  5\n" + keys(5))}}},
+       {{"data/quorvane.spl.rec", file("  5\n" + keys(5))},
+        {"data/quorvane.spl.bak", keptPathBefore()}}},
       {"record: 10,000 spaces keep 200 keys, and one line counts the rest",
        nullptr,
        true,
        std::string(10000, ' ') + "\x1b",
        "",
+       "quorvane: 200 keys saved to data/quorvane.spl (the path before: data/quorvane.spl.bak)\n"
        "quorvane: 9800 more keys were not kept: a path holds at most 200 keys\n",
        0,
-       {{"data/quorvane.spl", file("200\n" + keys(200))}}},
+       {{"data/quorvane.spl", file("200\n" + keys(200))},
+        {"data/quorvane.spl.bak", keptPathBefore()}}},
 
       // Record mode on a disk that is full, or fills.
       {"record: a disk too full for the side file refuses at the start",
@@ -452,7 +468,8 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        true,
        fiveKeys + "\x1b",
        "5\n" + keys(5),
-       "quorvane: error saving data/quorvane.spl.new: File too large; the 5 keys are on "
+       // The path before is kept first, and is the first file too large.
+       "quorvane: error saving data/quorvane.spl.bak.new: File too large; the 5 keys are on "
        "standard output above, as a spline file (data/quorvane.spl.rec holds the first 3)\n",
        1,
        {{"data/quorvane.spl.rec", file("  3\n" + keys(3) + "0,-")}},
@@ -483,9 +500,10 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        true,
        fiveKeys + "\x1b",
        "",
-       "",
+       savedLine,
        0,
-       {{"data/quorvane.spl", file(recorded, "0600")}}},
+       {{"data/quorvane.spl", file(recorded, "0600")},
+        {"data/quorvane.spl.bak", keptPathBefore("0600")}}},
   };
   checkCases(cases);
 }

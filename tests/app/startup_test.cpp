@@ -1,12 +1,15 @@
 // Start-up on the real executable: each broken data file gives its message and exit status.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "geometry/mesh_loader.h"
 #include "support/object_file_fixture.h"
@@ -115,5 +118,70 @@ TEST(Startup, RunFromAFolderWithoutTheDataSaysWhereDataIsRead) {
                        std::filesystem::canonical(folder.path()).string() +
                        "); run from the folder that holds data/\n");
   EXPECT_EQ(r.status, 1);
+}
+}  // namespace
+
+namespace {
+// Output and error into one pipe, as on a console or with 2>&1: the line added after a
+// design message without a line end starts a line of its own; the design's bytes stay.
+TEST(Startup, AnAddedLineNeverContinuesADesignMessage) {
+  for (const char* raw : {"data/bump1.raw", "data/flare.raw"}) {
+    TemporaryFolder folder;
+    writeSmallScene(folder);
+    std::filesystem::remove(folder.path() / raw);
+    const std::string dir = folder.path().string();
+    const RunResult r = runInChild([&] {
+      if (chdir(dir.c_str()) != 0 || dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(126);
+      execl(QUORVANE_EXE, QUORVANE_EXE, static_cast<char*>(nullptr));
+      _exit(127);
+    });
+    EXPECT_EQ(r.status, 1) << raw;
+    EXPECT_EQ(r.out, std::string("Error opening raw data ") + raw + "!\nquorvane: " + raw + ": " +
+                         std::strerror(ENOENT) + "\n");
+  }
+}
+}  // namespace
+
+namespace {
+// A value a variable does not take: one line naming it, status 1, and the folder left as
+// it was (not even the spline file made).
+TEST(Startup, ValuesTheVariablesDoNotTakeAreRefusedBeforeAnything) {
+  struct Case {
+    const char* variable;
+    const char* value;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"QUORVANE_SIMD", "avx",
+       "quorvane: QUORVANE_SIMD must be scalar, sse2 or avx2, not \"avx\"\n"},
+      {"QUORVANE_SIMD", "AVX2",
+       "quorvane: QUORVANE_SIMD must be scalar, sse2 or avx2, not \"AVX2\"\n"},
+      {"QUORVANE_FRAMES", "all",
+       "quorvane: QUORVANE_FRAMES must be FIRST-LAST or FIRST- (frames counted from 0), not "
+       "\"all\"\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool record : {false, true}) {
+      TemporaryFolder folder;
+      writeSmallScene(folder);
+      std::filesystem::remove(folder.path() / "data/quorvane.spl");
+      std::vector<std::string> args{QUORVANE_EXE};
+      if (record) args.emplace_back("rec");
+      const RunResult r = runProgram(args, folder.path().string(), "     \x1b",
+                                     {{c.variable, c.value}, {"QUORVANE_DISPLAY", "none"}});
+      EXPECT_EQ(r.status, 1) << c.value;
+      EXPECT_EQ(r.out, "") << c.value;
+      EXPECT_EQ(r.err, c.err) << c.value;
+      EXPECT_FALSE(std::filesystem::exists(folder.path() / "data/quorvane.spl")) << c.value;
+    }
+  }
+  // Every name the variable takes runs, and so does an empty value.
+  for (const char* value : {"scalar", "sse2", "avx2", ""}) {
+    TemporaryFolder folder;
+    writeSmallScene(folder);
+    const RunResult r = runProgram({QUORVANE_EXE}, folder.path().string(), "",
+                                   {{"QUORVANE_SIMD", value}, {"QUORVANE_DISPLAY", "none"}});
+    EXPECT_EQ(r.status, 0) << value << ": " << r.err;
+  }
 }
 }  // namespace

@@ -1,5 +1,5 @@
-// The command line on the real executable: -h and --help print the usage, any other argument
-// records.
+// The command line on the real executable: -h and --help print the usage, another argument
+// that starts with '-' prints it on standard error, any other argument records.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,10 +28,11 @@ TEST(CommandLine, HelpPrintsTheUsageAndEveryOtherArgumentRecords) {
       {{"--help"}, usage, 0},
       {{"--help", "rec"}, usage, 0},
       {{"rec", "--help"}, noScene, 1},
-      {{"-help"}, noScene, 1},
-      {{"--h"}, noScene, 1},
-      {{"-H"}, noScene, 1},
+      {{"-help"}, "", 2},  // not ours: the usage on standard error
+      {{"--h"}, "", 2},
+      {{"-H"}, "", 2},
       {{""}, noScene, 1},
+      {{"rec"}, noScene, 1},
       {{}, noScene, 1},
   };
   for (const Case& c : cases) {

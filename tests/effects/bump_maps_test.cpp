@@ -8,6 +8,7 @@
 #include <random>
 
 #include "base/simd_path.h"
+#include "effects/compose_lights.h"
 #include "effects/simd_kernels.h"
 #include "support/effects_fixture.h"
 #include "support/simd_paths.h"
@@ -75,6 +76,26 @@ TEST_F(BumpMaps, LightMapMatchesTheEntryByEntryDefinition) {
       const int expected = i == 128 && j == 128 ? 255 : (n >= 0 && n <= 255 ? n : 0);
       ASSERT_EQ(light(i, j), expected) << i << "," << j;
     }
+  }
+}
+
+// The vector composers compute the map rather than read it (compose_lights.h):
+// the map built is the cone of coneIntensity, entry by entry, and the
+// single-precision root they take, truncated, is the integer square root over
+// all of 0..4 * 32768 - 1, the largest 4r² - 1 of the map.
+TEST_F(BumpMaps, LightMapIsTheConeTheVectorComposersCompute) {
+  for (int i = 0; i < mapSize; ++i) {
+    for (int j = 0; j < mapSize; ++j) {
+      const auto squaredRadius =
+          static_cast<std::uint32_t>((i - 128) * (i - 128) + (j - 128) * (j - 128));
+      ASSERT_EQ(light(i, j), compose::coneIntensity(squaredRadius)) << i << "," << j;
+    }
+  }
+  std::uint32_t root = 0;  // the integer square root of m, counted up
+  for (std::uint32_t m = 0; m < 4 * 32768; ++m) {
+    while ((root + 1) * (root + 1) <= m) ++root;
+    ASSERT_EQ(compose::isqrt(m), root) << m;
+    ASSERT_EQ(static_cast<std::uint32_t>(std::sqrt(static_cast<float>(m))), root) << m;
   }
 }
 

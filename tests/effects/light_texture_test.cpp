@@ -133,7 +133,11 @@ TEST_P(LightTexture, ExtremeSlopesBringFarLightsBack) {
 }
 
 TEST_P(LightTexture, SamplesExactlyTheEntriesInside) {
-  // A light map of all 255 makes every sampled texel visible.
+  // A light map of all 255 makes every sampled texel visible. Only the scalar
+  // path reads the map; the vector paths compute its cone, which is 0 wherever
+  // U or V is 0 or beyond 255, so no other map reaches them: they are held to
+  // the reference on the cone below.
+  if (GetParam() != SimdPath::scalar) GTEST_SKIP() << "computes the cone";
   std::fill_n(lightMap, mapEntries, std::uint8_t{255});
   struct Case {
     std::int32_t x, y;
@@ -184,11 +188,12 @@ TEST_P(LightTexture, LightsOffTheTextureAreNeverSampled) {
   }
 }
 
-// Every path against the scalar reference on random maps and lights. A random
-// light map makes every bound visible. The kinds cover lights partly off the
-// texture, lights anywhere in int32, and slopes over the whole int16 range
-// (beyond what derived slopes reach, but the composers stay exact there too),
-// with lights near enough for 16-bit sampling sums and lights that need wider ones.
+// Every path against the scalar reference on random slopes and lights, on the
+// light map buildLightMap made, which the vector paths compute. The kinds cover
+// lights partly off the texture, lights anywhere in int32, and slopes over the
+// whole int16 range (beyond what derived slopes reach, but the composers stay
+// exact there too), with lights near enough for 16-bit sampling sums and lights
+// that need wider ones.
 TEST_F(LightTextureSimd, AgreesWithTheScalarReference) {
   struct Kind {
     int slopeLow, slopeHigh;
@@ -202,12 +207,13 @@ TEST_F(LightTextureSimd, AgreesWithTheScalarReference) {
       {-32768, -32400, 32300, 32512, 0},  // the largest 16-bit sums
       {-32768, -32400, 32513, 33023, 0},  // far lights brought back by extreme slopes
       {32400, 32767, -33020, -32513, 0},
+      // Samples at U = V = -32640, whose squares would sum past int32 in the
+      // 16-bit lanes: not sampled, whatever the cone would give there.
+      {-32700, -32600, 0, 0, 0},
   };
   forEachVectorPath(effectsKernels, [&](SimdPath path, const EffectsKernels& kernels,
                                         const EffectsKernels& reference) {
     std::mt19937 random(20240611u + static_cast<unsigned>(path));
-    std::uniform_int_distribution<int> byte(0, 255);
-    for (int t = 0; t < mapEntries; ++t) lightMap[t] = static_cast<std::uint8_t>(byte(random));
     std::vector<RGB565> before(mapEntries), expected;
 
     for (const Kind& kind : kinds) {
