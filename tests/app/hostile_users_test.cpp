@@ -144,6 +144,12 @@ struct HostileCase {
   // it ends, and the file whose being there says it is capturing.
   const char* captureElsewhere = nullptr;
   const char* captureElsewhereReady = nullptr;
+  // A signal sent to the run once stopWhen (in the folder) exists; standard input then
+  // stays open after the keys until the run has ended. The signal the run is expected
+  // to end by (0: it exits with status).
+  int stopSignal = 0;
+  const char* stopWhen = nullptr;
+  int endSignal = 0;
 };
 
 // A change the snapshot cannot state byte for byte: a video that plays N frames (its
@@ -238,9 +244,35 @@ RunResult runCase(const HostileCase& c, const TemporaryFolder& folder) {
   const std::string dir = folder.path().string();
   const bool asUser = c.unprivileged && getuid() == 0;
   const std::string program = asUser ? unprivilegedProgram() : QUORVANE_EXE;
+  const fs::path stopWhen = c.stopWhen != nullptr ? folder / c.stopWhen : fs::path();
   return runInChild(
       [&] {
         if (chdir(dir.c_str()) != 0) _exit(126);
+        if (c.stopSignal != 0) {
+          // A helper of the run's own feeds its keys, then signals it once it is there.
+          int input[2], alive[2];  // the run's keys; open in the run until it ends
+          if (pipe(input) != 0 || pipe(alive) != 0) _exit(123);
+          const pid_t program = getpid();
+          if (fork() == 0) {
+            close(input[0]);
+            close(alive[1]);
+            if (!c.keys.empty() && write(input[1], c.keys.data(), c.keys.size()) < 0) _exit(1);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            std::error_code error;
+            while (!fs::exists(stopWhen, error) && std::chrono::steady_clock::now() < deadline)
+              std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            kill(program, c.stopSignal);
+            // Input stays open until the run ends (its end would end record mode).
+            char byte;
+            while (read(alive[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            _exit(0);
+          }
+          close(alive[0]);
+          dup2(input[0], STDIN_FILENO);
+          close(input[0]);
+          close(input[1]);
+        }
         if (asUser && !becomeUnprivileged()) _exit(125);
         for (int fd : c.closedDescriptors) close(fd);
         if (c.fileBytes >= 0) {
@@ -254,7 +286,7 @@ RunResult runCase(const HostileCase& c, const TemporaryFolder& folder) {
         execve(program.c_str(), args, env.data());
         _exit(127);
       },
-      c.keys, std::chrono::seconds(30));
+      c.stopSignal != 0 ? "" : c.keys, std::chrono::seconds(30));
 }
 
 // Runs each case in a fresh small scene and checks what it says and leaves.
@@ -286,7 +318,8 @@ void checkCases(const std::vector<HostileCase>& cases) {
     EXPECT_FALSE(r.timedOut) << c.name;
     EXPECT_EQ(r.out, c.out) << c.name;
     EXPECT_EQ(addedLines(r.err), c.err) << c.name;
-    EXPECT_EQ(r.status, c.status) << c.name << "\nstderr: " << r.err;
+    EXPECT_EQ(r.status, c.endSignal != 0 ? -1 : c.status) << c.name << "\nstderr: " << r.err;
+    EXPECT_EQ(r.signal, c.endSignal) << c.name << "\nstderr: " << r.err;
     // What the run in the background did is part of what the folder holds at the end.
     if (elsewhere && c.captureElsewhere != nullptr) {
       EXPECT_EQ(elsewhere->end(), 0) << c.name;
@@ -584,6 +617,51 @@ TEST(HostileUsers, ACaptureRunThatFailsDestroysNothing) {
        .capture = "other.mkv",
        .captureElsewhere = "good.mkv",
        .captureElsewhereReady = "good.mkv.part"},
+  });
+}
+
+// SIGINT, SIGTERM and SIGHUP during a capture end the run as a key would: the video is
+// complete and under its name, record mode's keys stay in the side file and a line
+// says so; then the process ends by the signal.
+TEST(HostileUsers, AStopSignalDuringACaptureCompletesIt) {
+  const std::string longPath = "200\n" + keys(200);
+  const std::string oneKept = "quorvane: the 1 key kept so far is in data/quorvane.spl.rec\n";
+  checkCases({
+      {.name = "stop: SIGINT during play replaces the earlier .mp4 by a complete one",
+       .place = dataText("quorvane.spl", longPath),
+       .record = false,
+       .changes = {{"good.mp4", anyVideo}},
+       .capture = "good.mp4",
+       .stopSignal = SIGINT,
+       .stopWhen = "good.mp4.part",
+       .endSignal = SIGINT},
+      {.name = "stop: SIGTERM during record mode completes the .webm and keeps the key",
+       .record = true,
+       .keys = " ",
+       .err = oneKept,
+       .changes = {{"stopped.webm", anyVideo}, {"data/quorvane.spl.rec", file("  1\n" + keys(1))}},
+       .capture = "stopped.webm",
+       .stopSignal = SIGTERM,
+       .stopWhen = "stopped.webm.part",
+       .endSignal = SIGTERM},
+      {.name = "stop: SIGHUP during record mode completes the .mkv and keeps the key",
+       .record = true,
+       .keys = " ",
+       .err = oneKept,
+       .changes = {{"stopped.mkv", anyVideo}, {"data/quorvane.spl.rec", file("  1\n" + keys(1))}},
+       .capture = "stopped.mkv",
+       .stopSignal = SIGHUP,
+       .stopWhen = "stopped.mkv.part",
+       .endSignal = SIGHUP},
+      {.name = "stop: SIGTERM during a frame capture writes every frame queued",
+       .record = true,
+       .keys = "   ",
+       .err = "quorvane: the 3 keys kept so far are in data/quorvane.spl.rec\n",
+       .changes = {{"frames", anything}, {"data/quorvane.spl.rec", file("  3\n" + keys(3))}},
+       .capture = "frames",
+       .stopSignal = SIGTERM,
+       .stopWhen = "frames/frame-00030.png",
+       .endSignal = SIGTERM},
   });
 }
 

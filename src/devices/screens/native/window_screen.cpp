@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -15,10 +17,12 @@
 
 #include "devices/capture/native/screenshot_file.h"
 #include "devices/keyboard/native/window_keys.h"
+#include "devices/screens/native/display_loss.h"
 #include "devices/screens/native/picture_layout.h"
 #include "devices/screens/native/window_drawing.h"
 #include "devices/screens/native/window_presenter.h"
 #include "devices/screens/video_screen.h"
+#include "devices/stop_signals.h"
 
 namespace {
 // The window's size at start where the desktop has room for it.
@@ -26,11 +30,19 @@ constexpr int startWidth = 960, startHeight = 720;
 // How long a notice stays in the title (while paused, as long as the pause).
 constexpr Uint64 noticeMilliseconds = 4000;
 
+class WindowScreen;
+// The window whose display is watched (one a process).
+std::atomic<WindowScreen*> watchedWindow{nullptr};
+
 class WindowScreen final : public VideoScreen, private PresenterWindow {
  public:
   explicit WindowScreen(const ScreenSettings& settings)
       : injectedText_(settings.injectedKeys), mode_(settings.picture), still_(settings.still) {}
-  ~WindowScreen() override { close(); }
+  ~WindowScreen() override {
+    close();
+    WindowScreen* self = this;
+    watchedWindow.compare_exchange_strong(self, nullptr);
+  }
 
   bool open(int width, int height, std::string& why) override {
     (void)width;  // the pictures carry their size
@@ -63,12 +75,16 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
 
   void close() override {
     if (!thread_.joinable()) return;
+    if (displayLost()) {
+      thread_.detach();  // it waits, away from Xlib, for the process to end
+      return;
+    }
     presenter_.quit();
     thread_.join();
   }
 
   void show(const Picture& picture) override {
-    if (!thread_.joinable()) return;
+    if (!thread_.joinable() || displayLost()) return;
     presenter_.post(picture);
     ++picturesShown_;
     injectKeysDue();
@@ -88,6 +104,32 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
 
  private:
   enum class Started { pending, ok, failed };
+
+  // On the window's thread, when the X connection is gone: the run ends as by a hangup,
+  // and the program's thread no longer waits for this one.
+  static void onDisplayLost() {
+    if (WindowScreen* window = watchedWindow.load()) {
+      std::lock_guard lock(window->pauseMutex_);
+      window->lost_ = true;
+      window->goOn_.notify_all();
+      window->injectedHandled_.notify_all();
+    }
+    requestStop(SIGHUP);
+    // Both threads may find it; the line is said once, before either goes on.
+    static std::mutex sayOnce;
+    static bool said = false;
+    std::lock_guard lock(sayOnce);
+    if (said) return;
+    said = true;
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr, "quorvane: the window's display %s went away; the run ends\n",
+                 display != nullptr ? display : "");
+  }
+
+  bool displayLost() {
+    std::lock_guard lock(pauseMutex_);
+    return lost_;
+  }
 
   // The keys injected after this many pictures go to the window, and the program goes on
   // once the window has handled them: they act at that picture, however busy the machine.
@@ -109,7 +151,7 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
     lock.unlock();
     presenter_.setTitle(programTitle_);  // a round of the presenter's, which reads them
     lock.lock();
-    injectedHandled_.wait(lock, [this] { return injectedDone_ >= injectedSent_; });
+    injectedHandled_.wait(lock, [this] { return injectedDone_ >= injectedSent_ || lost_; });
   }
 
   // Pause holds the program at the flip that showed this picture until Pause comes
@@ -126,7 +168,7 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
     lock.unlock();
     presenter_.setTitle(programTitle_);  // the title says so
     lock.lock();
-    goOn_.wait(lock, [this] { return !paused_ || steps_ > 0; });
+    goOn_.wait(lock, [this] { return !paused_ || steps_ > 0 || lost_; });
     if (paused_) --steps_;
     held_ = false;
     lock.unlock();
@@ -250,6 +292,10 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
       reportStart(Started::failed, "SDL: no display, only its " + driver + " video driver");
       SDL_Quit();
       return;
+    }
+    if (driver == "x11") {
+      watchedWindow = this;
+      watchDisplayConnection(onDisplayLost);
     }
     if (!createWindow()) {
       reportStart(Started::failed, std::string("SDL: ") + SDL_GetError());
@@ -376,6 +422,7 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
   std::uint64_t injectedSent_ = 0;  // groups of injected keys pushed, and handled
   std::uint64_t injectedDone_ = 0;
   std::condition_variable injectedHandled_;
+  bool lost_ = false;  // the display went away; the window's thread waits for the end
 
   // The presenter thread only.
   Uint32 wakeEvent_ = 0;
