@@ -1,12 +1,14 @@
 // The control bar, the keys typed on the page, and files dropped on it.
 import { $ } from './dom.js';
 import { describeFiles, openFiles, useShippedFiles } from './files.js';
+import { setPictureMode } from './picture.js';
+import { pictureModes } from './picture_layout.js';
 import { play, stopRun } from './runs.js';
 import { state } from './state.js';
 import { video } from './video.js';
 
 // The controls every layout keeps in view.
-export const controls = ['play', 'record', 'stop', 'fullscreen', 'video', 'open', 'shipped', 'keys'];
+export const controls = ['play', 'record', 'stop', 'fullscreen', 'video', 'open', 'shipped', 'keys', 'picture'];
 
 function toggleFullscreen() {
   if (document.fullscreenElement) document.exitFullscreen();
@@ -33,6 +35,20 @@ function setKeyHelp(shown) {
   $('key-help').hidden = !shown;
   $('keys').setAttribute('aria-expanded', String(shown));
   try { localStorage.setItem('quorvane.keyHelp', shown ? 'shown' : 'hidden'); } catch (e) { /* private mode */ }
+}
+
+// The picture mode: ?picture=MODE, else the one chosen last time, else sharp.
+function choosePictureMode() {
+  const select = $('picture');
+  let stored = null;
+  try { stored = localStorage.getItem('quorvane.picture'); } catch (e) { /* private mode */ }
+  const asked = new URLSearchParams(location.search).get('picture');
+  select.value = [asked, stored].find(m => pictureModes.includes(m)) || 'sharp';
+  setPictureMode(select.value);
+  select.addEventListener('change', () => {
+    setPictureMode(select.value);
+    try { localStorage.setItem('quorvane.picture', select.value); } catch (e) { /* private mode */ }
+  });
 }
 
 // Files dropped anywhere on the page.
@@ -81,5 +97,6 @@ export function wireControls() {
   let stored = null;
   try { stored = localStorage.getItem('quorvane.keyHelp'); } catch (e) { /* private mode */ }
   setKeyHelp(stored !== 'hidden');
+  choosePictureMode();
   takeDroppedFiles();
 }

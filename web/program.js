@@ -1,7 +1,7 @@
 // The program: its build picked and loaded, and each run of it in a fresh instance.
 import { setProblem, setStatus } from './dom.js';
 import { addOutputLine, normalLine } from './output.js';
-import { nextRetrace } from './pacing.js';
+import { animationFrame, createPacer, nextAnimationFrame, retraceDue } from './pacing.js';
 import { canvas, showPicture } from './picture.js';
 import { state } from './state.js';
 
@@ -59,11 +59,13 @@ export async function loadBuild(wanted) {
 // Resolves to the run, {status, pictures, instance, ...}, when the program has ended.
 export function runProgram(mode, options = {}) {
   const poster = mode === 'poster';
-  const run = { mode, keys: [], pictures: 0, animationFrames: 0, ended: false };
+  const run = { mode, keys: [], pictures: 0, animationFrames: 0, ended: false, pacer: null };
   const page = {
     keys: run.keys,
     paced: !poster && !options.fast,
     open() {
+      // The mode is set: retrace 0 begins now.
+      run.pacer = createPacer(performance.now());
       canvas.classList.remove('idle');
       if (options.onOpen) options.onOpen(run);
     },
@@ -76,10 +78,11 @@ export function runProgram(mode, options = {}) {
       if (options.onPicture) options.onPicture(run);
     },
     setTitle(title) { if (!poster) setStatus(title); },
-    // The program waits for a retrace.
+    // The program waits for retrace k: on at once when it has begun by this animation frame.
+    retraceDue(k) { return retraceDue(run.pacer, k); },
     nextAnimationFrame() {
       run.animationFrames += 1;
-      return nextRetrace();
+      return nextAnimationFrame().then(t => animationFrame(run.pacer, t));
     },
   };
   const lines = [];

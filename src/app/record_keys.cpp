@@ -10,13 +10,16 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <string>
 
 #include "app/camera_path.h"
+#include "app/path_backup.h"
 #include "app/scene.h"
 #include "app/spline_stream.h"
 #include "app/spline_writer.h"
+#include "app/text_mode.h"
 #include "base/file_writes.h"
 #include "base/folder_lock.h"
 #include "effects/bump_maps.h"
@@ -25,7 +28,6 @@
 namespace {
 constexpr int escapeCode = 0x1B;
 constexpr int spaceCode = 0x20;
-constexpr int textMode = 0x03;
 
 // Each move is one single-precision addition to one camera field.
 struct KeyMove {
@@ -111,6 +113,9 @@ void appendToSideFile(const std::string& key, int count) {
   sideFileIntact = sideFileIntact && writeSideCount(count);
   if (sideFileIntact) sideFileKeys = count;
 }
+
+bool pathBeforeKept = false;  // the last save kept the path before as pathBackupPath
+std::string savedLine;        // what the last save did, for recordingSavedLine
 
 // Whether the side file holds every key recorded.
 bool sideFileHoldsAll() { return sideFileIntact && sideFileKeys == keysRecorded; }
@@ -262,6 +267,8 @@ int handleRecordKey() {
 
 bool lastKeyWasUpperCase() { return upperCaseRead; }
 
+const std::string& recordingSavedLine() { return savedLine; }
+
 void recordKey() {
   if (keysRecorded >= maxRecordedKeys) ++keysDropped;
   if (keysRecorded < 0 || keysRecorded >= maxRecordedKeys) return;
@@ -273,6 +280,8 @@ void recordKey() {
 
 int saveRecording(const char*& failedPath) {
   const std::string content = recordedSpline();
+  // The path before is kept first: a save that cannot keep it replaces nothing.
+  if (const int error = keepPathBefore(splineFilePath, pathBeforeKept, failedPath)) return error;
   // A replaced file keeps its permission bits; a new one gets 0644.
   bool atTemporary = false;
   const int error =
@@ -287,25 +296,38 @@ int saveRecording(const char*& failedPath) {
   return 0;
 }
 
+namespace {
+// Ends the run with the message's line, made in text mode: keepKeysElsewhere may print the
+// keys on standard output.
+[[noreturn]] void failWith(const std::function<std::string()>& message) {
+  exitInTextMode([&message] {
+    const std::string line = message();
+    std::cerr << "quorvane: " << line << std::endl;
+    noteDroppedKeys();
+  });
+}
+}  // namespace
+
 void finishRecording() {
   recordingOpen = false;
   if (keysRecorded <= 0) return;
-  std::string message;
   if (keysRecorded < playablePathKeys) {
     // A path that plays nothing never replaces one that may play.
-    biosSetVideoMode(textMode);
-    message = keysText(keysRecorded) + " recorded where a path needs " +
-              std::to_string(playablePathKeys) + ": " + splineFilePath +
-              " is left as it was, and " + keepKeysElsewhere();
-  } else {
-    const char* failedPath = splineFilePath;
-    const int error = saveRecording(failedPath);
-    if (error == 0) return;
-    biosSetVideoMode(textMode);
-    message = std::string("error saving ") + failedPath + ": " + std::strerror(error) + "; " +
-              keepKeysElsewhere();
+    failWith([] {
+      return keysText(keysRecorded) + " recorded where a path needs " +
+             std::to_string(playablePathKeys) + ": " + splineFilePath + " is left as it was, and " +
+             keepKeysElsewhere();
+    });
   }
-  std::cerr << "quorvane: " << message << std::endl;
-  noteDroppedKeys();
-  std::exit(1);
+  const char* failedPath = splineFilePath;
+  const int error = saveRecording(failedPath);
+  if (error == 0) {
+    savedLine = keysText(keysRecorded) + " saved to " + splineFilePath;
+    if (pathBeforeKept) savedLine += std::string(" (the path before: ") + pathBackupPath + ")";
+    return;
+  }
+  failWith([failedPath, error] {
+    return std::string("error saving ") + failedPath + ": " + std::strerror(error) + "; " +
+           keepKeysElsewhere();
+  });
 }

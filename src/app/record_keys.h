@@ -1,6 +1,8 @@
 // Record mode: the keyboard moves and turns the camera and keeps keys.
 #pragma once
 
+#include <string>
+
 #include "app/camera_path.h"
 
 // Record mode never writes through splineStream: keys go to the side file as
@@ -48,12 +50,18 @@ bool lastKeyWasUpperCase();
 // side file afresh.
 void recordKey();
 
-// Replaces the spline file with the count, a line end and the recorded keys
+// Keeps the spline file as pathBackupPath (keepPathBefore), then replaces it with the
+// count, a line end and the recorded keys
 // (written first to a fresh recordTempFilePath, never over or through whatever
 // lies there; the replaced file's permission bits kept), then removes the side
 // file. Returns 0, or the errno of the failed step, with failedPath set to the
 // file it failed on (the spline file and the side file are then left as they were).
 int saveRecording(const char*& failedPath);
+
+// What the last save did, for a line after text mode is back: "12 keys saved to
+// data/quorvane.spl (the path before: data/quorvane.spl.bak)", without the part in
+// brackets when there was no path before; empty when nothing was saved.
+const std::string& recordingSavedLine();
 
 // Called once when record mode ends. With no key recorded the spline file is
 // left untouched. With 1 to 4 keys (a path that would play nothing) it is left

@@ -12,6 +12,14 @@
 #include "machine/adapter/video_adapter.h"
 
 namespace {
+// The screens' settings, with the program's stop for a screen whose display goes away.
+ScreenSettings stoppableScreenSettings(const MachineSettings& settings) {
+  ScreenSettings screen = screenSettingsOf(settings);
+  screen.requestStop = requestStop;
+  screen.endRunNow = endRunNow;
+  return screen;
+}
+
 // The monitor whose run a stop ends at once (one machine a process).
 Monitor* stoppedMonitor = nullptr;
 
@@ -29,7 +37,7 @@ void Monitor::openScreen(const VideoMode& mode) {
   const bool stdoutIsTerminal = isatty(STDOUT_FILENO) == 1;
   if (!screen_) {
     screen_ = makeScreen(firstScreenChoice(settings_.screen, displayAvailable(), stdoutIsTerminal),
-                         screenSettingsOf(settings_));
+                         stoppableScreenSettings(settings_));
     screen_->setTitle(title_);
     screen_->setFirstFrame(firstFrame_);
   }
@@ -44,7 +52,7 @@ void Monitor::openScreen(const VideoMode& mode) {
   }
   const ScreenChoice fallback = screenAfterWindowFailure(stdoutIsTerminal);
   std::fprintf(stderr, "quorvane: no window (%s), using %s\n", why.c_str(), nameOf(fallback));
-  screen_ = makeScreen(fallback, screenSettingsOf(settings_));
+  screen_ = makeScreen(fallback, stoppableScreenSettings(settings_));
   screen_->setTitle(title_);
   screen_->setFirstFrame(firstFrame_);
   screenOpen_ = screen_->open(mode.width, mode.height, why);

@@ -8,7 +8,7 @@
 #include "base/x86_vectors.h"
 #include "raster/face_clipper.h"
 #include "raster/face_loop.h"
-#include "raster/path_kernels.h"
+#include "raster/simd_kernels.h"
 #include "raster/triangle_plan.h"
 #include "raster/triangle_plan_avx2.h"
 #include "raster/triangle_spans.h"

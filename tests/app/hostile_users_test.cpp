@@ -14,11 +14,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/folder_snapshot.h"
 #include "support/run_program.h"
 #include "support/small_scene.h"
@@ -48,6 +50,15 @@ std::string nothingToPlay(const std::string& why) {
 std::string keptAs(const std::string& name) {
   return "quorvane: data/quorvane.spl.rec, left by an earlier run, is kept as " + name + "\n";
 }
+// The small scene's path, kept by a save that replaces it.
+const std::string savedLine =
+    "quorvane: 5 keys saved to data/quorvane.spl (the path before: data/quorvane.spl.bak)\n";
+std::string keptPathBefore(const char* bits = "0644") {
+  std::string path = "5\n";
+  for (int i = 0; i < 5; ++i) path += "0,-2,-2.5\n0.1,0.65,0\n";
+  return std::string("file ") + bits + " " + path;
+}
+
 std::string savingFailed(const std::string& at, const std::string& why, int count = 5) {
   return "quorvane: error saving " + at + ": " + why + "; the " + std::to_string(count) +
          " keys are kept in data/quorvane.spl.rec\n";
@@ -144,6 +155,8 @@ struct HostileCase {
   // it ends, and the file whose being there says it is capturing.
   const char* captureElsewhere = nullptr;
   const char* captureElsewhereReady = nullptr;
+  // Only where the tests run as root (a file of another user is needed).
+  bool needsRoot = false;
   // A signal sent to the run once stopWhen (in the folder) exists; standard input then
   // stays open after the keys until the run has ended. The signal the run is expected
   // to end by (0: it exits with status).
@@ -289,52 +302,10 @@ RunResult runCase(const HostileCase& c, const TemporaryFolder& folder) {
       c.stopSignal != 0 ? "" : c.keys, std::chrono::seconds(30));
 }
 
-// Runs each case in a fresh small scene and checks what it says and leaves.
-void checkCases(const std::vector<HostileCase>& cases) {
-  for (const HostileCase& c : cases) {
-    TemporaryFolder folder;
-    writeSmallScene(folder);
-    if (c.capture != nullptr) placeEarlierCaptures(folder);
-    if (c.place) c.place(folder);
-    FolderSnapshot expected = snapshotOf(folder.path());
-    std::unique_ptr<RecordingElsewhere> elsewhere;
-    if (c.anotherRunRecording) {
-      elsewhere = std::make_unique<RecordingElsewhere>(folder.path());
-      ASSERT_TRUE(elsewhere->running()) << c.name;
-    } else if (c.captureElsewhere != nullptr) {
-      elsewhere = std::make_unique<RecordingElsewhere>(folder.path(), c.captureElsewhere,
-                                                       c.captureElsewhereReady);
-      ASSERT_TRUE(elsewhere->running()) << c.name;
-    }
-    for (const auto& [path, entry] : c.changes) {
-      if (entry == absent) {
-        expected.erase(path);
-      } else {
-        expected[path] = entry;
-      }
-    }
-
-    const RunResult r = runCase(c, folder);
-    EXPECT_FALSE(r.timedOut) << c.name;
-    EXPECT_EQ(r.out, c.out) << c.name;
-    EXPECT_EQ(addedLines(r.err), c.err) << c.name;
-    EXPECT_EQ(r.status, c.endSignal != 0 ? -1 : c.status) << c.name << "\nstderr: " << r.err;
-    EXPECT_EQ(r.signal, c.endSignal) << c.name << "\nstderr: " << r.err;
-    // What the run in the background did is part of what the folder holds at the end.
-    if (elsewhere && c.captureElsewhere != nullptr) {
-      EXPECT_EQ(elsewhere->end(), 0) << c.name;
-    }
-    FolderSnapshot after = snapshotOf(folder.path());
-    checkLooseChanges(c.name, folder.path(), c.changes, expected, after);
-    EXPECT_TRUE(after == expected) << c.name << "\n" << differences(expected, after);
-    chmod((folder / "data").c_str(), 0755);  // so that the folder can be removed
-  }
-}
-
-TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
+std::vector<HostileCase> hostileCases() {
   const std::string fiveKeys(5, ' ');
   const std::string recorded = "5\n" + keys(5);
-  const std::vector<HostileCase> cases = {
+  return {
       // Play mode.
       {"play: 3 keys play nothing, and say so", dataText("quorvane.spl", "3\n" + keys(3)), false,
        "", "", nothingToPlay("3 keys where a path needs 5"), 1},
@@ -376,9 +347,10 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        true,
        "d" + fiveKeys,
        "",
-       "",
+       savedLine,
        0,
-       {{"data/quorvane.spl", file("5\n" + keys(5, "0.5,-2,-2.5"))}}},
+       {{"data/quorvane.spl", file("5\n" + keys(5, "0.5,-2,-2.5"))},
+        {"data/quorvane.spl.bak", keptPathBefore()}}},
       // Read as keys, this path's blanks would be kept as keys and replace it.
       {"record: standard input closed reads no key from a data file",
        dataText("quorvane.spl", "5\n0 ,-2 ,-2.5\n0.1 ,0.65 ,0\n"),
@@ -408,9 +380,10 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        true,
        fiveKeys + "\x1b",
        "",
-       keptAs("data/quorvane.spl.rec.1"),
+       keptAs("data/quorvane.spl.rec.1") + savedLine,
        0,
        {{"data/quorvane.spl", file(recorded)},
+        {"data/quorvane.spl.bak", keptPathBefore()},
         {"data/quorvane.spl.rec", absent},
         {"data/quorvane.spl.rec.1", file("  2\n" + keys(2))}}},
       {"record: ... under the first free name",
@@ -432,9 +405,10 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        true,
        fiveKeys + "\x1b",
        "",
-       keptAs("data/quorvane.spl.rec.1"),
+       keptAs("data/quorvane.spl.rec.1") + savedLine,
        0,
        {{"data/quorvane.spl", file(recorded)},
+        {"data/quorvane.spl.bak", keptPathBefore()},
         {"data/quorvane.spl.rec", absent},
         {"data/quorvane.spl.rec.1", "link to ../victim"}}},
       {"record: a link at the replacement's name is never written through",
@@ -447,7 +421,8 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        "",
        savingFailed("data/quorvane.spl.new", "File exists"),
        1,
-       {{"data/quorvane.spl.rec", file("  5\n" + keys(5))}}},
+       {{"data/quorvane.spl.rec", file("  5\n" + keys(5))},
+        {"data/quorvane.spl.bak", keptPathBefore()}}},
       {"record: a folder at the replacement's name is named",
        [](const TemporaryFolder& f) { fs::create_directory(f / "data/quorvane.spl.new"); },
        true,
@@ -455,15 +430,18 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        "",
        savingFailed("data/quorvane.spl.new", "File exists"),
        1,
-       {{"data/quorvane.spl.rec", file("  5\n" + keys(5))}}},
+       {{"data/quorvane.spl.rec", file("  5\n" + keys(5))},
+        {"data/quorvane.spl.bak", keptPathBefore()}}},
       {"record: 10,000 spaces keep 200 keys, and one line counts the rest",
        nullptr,
        true,
        std::string(10000, ' ') + "\x1b",
        "",
+       "quorvane: 200 keys saved to data/quorvane.spl (the path before: data/quorvane.spl.bak)\n"
        "quorvane: 9800 more keys were not kept: a path holds at most 200 keys\n",
        0,
-       {{"data/quorvane.spl", file("200\n" + keys(200))}}},
+       {{"data/quorvane.spl", file("200\n" + keys(200))},
+        {"data/quorvane.spl.bak", keptPathBefore()}}},
 
       // Record mode on a disk that is full, or fills.
       {"record: a disk too full for the side file refuses at the start",
@@ -485,7 +463,8 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        true,
        fiveKeys + "\x1b",
        "5\n" + keys(5),
-       "quorvane: error saving data/quorvane.spl.new: File too large; the 5 keys are on "
+       // The path before is kept first, and is the first file too large.
+       "quorvane: error saving data/quorvane.spl.bak.new: File too large; the 5 keys are on "
        "standard output above, as a spline file (data/quorvane.spl.rec holds the first 3)\n",
        1,
        {{"data/quorvane.spl.rec", file("  3\n" + keys(3) + "0,-")}},
@@ -516,20 +495,21 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        true,
        fiveKeys + "\x1b",
        "",
-       "",
+       savedLine,
        0,
-       {{"data/quorvane.spl", file(recorded, "0600")}}},
+       {{"data/quorvane.spl", file(recorded, "0600")},
+        {"data/quorvane.spl.bak", keptPathBefore("0600")}}},
   };
-  checkCases(cases);
 }
 
 // A capture run that ends before its first frame, or is refused, leaves every earlier
 // capture as it was; one that runs replaces the earlier video only by a complete one.
-TEST(HostileUsers, ACaptureRunThatFailsDestroysNothing) {
-  const std::string longName = std::string(247, 'v') + ".mkv";  // 251 bytes
-  const std::string longestName = std::string(251, 'v') + ".mp4";
+std::vector<HostileCase> captureCases() {
+  // Static: the cases keep pointers to them.
+  static const std::string longName = std::string(247, 'v') + ".mkv";  // 251 bytes
+  static const std::string longestName = std::string(251, 'v') + ".mp4";
   const std::string threeKeys = "3\n" + keys(3);
-  checkCases({
+  return {
       {.name = "capture: a 3-key path leaves the earlier .mkv",
        .place = dataText("quorvane.spl", threeKeys),
        .record = false,
@@ -617,16 +597,16 @@ TEST(HostileUsers, ACaptureRunThatFailsDestroysNothing) {
        .capture = "other.mkv",
        .captureElsewhere = "good.mkv",
        .captureElsewhereReady = "good.mkv.part"},
-  });
+  };
 }
 
 // SIGINT, SIGTERM and SIGHUP during a capture end the run as a key would: the video is
 // complete and under its name, record mode's keys stay in the side file and a line
 // says so; then the process ends by the signal.
-TEST(HostileUsers, AStopSignalDuringACaptureCompletesIt) {
+std::vector<HostileCase> stopCases() {
   const std::string longPath = "200\n" + keys(200);
   const std::string oneKept = "quorvane: the 1 key kept so far is in data/quorvane.spl.rec\n";
-  checkCases({
+  return {
       {.name = "stop: SIGINT during play replaces the earlier .mp4 by a complete one",
        .place = dataText("quorvane.spl", longPath),
        .record = false,
@@ -662,17 +642,13 @@ TEST(HostileUsers, AStopSignalDuringACaptureCompletesIt) {
        .stopSignal = SIGTERM,
        .stopWhen = "frames/frame-00030.png",
        .endSignal = SIGTERM},
-  });
+  };
 }
 
 // As a user other than root: what the file's or the folder's bits forbid is not done.
-TEST(HostileUsers, AsAnUnprivilegedUser) {
-  std::string why;
-  if (getuid() == 0 && unprivilegedProgram(&why).empty()) {
-    GTEST_SKIP() << "running as root, and " << why;
-  }
+std::vector<HostileCase> unprivilegedCases() {
   const std::string fiveKeys(5, ' ');
-  checkCases({
+  return {
       {"play: a path the user may only read plays",
        [](const TemporaryFolder& f) {
          ASSERT_EQ(chmod((f / "data/quorvane.spl").c_str(), 0444), 0);
@@ -694,9 +670,6 @@ TEST(HostileUsers, AsAnUnprivilegedUser) {
        1,
        {},
        true},
-  });
-  if (getuid() != 0) return;  // the next case needs a file of another user
-  checkCases({
       {.name = "capture: a rename that fails at the end keeps the whole video and names it",
        .place =
            [](const TemporaryFolder& f) {
@@ -712,7 +685,66 @@ TEST(HostileUsers, AsAnUnprivilegedUser) {
        .status = 1,
        .changes = {{"sticky/good.mkv.part", video(26)}},
        .unprivileged = true,
-       .capture = "sticky/good.mkv"},
-  });
+       .capture = "sticky/good.mkv",
+       .needsRoot = true},
+  };
 }
+
+std::ostream& operator<<(std::ostream& out, const HostileCase& c) { return out << c.name; }
+
+class HostileUsers : public testing::TestWithParam<HostileCase> {};
+
+// Runs the case in a fresh small scene and checks what it says and leaves.
+TEST_P(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
+  const HostileCase& c = GetParam();
+  std::string why;
+  if (c.unprivileged && getuid() == 0 && unprivilegedProgram(&why).empty()) {
+    GTEST_SKIP() << "running as root, and " << why;
+  }
+  if (c.needsRoot && getuid() != 0) GTEST_SKIP() << "needs a file of another user than this one";
+  TemporaryFolder folder;
+  writeSmallScene(folder);
+  if (c.capture != nullptr) placeEarlierCaptures(folder);
+  if (c.place) c.place(folder);
+  FolderSnapshot expected = snapshotOf(folder.path());
+  std::unique_ptr<RecordingElsewhere> elsewhere;
+  if (c.anotherRunRecording) {
+    elsewhere = std::make_unique<RecordingElsewhere>(folder.path());
+    ASSERT_TRUE(elsewhere->running()) << c.name;
+  } else if (c.captureElsewhere != nullptr) {
+    elsewhere = std::make_unique<RecordingElsewhere>(folder.path(), c.captureElsewhere,
+                                                     c.captureElsewhereReady);
+    ASSERT_TRUE(elsewhere->running()) << c.name;
+  }
+  for (const auto& [path, entry] : c.changes) {
+    if (entry == absent) {
+      expected.erase(path);
+    } else {
+      expected[path] = entry;
+    }
+  }
+
+  const RunResult r = runCase(c, folder);
+  EXPECT_FALSE(r.timedOut) << c.name;
+  EXPECT_EQ(r.out, c.out) << c.name;
+  EXPECT_EQ(addedLines(r.err), c.err) << c.name;
+  EXPECT_EQ(r.status, c.endSignal != 0 ? -1 : c.status) << c.name << "\nstderr: " << r.err;
+  EXPECT_EQ(r.signal, c.endSignal) << c.name << "\nstderr: " << r.err;
+  // What the run in the background did is part of what the folder holds at the end.
+  if (elsewhere && c.captureElsewhere != nullptr) {
+    EXPECT_EQ(elsewhere->end(), 0) << c.name;
+  }
+  FolderSnapshot after = snapshotOf(folder.path());
+  checkLooseChanges(c.name, folder.path(), c.changes, expected, after);
+  EXPECT_TRUE(after == expected) << c.name << "\n" << differences(expected, after);
+  chmod((folder / "data").c_str(), 0755);  // so that the folder can be removed
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileUsers, testing::ValuesIn(hostileCases()), NamedCase());
+// A capture run that ends before its first frame, or is refused, leaves every earlier
+// capture as it was; one that runs replaces the earlier video only by a complete one.
+INSTANTIATE_TEST_SUITE_P(Capture, HostileUsers, testing::ValuesIn(captureCases()), NamedCase());
+INSTANTIATE_TEST_SUITE_P(Stop, HostileUsers, testing::ValuesIn(stopCases()), NamedCase());
+INSTANTIATE_TEST_SUITE_P(Unprivileged, HostileUsers, testing::ValuesIn(unprivilegedCases()),
+                         NamedCase());
 }  // namespace

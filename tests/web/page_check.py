@@ -281,10 +281,15 @@ const size = new URLSearchParams(location.search);
 const page = document.getElementById("page");
 page.style.width = size.get("w") + "px";
 page.style.height = size.get("h") + "px";
-page.src = "/index.html?layout&w=" + size.get("w") + "&h=" + size.get("h");
+page.src = "/index.html?layout&" + location.search.slice(1);
 </script></body></html>
 """
-CONTROLS = ["play", "record", "stop", "fullscreen", "video", "open", "shipped", "keys"]
+CONTROLS = ["play", "record", "stop", "fullscreen", "video", "open", "shipped", "keys", "picture"]
+
+# Each picture mode drawn into the canvas, read back: (mode, viewport, device pixel ratio).
+PICTURE_CASES = [("sharp", 1920, 1080, 1), ("pixel", 1920, 1080, 1), ("square", 1920, 1080, 1),
+                 ("smooth", 1920, 1080, 1), ("pixel", 960, 540, 2), ("sharp", 960, 540, 2),
+                 ("pixel", 1366, 650, 1), ("square", 800, 600, 2)]
 
 # A browser without WebAssembly (V8 without its compilers has none): the page says so and runs nothing.
 NO_WASM_CASE = {"name": "no WebAssembly: the page says so", "query": "mode=play&fast",
@@ -307,10 +312,13 @@ def check_run(case, page, native):
         if mine != theirs:
             problems.append("picture %d: page %s, native %s" % (i, mine, theirs))
             break
-    # Paced, every wait for a retrace gives the browser at least one animation frame.
+    # Paced, the program gives the browser its animation frames, and never shows a picture
+    # before its retrace's time on the content clock (it may show several in one animation
+    # frame: at 60 Hz it must, to keep 70.086 a second); as fast as it goes, it never waits.
     waits = page.get("animationFrames", -1)
-    if (waits < expected_pictures) if case.get("paced") else (waits != 0):
-        problems.append("animation frames waited for: %d with %d pictures" % (waits, expected_pictures))
+    if (waits < 1 or page.get("early") != 0) if case.get("paced") else (waits != 0):
+        problems.append("animation frames waited for: %d with %d pictures, %r shown early"
+                        % (waits, expected_pictures, page.get("early")))
     if page.get("status") != native["status"]:
         problems.append("status: page %s, native %s" % (page.get("status"), native["status"]))
     if not same_messages(page.get("messages"), native):
@@ -340,14 +348,58 @@ def check_layout(page, width, height, poster):
             problems.append("%s not shown: %r" % (name, box))
         elif box["left"] < 0 or box["top"] < 0 or box["right"] > width or box["bottom"] > height:
             problems.append("%s out of view: %r" % (name, box))
-    screen = boxes.get("screen", {})
-    if screen.get("height") and abs(screen["width"] * 3 - screen["height"] * 4) > 4:
-        problems.append("picture not 4:3: %r" % screen)
+    picture = boxes.get("picture", {})
+    # Sharp and smooth are 4:3 (to the rounding of device pixels); blocks keep their own shape.
+    blocks = (page.get("picture") or {}).get("mode") in ("pixel", "square")
+    if not picture.get("height") or (not blocks and abs(picture["width"] * 3 - picture["height"] * 4) > 6):
+        problems.append("picture not 4:3: %r" % picture)
     # The picture takes most of what the controls leave: at least half the width or height.
-    if screen.get("width", 0) < width / 2 and screen.get("height", 0) < height / 2:
-        problems.append("picture small: %r" % screen)
+    if picture.get("width", 0) < width / 2 and picture.get("height", 0) < height / 2:
+        problems.append("picture small: %r" % picture)
     if page.get("poster") != {"status": 0, "checksum": poster}:
         problems.append("poster: page %r, native first frame %s" % (page.get("poster"), poster))
+    return problems
+
+
+def check_picture(page, mode, ratio):
+    """What the canvas shows wrongly for the picture mode at the device pixel ratio."""
+    problems = []
+    shown = page.get("picture") or {}
+    layout = shown.get("layout") or {}
+    if shown.get("mode") != mode or shown.get("devicePixelRatio") != ratio:
+        return ["mode %r at ratio %r" % (shown.get("mode"), shown.get("devicePixelRatio"))]
+    canvas, box = shown["canvas"], shown["box"]
+    # The canvas holds the screen's device pixels under it, so the browser stretches nothing.
+    if abs(canvas["width"] - box["width"] * ratio) > 1 or abs(canvas["height"] - box["height"] * ratio) > 1:
+        problems.append("canvas %r for a box of %r at ratio %r" % (canvas, box, ratio))
+    if shown["barsNotBlack"] != 0:
+        problems.append("%d pixels around the picture not black" % shown["barsNotBlack"])
+    bw, bh = layout.get("blockWidth", 0), layout.get("blockHeight", 0)
+    if mode in ("pixel", "square"):
+        if layout.get("scaling") != "blocks" or (layout["width"], layout["height"]) != (320 * bw, 200 * bh):
+            problems.append("not whole blocks: %r" % layout)
+        # No blend: every pixel is the frame pixel its block covers, so every colour is the frame's.
+        if shown["notTheirBlock"] != 0 or shown["notFrameColours"] != 0:
+            problems.append("%d pixels not their block's, %d not a colour of the frame"
+                            % (shown["notTheirBlock"], shown["notFrameColours"]))
+        if mode == "square" and bw != bh:
+            problems.append("square pixels in %dx%d blocks" % (bw, bh))
+        across, down = canvas["width"] // 320, canvas["height"] // 200
+        if mode == "pixel":
+            if across >= 5 and down >= 6:
+                if bw * 6 != bh * 5:
+                    problems.append("%dx%d blocks where 5x6 fits" % (bw, bh))
+            elif any(abs(h / w - 1.2) <= 0.05 for w in range(1, across + 1) for h in range(1, down + 1)) \
+                    and abs(bh / bw - 1.2) > 0.05 + 1e-9:
+                problems.append("%dx%d blocks, not within 0.05 of 1.2" % (bw, bh))
+    else:
+        if abs(layout["width"] * 3 - layout["height"] * 4) > 4:
+            problems.append("not 4:3: %r" % layout)
+        # Sharp blends only at the edges between pixels, smooth throughout: of the poster
+        # (much of it flat black) at these sizes, under a tenth against a fifth.
+        share = shown["notFrameColours"] / max(1, shown["picturePixels"])
+        if (share > 0.14) if mode == "sharp" else (share < 0.16):
+            problems.append("%.2f of the picture blended" % share)
     return problems
 
 
@@ -415,6 +467,18 @@ def main():
                 size = "w=%d&h=%d" % (width, height)
                 page = open_page(size, ["--window-size=2000,1300"], "fixture/viewport.html", "?layout&" + size)
                 verdict(name, check_layout(page, width, height, shipped["checksums"][0]))
+            except AssertionError as e:
+                verdict(name, [str(e)])
+
+        for mode, width, height, ratio in PICTURE_CASES:
+            name = "%s at %dx%d, %d device pixels a CSS pixel: the canvas as the mode draws it" % (
+                mode, width, height, ratio)
+            try:
+                query = "w=%d&h=%d&picture=%s" % (width, height, mode)
+                page = open_page(query, ["--window-size=2000,1300", "--force-device-scale-factor=%d" % ratio],
+                                 "fixture/viewport.html", "?layout&" + query)
+                verdict(name, check_picture(page, mode, ratio) + check_layout(page, width, height,
+                                                                              shipped["checksums"][0]))
             except AssertionError as e:
                 verdict(name, [str(e)])
 

@@ -250,7 +250,11 @@ TEST_F(ProgramRun, WindowRunEndsOnAnEscapeTypedIntoIt) {
                                   {"QUORVANE_INJECT_KEYS", c.injected}},
                                  "", true);
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_EQ(result.err, "DOS MEM: 9f00:0000\n") << "no fallback from the window";
+    const std::string saved = c.path == before
+                                  ? ""
+                                  : "quorvane: 5 keys saved to data/quorvane.spl (the path before: "
+                                    "data/quorvane.spl.bak)\n";
+    EXPECT_EQ(result.err, "DOS MEM: 9f00:0000\n" + saved) << "no fallback from the window";
     EXPECT_GE(framesWritten(), 5);
     EXPECT_EQ(readWholeFile(folder_ / "data/quorvane.spl"), c.path);
   }

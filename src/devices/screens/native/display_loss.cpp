@@ -5,22 +5,19 @@
 #include <unistd.h>
 
 #include <atomic>
-#include <csignal>
-
-#include "devices/stop_signals.h"
 
 namespace {
-std::atomic<void (*)()> lostHandler{nullptr};
+std::atomic<void (*)(bool)> lostHandler{nullptr};
 
 int onConnectionLost(Display* /*display*/) {
-  if (void (*note)() = lostHandler.load()) note();
-  // Returning would let Xlib end the process here. The program's thread is the main one.
-  if (gettid() == getpid()) endRunNow(SIGHUP);
+  // The program's thread is the main one.
+  if (void (*note)(bool) = lostHandler.load()) note(gettid() == getpid());
+  // Returning would let Xlib end the process here.
   for (;;) pause();
 }
 }  // namespace
 
-void watchDisplayConnection(void (*onLost)()) {
+void watchDisplayConnection(void (*onLost)(bool programThread)) {
   lostHandler = onLost;
   XSetIOErrorHandler(onConnectionLost);
 }

@@ -19,16 +19,20 @@
 #include "devices/keyboard/native/window_keys.h"
 #include "devices/screens/native/display_loss.h"
 #include "devices/screens/native/picture_layout.h"
+#include "devices/screens/native/terminal_text.h"
+#include "devices/screens/native/text_picture.h"
 #include "devices/screens/native/window_drawing.h"
+#include "devices/screens/native/window_module.h"
 #include "devices/screens/native/window_presenter.h"
 #include "devices/screens/video_screen.h"
-#include "devices/stop_signals.h"
 
 namespace {
 // The window's size at start where the desktop has room for it.
 constexpr int startWidth = 960, startHeight = 720;
 // How long a notice stays in the title (while paused, as long as the pause).
 constexpr Uint64 noticeMilliseconds = 4000;
+// The text under the picture in record mode.
+constexpr std::uint32_t textColour = 0xC8C8C8;
 
 class WindowScreen;
 // The window whose display is watched (one a process).
@@ -37,7 +41,11 @@ std::atomic<WindowScreen*> watchedWindow{nullptr};
 class WindowScreen final : public VideoScreen, private PresenterWindow {
  public:
   explicit WindowScreen(const ScreenSettings& settings)
-      : injectedText_(settings.injectedKeys), mode_(settings.picture), still_(settings.still) {}
+      : injectedText_(settings.injectedKeys),
+        mode_(settings.picture),
+        still_(settings.still),
+        requestStop_(settings.requestStop),
+        endRunNow_(settings.endRunNow) {}
   ~WindowScreen() override {
     close();
     WindowScreen* self = this;
@@ -98,6 +106,11 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
 
   void setFirstFrame(std::uint64_t frame) override { firstFrame_ = frame; }
 
+  // The key help toggle is a key record mode passes over, so the program sees no change.
+  void characterRead(char c) override {
+    if (c == keyHelpToggle) keyHelpShown_ = !keyHelpShown_.load();
+  }
+
   bool pacesRetraces() const override { return true; }
   bool wantsPictures() const override { return true; }
   KeyQueue* keyboard() override { return &keys_; }
@@ -105,26 +118,34 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
  private:
   enum class Started { pending, ok, failed };
 
-  // On the window's thread, when the X connection is gone: the run ends as by a hangup,
-  // and the program's thread no longer waits for this one.
-  static void onDisplayLost() {
-    if (WindowScreen* window = watchedWindow.load()) {
+  // When the X connection is gone (on the window's thread, or the program's while it
+  // wakes the window): the run ends as by a hangup, and the program's thread no longer
+  // waits for the window's. Found on the program's thread, the run ends there at once.
+  static void onDisplayLost(bool programThread) {
+    WindowScreen* window = watchedWindow.load();
+    if (window == nullptr) return;
+    {
       std::lock_guard lock(window->pauseMutex_);
       window->lost_ = true;
       window->goOn_.notify_all();
       window->injectedHandled_.notify_all();
     }
-    requestStop(SIGHUP);
-    // Both threads may find it; the line is said once, before either goes on.
-    static std::mutex sayOnce;
-    static bool said = false;
-    std::lock_guard lock(sayOnce);
-    if (said) return;
-    said = true;
-    const char* display = std::getenv("DISPLAY");
-    std::fprintf(stderr, "quorvane: the window's display %s went away; the run ends\n",
-                 display != nullptr ? display : "");
+    if (window->requestStop_ != nullptr) window->requestStop_(SIGHUP);
+    {
+      // Both threads may find it; the line is said once, before either goes on.
+      static std::mutex sayOnce;
+      static bool said = false;
+      std::lock_guard lock(sayOnce);
+      if (!said) {
+        said = true;
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "quorvane: the window's display %s went away; the run ends\n",
+                     display != nullptr ? display : "");
+      }
+    }
+    if (programThread && window->endRunNow_ != nullptr) window->endRunNow_(SIGHUP);
   }
+
 
   bool displayLost() {
     std::lock_guard lock(pauseMutex_);
@@ -249,8 +270,11 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
       drawing_.forgetPicture();
       return;
     }
+    // In record mode the status and the keys under the picture, as the terminal shows them.
+    const TextBand band = textBand(title_, keyHelpShown_.load(), outputWidth, outputHeight);
+    drawing_.setOverlay(textPicture(band.lines, textColour), band.x, band.y, band.scale);
     const PictureLayout layout =
-        pictureLayout(mode_, outputWidth, outputHeight, shown.width, shown.height);
+        pictureLayout(mode_, outputWidth, band.pictureHeight, shown.width, shown.height);
     drawing_.draw(shown, before, layout, newPicture, exposed);
   }
 
@@ -403,6 +427,7 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
   std::uint64_t picturesShown_ = 0;  // the program's thread only
   std::uint64_t firstFrame_ = 0;     // the path's number of the first picture
   std::string programTitle_ = "quorvane";
+  std::atomic<bool> keyHelpShown_{true};  // record mode's keys under the picture
 
   std::mutex mutex_;  // the start's handshake
   std::condition_variable ready_;
@@ -423,6 +448,8 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
   std::uint64_t injectedDone_ = 0;
   std::condition_variable injectedHandled_;
   bool lost_ = false;  // the display went away; the window's thread waits for the end
+  void (*requestStop_)(int signal);  // the program's stop, as the settings gave it
+  void (*endRunNow_)(int signal);
 
   // The presenter thread only.
   Uint32 wakeEvent_ = 0;
@@ -437,6 +464,6 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
 };
 }  // namespace
 
-std::unique_ptr<VideoScreen> makeWindowScreen(const ScreenSettings& settings) {
+std::unique_ptr<VideoScreen> makeSdlWindowScreen(const ScreenSettings& settings) {
   return std::make_unique<WindowScreen>(settings);
 }

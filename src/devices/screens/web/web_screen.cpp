@@ -32,6 +32,8 @@ EM_JS(int, pageTakeKey, (char* code, int codeSize, char* key, int keySize), {
   stringToUTF8(event.key, key, keySize);
   return (event.ctrl ? 1 : 0) | (event.alt ? 2 : 0) | (event.shift ? 4 : 0);
 });
+// Whether retrace k has begun by the animation frame now on (or by now, before the first).
+EM_JS(int, pageRetraceDue, (double k), { return Module.quorvanePage.retraceDue(k) ? 1 : 0; });
 // Asyncify unwinds the program's stack here and rewinds it at the next animation frame.
 EM_ASYNC_JS(void, pageNextAnimationFrame, (), { await Module.quorvanePage.nextAnimationFrame(); });
 // clang-format on
@@ -83,6 +85,8 @@ std::unique_ptr<VideoScreen> makeScreen(ScreenChoice, const ScreenSettings&) {
   return std::make_unique<WebScreen>();
 }
 
-void waitForScreenTime(std::chrono::steady_clock::time_point due) {
-  while (std::chrono::steady_clock::now() < due) pageNextAnimationFrame();
+bool screenCountsRetraces() { return true; }
+
+void waitForScreenTime(std::uint64_t k, std::chrono::steady_clock::time_point) {
+  while (pageRetraceDue(static_cast<double>(k)) == 0) pageNextAnimationFrame();
 }
