@@ -146,7 +146,6 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
     if (programThread && window->endRunNow_ != nullptr) window->endRunNow_(SIGHUP);
   }
 
-
   bool displayLost() {
     std::lock_guard lock(pauseMutex_);
     return lost_;
@@ -447,7 +446,7 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
   std::uint64_t injectedSent_ = 0;  // groups of injected keys pushed, and handled
   std::uint64_t injectedDone_ = 0;
   std::condition_variable injectedHandled_;
-  bool lost_ = false;  // the display went away; the window's thread waits for the end
+  bool lost_ = false;                // the display went away; the window's thread waits for the end
   void (*requestStop_)(int signal);  // the program's stop, as the settings gave it
   void (*endRunNow_)(int signal);
 
