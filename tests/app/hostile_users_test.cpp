@@ -14,11 +14,13 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <ostream>
 #include <string>
 #include <thread>
 #include <utility>
 #include <vector>
 
+#include "support/case_name.h"
 #include "support/folder_snapshot.h"
 #include "support/run_program.h"
 #include "support/small_scene.h"
@@ -153,6 +155,8 @@ struct HostileCase {
   // it ends, and the file whose being there says it is capturing.
   const char* captureElsewhere = nullptr;
   const char* captureElsewhereReady = nullptr;
+  // Only where the tests run as root (a file of another user is needed).
+  bool needsRoot = false;
 };
 
 // A change the snapshot cannot state byte for byte: a video that plays N frames (its
@@ -266,51 +270,10 @@ RunResult runCase(const HostileCase& c, const TemporaryFolder& folder) {
       c.keys, std::chrono::seconds(30));
 }
 
-// Runs each case in a fresh small scene and checks what it says and leaves.
-void checkCases(const std::vector<HostileCase>& cases) {
-  for (const HostileCase& c : cases) {
-    TemporaryFolder folder;
-    writeSmallScene(folder);
-    if (c.capture != nullptr) placeEarlierCaptures(folder);
-    if (c.place) c.place(folder);
-    FolderSnapshot expected = snapshotOf(folder.path());
-    std::unique_ptr<RecordingElsewhere> elsewhere;
-    if (c.anotherRunRecording) {
-      elsewhere = std::make_unique<RecordingElsewhere>(folder.path());
-      ASSERT_TRUE(elsewhere->running()) << c.name;
-    } else if (c.captureElsewhere != nullptr) {
-      elsewhere = std::make_unique<RecordingElsewhere>(folder.path(), c.captureElsewhere,
-                                                       c.captureElsewhereReady);
-      ASSERT_TRUE(elsewhere->running()) << c.name;
-    }
-    for (const auto& [path, entry] : c.changes) {
-      if (entry == absent) {
-        expected.erase(path);
-      } else {
-        expected[path] = entry;
-      }
-    }
-
-    const RunResult r = runCase(c, folder);
-    EXPECT_FALSE(r.timedOut) << c.name;
-    EXPECT_EQ(r.out, c.out) << c.name;
-    EXPECT_EQ(addedLines(r.err), c.err) << c.name;
-    EXPECT_EQ(r.status, c.status) << c.name << "\nstderr: " << r.err;
-    // What the run in the background did is part of what the folder holds at the end.
-    if (elsewhere && c.captureElsewhere != nullptr) {
-      EXPECT_EQ(elsewhere->end(), 0) << c.name;
-    }
-    FolderSnapshot after = snapshotOf(folder.path());
-    checkLooseChanges(c.name, folder.path(), c.changes, expected, after);
-    EXPECT_TRUE(after == expected) << c.name << "\n" << differences(expected, after);
-    chmod((folder / "data").c_str(), 0755);  // so that the folder can be removed
-  }
-}
-
-TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
+std::vector<HostileCase> hostileCases() {
   const std::string fiveKeys(5, ' ');
   const std::string recorded = "5\n" + keys(5);
-  const std::vector<HostileCase> cases = {
+  return {
       // Play mode.
       {"play: 3 keys play nothing, and say so", dataText("quorvane.spl", "3\n" + keys(3)), false,
        "", "", nothingToPlay("3 keys where a path needs 5"), 1},
@@ -505,16 +468,16 @@ TEST(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
        {{"data/quorvane.spl", file(recorded, "0600")},
         {"data/quorvane.spl.bak", keptPathBefore("0600")}}},
   };
-  checkCases(cases);
 }
 
 // A capture run that ends before its first frame, or is refused, leaves every earlier
 // capture as it was; one that runs replaces the earlier video only by a complete one.
-TEST(HostileUsers, ACaptureRunThatFailsDestroysNothing) {
-  const std::string longName = std::string(247, 'v') + ".mkv";  // 251 bytes
-  const std::string longestName = std::string(251, 'v') + ".mp4";
+std::vector<HostileCase> captureCases() {
+  // Static: the cases keep pointers to them.
+  static const std::string longName = std::string(247, 'v') + ".mkv";  // 251 bytes
+  static const std::string longestName = std::string(251, 'v') + ".mp4";
   const std::string threeKeys = "3\n" + keys(3);
-  checkCases({
+  return {
       {.name = "capture: a 3-key path leaves the earlier .mkv",
        .place = dataText("quorvane.spl", threeKeys),
        .record = false,
@@ -602,17 +565,13 @@ TEST(HostileUsers, ACaptureRunThatFailsDestroysNothing) {
        .capture = "other.mkv",
        .captureElsewhere = "good.mkv",
        .captureElsewhereReady = "good.mkv.part"},
-  });
+  };
 }
 
 // As a user other than root: what the file's or the folder's bits forbid is not done.
-TEST(HostileUsers, AsAnUnprivilegedUser) {
-  std::string why;
-  if (getuid() == 0 && unprivilegedProgram(&why).empty()) {
-    GTEST_SKIP() << "running as root, and " << why;
-  }
+std::vector<HostileCase> unprivilegedCases() {
   const std::string fiveKeys(5, ' ');
-  checkCases({
+  return {
       {"play: a path the user may only read plays",
        [](const TemporaryFolder& f) {
          ASSERT_EQ(chmod((f / "data/quorvane.spl").c_str(), 0444), 0);
@@ -634,9 +593,6 @@ TEST(HostileUsers, AsAnUnprivilegedUser) {
        1,
        {},
        true},
-  });
-  if (getuid() != 0) return;  // the next case needs a file of another user
-  checkCases({
       {.name = "capture: a rename that fails at the end keeps the whole video and names it",
        .place =
            [](const TemporaryFolder& f) {
@@ -652,7 +608,64 @@ TEST(HostileUsers, AsAnUnprivilegedUser) {
        .status = 1,
        .changes = {{"sticky/good.mkv.part", video(26)}},
        .unprivileged = true,
-       .capture = "sticky/good.mkv"},
-  });
+       .capture = "sticky/good.mkv",
+       .needsRoot = true},
+  };
 }
+
+std::ostream& operator<<(std::ostream& out, const HostileCase& c) { return out << c.name; }
+
+class HostileUsers : public testing::TestWithParam<HostileCase> {};
+
+// Runs the case in a fresh small scene and checks what it says and leaves.
+TEST_P(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
+  const HostileCase& c = GetParam();
+  std::string why;
+  if (c.unprivileged && getuid() == 0 && unprivilegedProgram(&why).empty()) {
+    GTEST_SKIP() << "running as root, and " << why;
+  }
+  if (c.needsRoot && getuid() != 0) GTEST_SKIP() << "needs a file of another user than this one";
+  TemporaryFolder folder;
+  writeSmallScene(folder);
+  if (c.capture != nullptr) placeEarlierCaptures(folder);
+  if (c.place) c.place(folder);
+  FolderSnapshot expected = snapshotOf(folder.path());
+  std::unique_ptr<RecordingElsewhere> elsewhere;
+  if (c.anotherRunRecording) {
+    elsewhere = std::make_unique<RecordingElsewhere>(folder.path());
+    ASSERT_TRUE(elsewhere->running()) << c.name;
+  } else if (c.captureElsewhere != nullptr) {
+    elsewhere = std::make_unique<RecordingElsewhere>(folder.path(), c.captureElsewhere,
+                                                     c.captureElsewhereReady);
+    ASSERT_TRUE(elsewhere->running()) << c.name;
+  }
+  for (const auto& [path, entry] : c.changes) {
+    if (entry == absent) {
+      expected.erase(path);
+    } else {
+      expected[path] = entry;
+    }
+  }
+
+  const RunResult r = runCase(c, folder);
+  EXPECT_FALSE(r.timedOut) << c.name;
+  EXPECT_EQ(r.out, c.out) << c.name;
+  EXPECT_EQ(addedLines(r.err), c.err) << c.name;
+  EXPECT_EQ(r.status, c.status) << c.name << "\nstderr: " << r.err;
+  // What the run in the background did is part of what the folder holds at the end.
+  if (elsewhere && c.captureElsewhere != nullptr) {
+    EXPECT_EQ(elsewhere->end(), 0) << c.name;
+  }
+  FolderSnapshot after = snapshotOf(folder.path());
+  checkLooseChanges(c.name, folder.path(), c.changes, expected, after);
+  EXPECT_TRUE(after == expected) << c.name << "\n" << differences(expected, after);
+  chmod((folder / "data").c_str(), 0755);  // so that the folder can be removed
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileUsers, testing::ValuesIn(hostileCases()), NamedCase());
+// A capture run that ends before its first frame, or is refused, leaves every earlier
+// capture as it was; one that runs replaces the earlier video only by a complete one.
+INSTANTIATE_TEST_SUITE_P(Capture, HostileUsers, testing::ValuesIn(captureCases()), NamedCase());
+INSTANTIATE_TEST_SUITE_P(Unprivileged, HostileUsers, testing::ValuesIn(unprivilegedCases()),
+                         NamedCase());
 }  // namespace

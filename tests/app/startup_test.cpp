@@ -7,11 +7,13 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "geometry/mesh_loader.h"
+#include "support/case_name.h"
 #include "support/object_file_fixture.h"
 #include "support/run_program.h"
 #include "support/small_scene.h"
@@ -32,26 +34,24 @@ struct StartupCase {
   int status;
 };
 
-// The design's message on standard output, and on standard error the file, the line and
-// the reason.
-TEST(Startup, MessagesAndStatusesOfTheProgram) {
+TEST(Startup, ATwoVertexCarrierLoadsByItself) {
+  Mesh mesh;
+  std::istringstream in(twoVertexObject());
+  EXPECT_EQ(parseMesh(mesh, in), MeshLoadError::none);
+}
+
+std::vector<StartupCase> startupCases() {
   ObjectFile fourPointFace = tinyObject();
   fourPointFace.faces[1] = {"0", "1", "2", "3"};
   ObjectFile longHeaderLine = tinyObject();
   longHeaderLine.header[0].assign(79, 'h');
-  {
-    Mesh mesh;
-    std::istringstream in(twoVertexObject());
-    ASSERT_EQ(parseMesh(mesh, in), MeshLoadError::none);
-  }
-
   const std::string played = "DOS MEM: 9f00:0000\n";
   const auto unreadable = [](const char* path, int error) {
     return std::string("quorvane: ") + path + ": " + std::strerror(error) + "\n";
   };
   const std::string longHeader =
       "quorvane: data/quorvane.x:1: a header line is longer than 78 characters\n";
-  const StartupCase cases[] = {
+  return {
       {"complete data", [](const TemporaryFolder&) {}, "", played, 0},
       {"a short flare file is no error",
        [](const TemporaryFolder& f) { f.write("data/flare.raw", std::string(1000, '\x10')); }, "",
@@ -60,12 +60,12 @@ TEST(Startup, MessagesAndStatusesOfTheProgram) {
        [](const TemporaryFolder& f) { std::filesystem::remove(f.path() / "data/quorvane.x"); },
        "Unable to open data/quorvane.x\n", unreadable("data/quorvane.x", ENOENT), 1},
       {"invalid face object",
-       [&](const TemporaryFolder& f) {
+       [=](const TemporaryFolder& f) {
          f.write("data/quorvane.x", objectFileText(longHeaderLine));
        },
        "Invalid object!\n", longHeader, 1},
       {"a 4-point face",
-       [&](const TemporaryFolder& f) { f.write("data/quorvane.x", objectFileText(fourPointFace)); },
+       [=](const TemporaryFolder& f) { f.write("data/quorvane.x", objectFileText(fourPointFace)); },
        "Only 3-point faces are allowed!\n\n",
        "quorvane: data/quorvane.x:17: face 1 has 4 points; only triangles are allowed\n", 1},
       {"missing carrier object",
@@ -90,23 +90,33 @@ TEST(Startup, MessagesAndStatusesOfTheProgram) {
        [](const TemporaryFolder& f) { std::filesystem::remove(f.path() / "data/flare.raw"); },
        "Error opening raw data data/flare.raw!", unreadable("data/flare.raw", ENOENT), 1},
       {"objects load before raw files",
-       [&](const TemporaryFolder& f) {
+       [=](const TemporaryFolder& f) {
          std::filesystem::remove(f.path() / "data/flare.raw");
          f.write("data/quorvane.x", objectFileText(longHeaderLine));
        },
        "Invalid object!\n", longHeader, 1},
   };
-  for (const StartupCase& c : cases) {
-    TemporaryFolder folder;
-    writeSmallScene(folder);
-    c.breakData(folder);
-    const RunResult r = runProgram({QUORVANE_EXE}, folder.path().string());
-    EXPECT_FALSE(r.timedOut) << c.name;
-    EXPECT_EQ(r.out, c.out) << c.name;
-    EXPECT_EQ(r.err, c.err) << c.name;
-    EXPECT_EQ(r.status, c.status) << c.name << "\nstderr: " << r.err;
-  }
 }
+
+std::ostream& operator<<(std::ostream& out, const StartupCase& c) { return out << c.name; }
+
+class StartupData : public testing::TestWithParam<StartupCase> {};
+
+TEST_P(StartupData, MessagesAndStatusesOfTheProgram) {
+  const StartupCase& c = GetParam();
+  // The design's message on standard output, and on standard error the file, the line and
+  // the reason.
+  TemporaryFolder folder;
+  writeSmallScene(folder);
+  c.breakData(folder);
+  const RunResult r = runProgram({QUORVANE_EXE}, folder.path().string());
+  EXPECT_FALSE(r.timedOut) << c.name;
+  EXPECT_EQ(r.out, c.out) << c.name;
+  EXPECT_EQ(r.err, c.err) << c.name;
+  EXPECT_EQ(r.status, c.status) << c.name << "\nstderr: " << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartupData, testing::ValuesIn(startupCases()), NamedCase());
 
 // Run from a folder without data/: after the design's message, where relative paths start.
 TEST(Startup, RunFromAFolderWithoutTheDataSaysWhereDataIsRead) {

@@ -12,7 +12,7 @@
 #include "devices/capture/native/capture_name.h"
 #include "devices/capture/native/frame_capture.h"
 #include "devices/capture/native/pending_file.h"
-#include "devices/capture/native/video_capture.h"
+#include "devices/capture/native/video_module.h"
 
 namespace {
 std::string folderOf(const std::string& name) {
@@ -118,6 +118,12 @@ std::unique_ptr<FrameSink> startCapture(const std::string& name, int width, int 
     message = what + name + ": " + why;
     return nullptr;
   }
+  // FFmpeg's libraries come with the video module, opened only now.
+  const VideoModule* videos = frames ? nullptr : openVideoModule(why);
+  if (!frames && videos == nullptr) {
+    message = what + name + ": " + why;
+    return nullptr;
+  }
   auto lock = std::make_unique<DestinationLock>();
   if (lockCaptureDestination(name, *lock) == CaptureLock::heldElsewhere) {
     message = "another run is capturing to " + name + "; this one changes nothing";
@@ -127,7 +133,7 @@ std::unique_ptr<FrameSink> startCapture(const std::string& name, int width, int 
   if (frames) {
     capture->start(FrameCapture::start(name, still));
   } else {
-    capture->start(VideoCapture::start(name, videoKindOf(*kind), width, height));
+    capture->start(videos->start(name, videoKindOf(*kind), width, height));
   }
   return capture;
 }

@@ -17,6 +17,7 @@
 #include "devices/keyboard/native/window_keys.h"
 #include "devices/screens/native/picture_layout.h"
 #include "devices/screens/native/window_drawing.h"
+#include "devices/screens/native/window_module.h"
 #include "devices/screens/native/window_presenter.h"
 #include "devices/screens/video_screen.h"
 
@@ -390,6 +391,6 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
 };
 }  // namespace
 
-std::unique_ptr<VideoScreen> makeWindowScreen(const ScreenSettings& settings) {
+std::unique_ptr<VideoScreen> makeSdlWindowScreen(const ScreenSettings& settings) {
   return std::make_unique<WindowScreen>(settings);
 }
