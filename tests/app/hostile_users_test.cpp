@@ -652,8 +652,10 @@ TEST_P(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
   EXPECT_EQ(r.out, c.out) << c.name;
   EXPECT_EQ(addedLines(r.err), c.err) << c.name;
   EXPECT_EQ(r.status, c.status) << c.name << "\nstderr: " << r.err;
-  // What the run in the background did is part of what the folder holds at the end.
-  if (elsewhere && c.captureElsewhere != nullptr) {
+  // What the run in the background did is part of what the folder holds at the end, so it
+  // is ended first: a record run there makes its side file some time after it takes the
+  // lock, and removes it again when its input ends with no key kept.
+  if (elsewhere) {
     EXPECT_EQ(elsewhere->end(), 0) << c.name;
   }
   FolderSnapshot after = snapshotOf(folder.path());
