@@ -64,8 +64,9 @@ export function runProgram(mode, options = {}) {
     keys: run.keys,
     paced: !poster && !options.fast,
     open() {
-      // The mode is set: retrace 0 begins now.
-      run.pacer = createPacer(performance.now());
+      // The first mode set starts the clock: retrace 0 begins now. (The adapter counts on
+      // through a later one, and so does the clock.)
+      if (!run.pacer) run.pacer = createPacer(performance.now());
       canvas.classList.remove('idle');
       if (options.onOpen) options.onOpen(run);
     },
