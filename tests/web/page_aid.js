@@ -4,11 +4,12 @@
 // retraces; ?keys=N:Code,Code;M:Code types keys once N pictures were shown; ?without=FILE
 // removes a data file first; ?open=NAME,NAME drops those files (fetched from /fixture/) on
 // the page first; ?layout reports where the picture and the controls are; ?video records a
-// video of the run. (?build=simd|plain is the page's own.) The outcome goes into #report and
+// video of the run; ?edit opens the path editor. (?build=simd|plain is the page's own.) The outcome goes into #report and
 // to POST /report.
 import { canvasChecksum } from '../picture.js';
 import { controls, started } from '../page.js';
 import { errorLines, outputText } from '../output.js';
+import { showEditor } from '../editor.js';
 import { play } from '../runs.js';
 import { events, state } from '../state.js';
 import { video } from '../video.js';
@@ -47,7 +48,7 @@ function finish() {
   const text = JSON.stringify(report);
   const shown = document.createElement('pre');
   shown.id = 'report';
-  shown.style.cssText = 'white-space: pre-wrap; word-break: break-all; font-size: 10px; color: #666';
+  shown.hidden = true;
   shown.textContent = text;
   document.body.appendChild(shown);
   fetch('/report', { method: 'POST', body: text }).catch(() => {});
@@ -121,6 +122,7 @@ async function runCase() {
     report.opened = outputText();
     report.openProblem = $('problem').textContent;
   }
+  if (params.has('edit')) showEditor(true);
   if (params.has('layout')) report.layout = layoutReport();
   const mode = params.get('mode');
   if (mode === 'play' || mode === 'record') await scriptedRun(mode);

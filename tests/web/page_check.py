@@ -259,13 +259,14 @@ CASES = [
     {"name": "play, plain build, as fast as it goes, a key after 101 pictures",
      "query": "mode=play&fast&keys=101:KeyQ&build=plain", "build": "plain", "pictures": 101},
     {"name": "play paced by animation frames, a key after 30 pictures",
-     "query": "mode=play&keys=30:Space", "pictures": 30, "paced": True},
+     "query": "mode=play&keys=30:KeyQ", "pictures": 30, "paced": True},
     {"name": "record: moves, turns, an arrow key, five path keys, Escape",
      "query": "mode=record&fast&keys=0:KeyW,KeyW,KeyD,Space,ArrowUp,KeyN,KeyT,KeyY,Space,Space,KeyA,"
               "Space,KeyS,Space,Escape",
      "args": ["record"], "keys": b"wwd \x00\x48nty  a s \x1b"},
     {"name": "a data file missing: its message marked as an error, no picture",
-     "query": "mode=play&fast&without=flare.raw", "pictures": 0, "without": "flare.raw"},
+     "query": "mode=play&fast&without=flare.raw", "pictures": 0, "without": "flare.raw",
+     "problem": "data/flare.raw"},
     {"name": "an OBJ model and a spline file dropped on the page: imported, played to the end",
      "query": "mode=play&fast&open=lumpy.obj,short.spl", "dropped": True},
 ]
@@ -284,7 +285,8 @@ page.style.height = size.get("h") + "px";
 page.src = "/index.html?layout&w=" + size.get("w") + "&h=" + size.get("h");
 </script></body></html>
 """
-CONTROLS = ["play", "record", "stop", "fullscreen", "video", "open", "shipped", "keys"]
+CONTROLS = ["play", "record", "stop", "edit", "fullscreen", "video", "open", "shipped", "keys", "output-toggle",
+            "pause", "step-back", "step-forward", "timeline", "speed"]
 
 # A browser without WebAssembly (V8 without its compilers has none): the page says so and runs nothing.
 NO_WASM_CASE = {"name": "no WebAssembly: the page says so", "query": "mode=play&fast",
@@ -295,8 +297,10 @@ def check_run(case, page, native):
     """What differs between the page's run and the native one."""
     problems = []
     expected_pictures = case["pictures"] if case.get("pictures") is not None else len(native["checksums"])
-    if page.get("problem"):
+    if case.get("problem") is None and page.get("problem"):
         problems.append("page problem: " + page["problem"])
+    if case.get("problem") is not None and case["problem"] not in page.get("problem", ""):
+        problems.append("page problem: %r, expected it to name %r" % (page.get("problem"), case["problem"]))
     if case.get("build") and page.get("build") != case["build"]:
         problems.append("build: page took %s, expected %s" % (page.get("build"), case["build"]))
     if page.get("pictures") != expected_pictures:
@@ -420,7 +424,7 @@ def main():
 
         name = "Save video: the canvas recorded while it plays, offered as a file"
         try:
-            page = open_page("mode=play&keys=60:Space&video")
+            page = open_page("mode=play&keys=60:KeyQ&video")
             recorded = page.get("video") or {}
             verdict(name, [] if recorded.get("bytes", 0) > 0 and recorded.get("type", "").startswith("video/")
                     and page.get("status") == 0 else ["report: %.300r" % page])

@@ -34,6 +34,9 @@ EM_JS(int, pageTakeKey, (char* code, int codeSize, char* key, int keySize), {
 });
 // Asyncify unwinds the program's stack here and rewinds it at the next animation frame.
 EM_ASYNC_JS(void, pageNextAnimationFrame, (), { await Module.quorvanePage.nextAnimationFrame(); });
+// Whether the page paces the pictures itself for now (its player is paused, stepping, or
+// playing slower or faster): each wait then lasts as long as the page says.
+EM_JS(int, pagePacesPictures, (), { return Module.quorvanePage.pacesPictures ? 1 : 0; });
 // clang-format on
 
 namespace {
@@ -84,5 +87,9 @@ std::unique_ptr<VideoScreen> makeScreen(ScreenChoice, const MachineSettings&) {
 }
 
 void waitForAnimationFrame(std::chrono::steady_clock::time_point due) {
+  if (pagePacesPictures() != 0) {
+    pageNextAnimationFrame();
+    return;
+  }
   while (std::chrono::steady_clock::now() < due) pageNextAnimationFrame();
 }
