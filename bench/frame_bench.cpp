@@ -17,13 +17,13 @@
 #include "app/frame_loop.h"
 #include "app/scene.h"
 #include "app/spline_reader.h"
-#include "display/back_buffer.h"
 #include "display/vesa.h"
 #include "effects/bump_maps.h"
 #include "effects/light_texture.h"
 #include "frame_summary.h"
 #include "geometry/depth_order.h"
 #include "raster/face_clipper.h"
+#include "state/back_buffer.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;

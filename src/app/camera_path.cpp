@@ -9,7 +9,7 @@
 #include "app/spline_stream.h"
 #include "base/regular_file.h"
 #include "effects/bump_maps.h"
-#include "platform/console.h"
+#include "machine/console.h"
 
 CameraPath cameraPath;
 std::int32_t keysRecorded = 0;

@@ -5,6 +5,7 @@
 
 #include "app/camera_path.h"
 #include "app/frame_loop.h"
+#include "app/frame_range.h"
 #include "app/open_spline_stream.h"
 #include "app/record_keys.h"
 #include "app/scene.h"
@@ -18,19 +19,24 @@ int main(int argc, char** argv) {
     return 0;
   }
   const bool recording = argc > 1;
+  const FrameRange frames = frameRangeFromEnvironment();  // a bad value ends the run here
   if (recording) beginRecording();  // a run that may not record ends here, changing nothing
   initScene();
-  bool played = true;
+  PlayOutcome outcome = PlayOutcome::played;
   if (recording) {
     runRecordMode();
   } else {
-    played = runPlayMode();
+    outcome = runPlayMode(frames);
   }
   shutdownScene();
-  if (!played) {
-    // After text mode is back, so the line stays on the console.
+  // After text mode is back, so the line stays on the console.
+  if (outcome == PlayOutcome::nothingToPlay) {
     std::cerr << "quorvane: nothing to play in " << splineFilePath << ": " << unplayablePathReason()
               << std::endl;
+    return 1;
+  }
+  if (outcome == PlayOutcome::outsideRange) {
+    std::cerr << "quorvane: " << frameRangeProblem(frames, playFrameCount()) << std::endl;
     return 1;
   }
   return 0;

@@ -19,7 +19,7 @@
 #include "base/file_writes.h"
 #include "base/folder_lock.h"
 #include "effects/bump_maps.h"
-#include "platform/console.h"
+#include "machine/console.h"
 
 namespace {
 constexpr int escapeCode = 0x1B;
@@ -38,6 +38,23 @@ constexpr KeyMove keyMoves[] = {
     {'t', &Camera::roll, 0.05f},   {'b', &Camera::roll, -0.05f}, {'y', &Camera::pitch, 0.05f},
     {'h', &Camera::pitch, -0.05f}, {'j', &Camera::yaw, 0.05f},   {'g', &Camera::yaw, -0.05f},
 };
+
+constexpr int homeScanCode = 71;
+
+// The scan code of an extended key comes next.
+bool afterExtendedPrefix = false;
+// The last key read was an upper-case letter whose lower case acts.
+bool upperCaseRead = false;
+
+bool isUpperCaseOfRecordKey(int code) {
+  if (code < 'A' || code > 'Z') return false;
+  const int lower = code - 'A' + 'a';
+  if (lower == 'n') return true;
+  for (const KeyMove& move : keyMoves) {
+    if (move.code == lower) return true;
+  }
+  return false;
+}
 
 Camera recordedKeys[maxRecordedKeys];
 
@@ -139,6 +156,15 @@ int handleRecordKey() {
   // Keys piped in without an Escape end where their input ends.
   if (!kbhit()) return keyInputEnded() ? 0 : 1;
   const int code = getch() & 0xFF;
+  // A key without a character code arrives as 0 and its scan code; Home's brings the
+  // camera back, any other scan code acts as the character of that code.
+  const bool scanCode = afterExtendedPrefix;
+  afterExtendedPrefix = code == 0 && !scanCode;
+  upperCaseRead = !scanCode && isUpperCaseOfRecordKey(code);
+  if (scanCode && code == homeScanCode) {
+    camera = startCamera;
+    return 1;
+  }
   if (code == escapeCode) return 0;
   if (code == spaceCode) {
     recordKey();
@@ -151,6 +177,8 @@ int handleRecordKey() {
   }
   return 1;
 }
+
+bool lastKeyWasUpperCase() { return upperCaseRead; }
 
 void recordKey() {
   if (keysRecorded < 0 || keysRecorded >= maxRecordedKeys) return;

@@ -33,8 +33,13 @@ void beginRecording();
 // and none will come (standard input, the keys' source, has ended), 1 otherwise.
 // Lower-case letters move (a d, e c, s w: x, y, z by -+0.5) or turn (t b, y h,
 // j g: roll, pitch, yaw by +-0.05) the camera, 'n' advances the bump
-// animation, space records the camera as a key; other codes do nothing.
+// animation, space records the camera as a key; Home (0, then scan code 71) brings the
+// camera back to startCamera; other codes do nothing (the scan code of another key
+// without a character code acts as the character of the same code).
 int handleRecordKey();
+// Whether the last key handleRecordKey read was an upper-case letter whose lower case
+// acts (Caps Lock may be on).
+bool lastKeyWasUpperCase();
 
 // Records camera as key keysRecorded, then counts it; does nothing once
 // maxRecordedKeys keys are kept. The first key of a recording starts the side

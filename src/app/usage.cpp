@@ -19,6 +19,7 @@ std::string_view usageText() {
          "  QUORVANE_DISPLAY       window, terminal or none (unset: a window, else the\n"
          "                         terminal when standard output is one, else nothing)\n"
          "  QUORVANE_CAPTURE       a folder: every frame shown is written there as PNG\n"
+         "  QUORVANE_FRAMES        FIRST-LAST or FIRST-: play only those frames (from 0)\n"
          "  QUORVANE_VIDEO_MEMORY  display memory in 64 KiB blocks, 0 to 256 (default 64)\n"
          "  QUORVANE_INJECT_KEYS   N:KEY,KEY;M:KEY  keys typed into the window (tests)\n"
          "  QUORVANE_SIMD          scalar, sse2 or avx2: the instruction set used\n"

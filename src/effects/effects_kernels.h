@@ -4,7 +4,7 @@
 #include <cstdint>
 
 #include "base/simd_path.h"
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 
 // Every path's kernels write the same values; the scalar ones are the
 // reference, written as designed. The design's functions (the composers of

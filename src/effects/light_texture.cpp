@@ -3,8 +3,6 @@
 
 #include "effects/effects_kernels.h"
 
-RGB565* lightTexture = nullptr;
-
 void composeLightTexture3(std::int32_t redX, std::int32_t redY, std::int32_t greenX,
                           std::int32_t greenY, std::int32_t blueX, std::int32_t blueY) {
   activeEffectsKernels().composeLightTexture3(redX, redY, greenX, greenY, blueX, blueY);

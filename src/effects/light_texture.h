@@ -3,10 +3,7 @@
 
 #include <cstdint>
 
-#include "display/back_buffer.h"
-
-// 256x256 RGB565 texels; texel (row r, column k) is element r * 256 + k.
-extern RGB565* lightTexture;
+#include "state/light_texture.h"
 
 // The composers of activeSimdPath() (see effects_kernels.h); every path writes the same texels.
 void composeLightTexture3(std::int32_t redX, std::int32_t redY, std::int32_t greenX,

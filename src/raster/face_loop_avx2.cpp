@@ -6,8 +6,6 @@
 #include <vector>
 
 #include "base/x86_vectors.h"
-#include "display/back_buffer.h"
-#include "effects/light_texture.h"
 #include "raster/face_clipper.h"
 #include "raster/face_loop.h"
 #include "raster/path_kernels.h"
@@ -15,6 +13,8 @@
 #include "raster/triangle_plan_avx2.h"
 #include "raster/triangle_spans.h"
 #include "raster/triangle_spans_avx2.h"
+#include "state/back_buffer.h"
+#include "state/light_texture.h"
 
 #if QUORVANE_VECTOR_FORMS
 namespace raster {

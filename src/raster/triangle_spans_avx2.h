@@ -4,10 +4,10 @@
 #include <cstdint>
 
 #include "base/x86_vectors.h"
-#include "display/back_buffer.h"
 #include "raster/fixed_point.h"
 #include "raster/triangle_plan.h"
 #include "raster/triangle_plan_avx2.h"
+#include "state/back_buffer.h"
 
 #if QUORVANE_VECTOR_FORMS
 namespace raster {

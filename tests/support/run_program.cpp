@@ -19,7 +19,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/keyboard/stdin_keys.h"
+#include "devices/keyboard/stdin_keys.h"
 
 extern char** environ;
 

@@ -1,0 +1,8 @@
+// The native program's paced retraces: the thread sleeps until their time.
+#include "devices/screens/screen_time.h"
+
+#include <thread>
+
+void waitForScreenTime(std::chrono::steady_clock::time_point due) {
+  std::this_thread::sleep_until(due);
+}

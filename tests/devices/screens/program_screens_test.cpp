@@ -1,0 +1,236 @@
+// The display settings on the real executable: capture, keys from a pipe, the video
+// memory check, a capture folder that cannot be made, the window on a virtual display.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <sstream>
+
+#include "support/png_image.h"
+#include "support/run_program.h"
+#include "support/shipped_data.h"
+#include "support/virtual_display.h"
+
+namespace {
+namespace fs = std::filesystem;
+
+// A working folder holding the shipped data set with a spline file of five keys,
+// which plays 26 frames.
+class ProgramRun : public testing::Test {
+ protected:
+  void SetUp() override {
+    if (!copyShippedDataSet(folder_.path())) GTEST_SKIP() << "no data set in " QUORVANE_DATA_DIR;
+    std::string spline = "5\n";
+    for (int k = 0; k < 5; ++k) {
+      std::ostringstream key;
+      key << 0.1 * k << ",-2," << -2.5 + 0.1 * k << "\n0.1,0.65," << 0.05 * k << "\n";
+      spline += key.str();
+    }
+    folder_.write("data/quorvane.spl", spline);
+  }
+
+  RunResult run(std::vector<std::pair<std::string, std::string>> env, const std::string& keys = "",
+                bool record = false) {
+    env.emplace_back("QUORVANE_CAPTURE", (folder_ / "frames").string());
+    if (std::none_of(env.begin(), env.end(),
+                     [](const auto& e) { return e.first == "QUORVANE_DISPLAY"; })) {
+      env.emplace_back("QUORVANE_DISPLAY", "none");
+    }
+    std::vector<std::string> args{QUORVANE_EXE};
+    if (record) args.emplace_back("record");
+    return runProgram(args, folder_.path().string(), keys, env);
+  }
+
+  int framesWritten() const {
+    if (!fs::exists(folder_ / "frames")) return 0;
+    int count = 0;
+    for (const auto& entry : fs::directory_iterator(folder_ / "frames"))
+      count += entry.path().extension() == ".png";
+    return count;
+  }
+
+  fs::path frame(int index) const {
+    char name[32];
+    std::snprintf(name, sizeof name, "frame-%05d.png", index);
+    return folder_ / "frames" / name;
+  }
+
+  TemporaryFolder folder_;
+};
+
+// With standard input at its end no key ever waits, so play mode flies the whole path.
+TEST_F(ProgramRun, CapturedPlayRunWritesEveryFrameOfThePath) {
+  const RunResult result = run({{"QUORVANE_VIDEO_MEMORY", "6"}});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.out, "");
+  EXPECT_EQ(result.err, "DOS MEM: 9f00:0000\n");
+  EXPECT_EQ(framesWritten(), 26);
+  for (int i = 0; i < 26; ++i) {
+    const auto image = readPng(frame(i).string());
+    ASSERT_TRUE(image) << frame(i);
+    EXPECT_EQ(image->width, 320);
+    EXPECT_EQ(image->height, 200);
+  }
+}
+
+// QUORVANE_STILL_SIZE=1600x1200: every captured frame is 4:3 in square pixels, each
+// pixel a 5x6 block, and sampled back it is the exact frame of a default run.
+TEST_F(ProgramRun, CapturedStillsAtALargerSizeSampleBackToTheExactFrames) {
+  ASSERT_EQ(run({}).status, 0);
+  std::vector<PngImage> exact;
+  for (int i = 0; i < 26; ++i) {
+    auto image = readPng(frame(i).string());
+    ASSERT_TRUE(image) << frame(i);
+    EXPECT_TRUE(image->hasPhys && image->physX == 6 && image->physY == 5)
+        << "the default keeps pHYs";
+    exact.push_back(std::move(*image));
+  }
+  const RunResult result = run({{"QUORVANE_STILL_SIZE", "1600x1200"}});
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "DOS MEM: 9f00:0000\n");
+  ASSERT_EQ(framesWritten(), 26);
+  for (int i = 0; i < 26; ++i) {
+    const auto image = readPng(frame(i).string());
+    ASSERT_TRUE(image) << frame(i);
+    ASSERT_EQ(image->width, 1600);
+    ASSERT_EQ(image->height, 1200);
+    EXPECT_TRUE(!image->hasPhys || image->physX == image->physY) << "square pixels";
+    long off = 0;
+    for (int y = 0; y < 1200; ++y) {
+      for (int x = 0; x < 1600; ++x) {
+        off += image->pixels[static_cast<std::size_t>(y * 1600 + x)] !=
+               exact[static_cast<std::size_t>(i)]
+                   .pixels[static_cast<std::size_t>((y / 6) * 320 + x / 5)];
+      }
+    }
+    EXPECT_EQ(off, 0) << "frame " << i << ": each pixel of the still is its frame pixel's block";
+  }
+}
+
+// A picture mode or still size the program does not know ends the run before anything
+// is drawn, with one line naming the variable and the values it takes.
+TEST_F(ProgramRun, AnUnknownPictureModeOrStillSizeIsNamed) {
+  struct Case {
+    const char* name;
+    const char* value;
+    const char* line;
+  };
+  for (const Case& c :
+       {Case{"QUORVANE_PICTURE", "crisp",
+             "quorvane: QUORVANE_PICTURE must be sharp, pixel, square or smooth, not \"crisp\"\n"},
+        Case{"QUORVANE_STILL_SIZE", "1920x1080",
+             "quorvane: QUORVANE_STILL_SIZE must be 320x200, 1600x1200, 3200x2400, 4800x3600 or "
+             "6400x4800, not \"1920x1080\"\n"}}) {
+    const RunResult result = run({{c.name, c.value}});
+    EXPECT_EQ(result.status, 1) << c.name;
+    EXPECT_EQ(result.out, "") << c.name;
+    EXPECT_EQ(result.err, c.line);
+    EXPECT_EQ(framesWritten(), 0) << c.name;
+  }
+}
+
+TEST_F(ProgramRun, AKeyWaitingAtTheStartEndsPlayBeforeTheFirstFrame) {
+  const RunResult result = run({}, "x");
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(framesWritten(), 0);
+}
+
+// Record mode reads one key a frame from the pipe and ends on Escape before drawing.
+TEST_F(ProgramRun, RecordModeDrivenByAPipedKeyScript) {
+  const RunResult result = run({},
+                               "d w    \x1b"
+                               "ignored",
+                               true);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_FALSE(result.timedOut);
+  EXPECT_EQ(framesWritten(), 7);
+}
+
+TEST_F(ProgramRun, TooLittleVideoMemoryNamesTheBytesNeeded) {
+  const RunResult result = run({{"QUORVANE_VIDEO_MEMORY", "5"}});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_EQ(result.out, "need 384000 Mb of video memory!\n");
+  EXPECT_EQ(framesWritten(), 0);
+}
+
+TEST_F(ProgramRun, ACaptureFolderThatCannotBeMadeIsNamed) {
+  folder_.write("frames", "a file where the folder would go");
+  const RunResult result = run({});
+  EXPECT_EQ(result.status, 1);
+  EXPECT_NE(result.err.find("cannot write frames to " + (folder_ / "frames").string()),
+            std::string::npos)
+      << result.err;
+}
+
+// A window asked for by name where none can open ends the run with one line naming the
+// display variables, before any frame; left to the program, the same place falls back to
+// no screen and plays. The reason after the variables is SDL's own. A display server
+// elsewhere on the desktop is out of reach: the runtime folder is the test's.
+TEST_F(ProgramRun, AWindowAskedForWhereNoneCanOpenEndsTheRun) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> envCommand;  // env's arguments before the executable
+    std::string line;                     // the line on standard error up to SDL's reason
+    std::string lineEnd;
+    int status, frames;
+  };
+  const std::string asked = "quorvane: QUORVANE_DISPLAY=window, but no window can open with ";
+  const Case cases[] = {
+      {"no display variable",
+       {"-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "QUORVANE_DISPLAY=window"},
+       asked + "DISPLAY unset and WAYLAND_DISPLAY unset (SDL: ",
+       ")\n",
+       1,
+       0},
+      {"no server behind DISPLAY",
+       {"-u", "WAYLAND_DISPLAY", "DISPLAY=:31999", "QUORVANE_DISPLAY=window"},
+       asked + "DISPLAY=:31999 and WAYLAND_DISPLAY unset (SDL: ",
+       ")\n",
+       1,
+       0},
+      {"empty variables, a line end in one",
+       {"DISPLAY=", "WAYLAND_DISPLAY=wayland-31999\nx", "QUORVANE_DISPLAY=window"},
+       asked + "DISPLAY empty and WAYLAND_DISPLAY=wayland-31999?x (SDL: ",
+       ")\n",
+       1,
+       0},
+      {"the choice left to the program",
+       {"-u", "WAYLAND_DISPLAY", "DISPLAY=:31999", "QUORVANE_DISPLAY="},
+       "quorvane: no window (SDL: ",
+       "), using no screen\n",
+       0,
+       26},
+  };
+  for (const Case& c : cases) {
+    std::filesystem::remove_all(folder_ / "frames");
+    std::vector<std::string> args{"env"};
+    args.insert(args.end(), c.envCommand.begin(), c.envCommand.end());
+    args.emplace_back("QUORVANE_CAPTURE=" + (folder_ / "frames").string());
+    // No display server's socket in the folder, whatever the desktop runs.
+    args.emplace_back("XDG_RUNTIME_DIR=" + folder_.path().string());
+    args.emplace_back(QUORVANE_EXE);
+    const RunResult r = runProgram(args, folder_.path().string());
+    EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.err;
+    EXPECT_EQ(r.out, "") << c.name;
+    const std::string start = "DOS MEM: 9f00:0000\n" + c.line;
+    EXPECT_EQ(r.err.substr(0, start.size()), start) << c.name;
+    ASSERT_GE(r.err.size(), c.lineEnd.size()) << c.name;
+    EXPECT_EQ(r.err.substr(r.err.size() - c.lineEnd.size()), c.lineEnd) << c.name << r.err;
+    EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 2) << c.name << r.err;
+    EXPECT_EQ(framesWritten(), c.frames) << c.name;
+  }
+}
+
+// The window on a virtual display: record mode shows frames until an injected Escape.
+TEST_F(ProgramRun, WindowRunEndsOnAnEscapeTypedIntoIt) {
+  const VirtualDisplay display;
+  if (!display.available()) GTEST_SKIP() << display.why();
+  const RunResult result = run({{"QUORVANE_DISPLAY", "window"},
+                                {"DISPLAY", display.name()},
+                                {"QUORVANE_INJECT_KEYS", "5:Escape"}},
+                               "", true);
+  EXPECT_EQ(result.status, 0) << result.err;
+  EXPECT_EQ(result.err, "DOS MEM: 9f00:0000\n") << "no fallback from the window";
+  EXPECT_GE(framesWritten(), 5);
+}
+}  // namespace
