@@ -11,6 +11,10 @@ import { events, state } from './state.js';
 
 const stored = 'quorvane.path';
 
+// The editor's controls, which every layout keeps in view while it is open.
+export const editorControls = ['key-list', 'field-x', 'field-yaw', 'key-insert', 'key-delete', 'key-up', 'key-down',
+  'key-fly', 'undo', 'redo', 'play-key', 'play-start', 'save-path'];
+
 export const editor = {
   keys: null,      // the path's keys, six number texts each; null when it cannot be read
   problem: '',     // why it cannot be read
@@ -33,7 +37,7 @@ function text() { return editor.keys ? formatSpline(editor.keys) : ''; }
 export function loadPath(bytes) {
   const parsed = parseSpline(new TextDecoder().decode(bytes));
   editor.keys = parsed.keys || null;
-  editor.problem = parsed.keys ? '' : `key ${parsed.key + 1}: ${parsed.error}`;
+  editor.problem = parsed.keys ? '' : `key ${parsed.key}: ${parsed.error}`;
   editor.selected = editor.keys && editor.keys.length > 2 ? 2 : -1;
   editor.history = [];
   editor.future = [];
@@ -80,12 +84,14 @@ export function undo() {
   if (!before) return;
   editor.future.push({ keys: editor.keys, selected: editor.selected });
   apply(before.keys, before.selected);
+  showSelectedFrame();
 }
 export function redo() {
   const after = editor.future.pop();
   if (!after) return;
   editor.history.push({ keys: editor.keys, selected: editor.selected });
   apply(after.keys, after.selected);
+  showSelectedFrame();
 }
 
 // The frame that shows key i best: where the camera passes it, else the nearest one.
@@ -122,7 +128,7 @@ function showList() {
       const frame = role === 'passed' ? keyFrame(i, ts) : null;
       const where = frame === null ? roleWords[role] : `frame ${frame} · ${frameTime(frame)}`;
       item.innerHTML = '<span class="number"></span><span class="where"></span><span class="pose"></span>';
-      item.children[0].textContent = String(i + 1);
+      item.children[0].textContent = String(i);
       item.children[1].textContent = where;
       item.children[2].textContent = key.slice(0, 3).join(', ');
       list.appendChild(item);
@@ -148,7 +154,7 @@ function showKey() {
   } else if (key) {
     const role = keyRole(editor.selected, keys.length);
     const frame = frameOfKey(editor.selected);
-    note = `Key ${editor.selected + 1} of ${keys.length}: ` + ({
+    note = `Key ${editor.selected} (keys 0 to ${keys.length - 1}): ` + ({
       unused: 'the first key is never used by play mode.',
       steer: 'only steers the curve; the camera never passes it.',
       end: `the camera reaches it as play ends, after frame ${frame}.`,
@@ -162,7 +168,7 @@ function showKey() {
   else if (keys && count === leastKeys) limits = `${leastKeys} keys: the least a path plays with, so none can be deleted.`;
   else if (count >= mostKeys) limits = `${mostKeys} keys: the most the program reads, so none can be inserted.`;
   $('editor-note').textContent = limits;
-  const idle = !state.busy || (state.run && state.run.mode === 'play');
+  const idle = !state.busy || state.runMode === 'play';
   $('key-insert').disabled = !keys || count >= mostKeys || !idle;
   $('key-delete').disabled = !key || count <= leastKeys || !idle;
   $('key-up').disabled = !key || editor.selected === 0 || !idle;

@@ -48,7 +48,7 @@ function drawTicks() {
     mark.className = 'tick';
     mark.dataset.key = tick.key;
     mark.style.left = (100 * tick.frame / Math.max(1, player.frames)) + '%';
-    mark.title = `key ${tick.key + 1}, frame ${tick.frame}`;
+    mark.title = `key ${tick.key}, frame ${tick.frame}`;
     box.appendChild(mark);
   }
 }
@@ -65,10 +65,10 @@ export function render() {
   const run = playRun();
   $('pause').textContent = run && pacing.paused ? 'Go on' : 'Pause';
   $('pause').setAttribute('aria-pressed', String(Boolean(run && pacing.paused)));
-  const usable = player.frames > 0 && (!state.busy || run !== null);
+  const usable = player.frames > 0 && (!state.busy || state.runMode === 'play');
   for (const id of ['pause', 'step-back', 'step-forward']) $(id).disabled = !usable;
   $('timeline').classList.toggle('disabled', !usable);
-  const label = state.spline ? (state.spline.yours ? 'your path' : state.spline.name) : 'shipped path';
+  const label = state.spline ? state.spline.name.replace(/^the /, '') : 'shipped path';
   $('play').textContent = 'Play ' + label;
   $('play').title = 'Play ' + pathName() + ' from the frame in the picture';
 }
@@ -120,7 +120,7 @@ export function startAt(n, held, options = {}) {
 // last one asked for is made.
 let target = null, seeking = false, resumeAfterSeek = false;
 export function seek(n, playing = Boolean(playRun() && !pacing.paused)) {
-  if (player.frames === 0 || (state.busy && !playRun())) return;
+  if (player.frames === 0 || (state.busy && state.runMode !== 'play')) return;
   target = { n: clamp(n), playing: playing && !player.dragging };
   if (!seeking) seekNext();
 }
@@ -204,7 +204,7 @@ export function playerKey(event) {
   };
   const action = actions[event.code];
   if (!action) return false;
-  if (player.frames > 0 && (!state.busy || playRun())) action();
+  if (player.frames > 0 && (!state.busy || state.runMode === 'play')) action();
   return true;
 }
 
@@ -223,7 +223,7 @@ export function wirePlayer() {
   const timeline = $('timeline');
   let wasPlaying = false;
   timeline.addEventListener('pointerdown', event => {
-    if (player.frames === 0 || (state.busy && !playRun())) return;
+    if (player.frames === 0 || (state.busy && state.runMode !== 'play')) return;
     event.preventDefault();
     timeline.setPointerCapture(event.pointerId);
     wasPlaying = Boolean(playRun() && !pacing.paused);

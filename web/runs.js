@@ -15,7 +15,7 @@ export function setBusy(busy, userRun = false) {
   state.busy = busy;
   state.userRun = busy && userRun;
   // A play run gives way to whatever the user asks for next, so only the rest waits.
-  const waiting = busy && !(userRun && state.run && state.run.mode === 'play');
+  const waiting = busy && !(userRun && state.runMode === 'play');
   $('play').disabled = $('record').disabled = $('open').disabled = waiting;
   $('shipped').disabled = waiting || (state.face === null && state.spline === null);
   $('stop').disabled = !userRun;
@@ -62,48 +62,55 @@ export async function drawPoster() {
   return run;
 }
 
-let current = null;  // the user run going on: {run promise, words}
+let current = null;  // the user run going on: {mode, run, quiet, done}
 
 // A run the user asked for, with the options of runProgram; resolves to the run, or to
-// null when another one goes on. options.first: the frame a play run starts at.
+// null when another one goes on.
 export async function play(mode, options = {}) {
   if (state.busy) return null;
   clearOutput();
   setProblem('');
   document.activeElement && document.activeElement.blur();
   setStatus(mode === 'record' ? 'Recording: the keys below steer the camera.' : 'Playing ' + pathName() + '.');
-  setBusy(true, true);
   const going = runProgram(mode, options);
-  current = { going, quiet: false };
-  const mine = current;
+  let ended;
+  const mine = { mode, run: state.run, quiet: false, done: new Promise(resolve => { ended = resolve; }) };
+  current = mine;
+  state.runMode = mode;
+  setBusy(true, true);  // once the run is the page's, so the controls know its mode
   const run = await going;
   if (current === mine) current = null;
+  state.runMode = null;
   setBusy(false);
   if (!run.abandoned) video.stop();
   document.title = 'quorvane';
-  if (run.abandoned && mine.quiet) return run;  // another run takes its place
-  setStatus(endingWords(mode, run));
-  if (run.status !== null && run.status !== 0) {
-    addEnding('status ' + run.status);
-    setProblem(runProblem() || 'The program ended with status ' + run.status + '.');
+  if (!(run.abandoned && mine.quiet)) {  // else another run takes its place
+    setStatus(endingWords(mode, run));
+    if (run.status !== null && run.status !== 0) {
+      addEnding('status ' + run.status);
+      setProblem(runProblem() || 'The program ended with status ' + run.status + '.');
+    }
   }
+  ended();
   return run;
 }
 
-// Ends a play run to make way for the next: resolves once it has gone.
+// Ends the user's play run, if one goes on or is ending, to make way for the next:
+// resolves once it has gone.
 export async function endPlayRun() {
-  if (!current || !state.run || state.run.mode !== 'play') return;
-  current.quiet = true;
-  const going = current.going;
-  state.run.abandon();
-  await going;
-  await Promise.resolve();  // play() has taken its ending
+  const going = current;
+  if (!going || going.mode !== 'play') return;
+  if (!going.run.ended) {
+    going.quiet = true;
+    going.run.abandon();
+  }
+  await going.done;
 }
 
 function endingWords(mode, run) {
   if (run.status === null) return 'Stopped.';
   if (run.status !== 0) {
-    return mode === 'record' ? 'The recording failed: see the problem below.' : 'The path could not be played: see the problem below.';
+    return mode === 'record' ? 'The recording failed: see the problem below.' : 'The program stopped with an error: see the problem below.';
   }
   if (mode === 'play') return run.userEnded ? 'Stopped.' : 'Played to the end.';
   const after = run.instance ? run.instance.FS.readFile('data/quorvane.spl') : run.pathBefore;

@@ -10,6 +10,7 @@ export const state = {
   run: null,             // the run going on
   busy: false,           // a run or an import
   userRun: false,        // the run going on is one the user asked for
+  runMode: null,         // the mode of the user's run, until it has fully ended
   posterStatus: null,    // the status of the last poster run
 };
 
