@@ -5,12 +5,14 @@ import { openFiles, useShippedFiles } from './files.js';
 import { player, playerKey, startAt, togglePause, wirePlayer } from './player.js';
 import { pacing } from './pacing.js';
 import { describeFiles, endPlayRun, play, stopRun } from './runs.js';
+import { setPictureMode } from './picture.js';
+import { pictureModes } from './picture_layout.js';
 import { state } from './state.js';
 import { video } from './video.js';
 
 // The controls every layout keeps in view.
 export const controls = ['play', 'record', 'stop', 'edit', 'fullscreen', 'video', 'open', 'shipped', 'keys',
-  'output-toggle', 'pause', 'step-back', 'step-forward', 'timeline', 'speed'];
+  'output-toggle', 'pause', 'step-back', 'step-forward', 'timeline', 'speed', 'picture'];
 
 function toggleFullscreen() {
   if (document.fullscreenElement) document.exitFullscreen();
@@ -83,6 +85,20 @@ function offerTouchKeys() {
   }
 }
 
+// The picture mode: ?picture=MODE, else the one chosen last time, else sharp.
+function choosePictureMode() {
+  const select = $('picture');
+  let stored = null;
+  try { stored = localStorage.getItem('quorvane.picture'); } catch (e) { /* private mode */ }
+  const asked = new URLSearchParams(location.search).get('picture');
+  select.value = [asked, stored].find(m => pictureModes.includes(m)) || 'sharp';
+  setPictureMode(select.value);
+  select.addEventListener('change', () => {
+    setPictureMode(select.value);
+    try { localStorage.setItem('quorvane.picture', select.value); } catch (e) { /* private mode */ }
+  });
+}
+
 // Files dropped anywhere on the page.
 function takeDroppedFiles() {
   let depth = 0;
@@ -146,6 +162,7 @@ export function wireControls() {
   let stored = null;
   try { stored = localStorage.getItem('quorvane.keyHelp'); } catch (e) { /* private mode */ }
   setKeyHelp(stored !== 'hidden');
+  choosePictureMode();
   takeDroppedFiles();
   offerTouchKeys();
   wirePlayer();

@@ -143,7 +143,6 @@ function goOn() {
   if (!run) return;
   pacing.paused = false;
   pacing.steps = 0;
-  run.pacer.wake();
   sayPlaying();
   render();
 }
@@ -173,7 +172,6 @@ export function step(direction) {
   }
   if (direction > 0 && run && !seeking) {
     pacing.steps = 1;
-    run.pacer.wake();
     return;
   }
   seek(player.position + direction, false);
@@ -182,9 +180,7 @@ export function step(direction) {
 export function setSpeed(speed) {
   pacing.speed = speed;
   $('speed').value = String(speed);
-  const run = playRun();
-  if (run) run.pacer.wake();
-  if (run && !pacing.paused) sayPlaying();
+  if (playRun() && !pacing.paused) sayPlaying();
 }
 
 // The player's keys, taken before any reaches the program: true when the key was one.

@@ -1,7 +1,7 @@
 // The program: its build picked and loaded, and each run of it in a fresh instance.
 import { setProblem, setStatus } from './dom.js';
 import { addOutputLine, normalLine } from './output.js';
-import { makePacer } from './pacing.js';
+import { animationFrame, createPacer, nextAnimationFrame, pacing, retraceDue } from './pacing.js';
 import { canvas, showPicture } from './picture.js';
 import { state } from './state.js';
 
@@ -61,14 +61,15 @@ export async function loadBuild(wanted) {
 // the run was abandoned (status null).
 export function runProgram(mode, options = {}) {
   const poster = mode === 'poster';
-  const pacer = poster || options.fast ? null : makePacer();
-  const run = { mode, keys: [], pictures: 0, animationFrames: 0, ended: false, pacer, abandon: null };
+  const run = { mode, keys: [], pictures: 0, animationFrames: 0, ended: false, pacer: null, abandon: null, ending: false };
   const page = {
     keys: run.keys,
     paced: !poster && !options.fast,
-    get pacesPictures() { return pacer !== null && pacer.pacesPictures; },
     open() {
       if (run.ended) return;
+      // The mode is set: retrace 0 begins now. A play run follows the player's wishes.
+      run.pacer = createPacer(performance.now(), mode === 'play' ? pacing : undefined);
+      run.pacer.ending = run.ending;
       canvas.classList.remove('idle');
       if (options.onOpen) options.onOpen(run);
     },
@@ -77,17 +78,17 @@ export function runProgram(mode, options = {}) {
       if (run.ended) return;
       if (!poster || run.pictures === 0) showPicture(rgba, width, height);
       run.pictures += 1;
-      if (pacer) pacer.shown();
       // The poster is the first picture: a key then ends play mode, as any key does.
       if (poster && run.pictures === 1) run.keys.push(escapeKey);
       if (options.onPicture) options.onPicture(run);
     },
     setTitle(title) { if (!poster && !run.ended) setStatus(title); },
-    // The program waits for a retrace; an abandoned run waits for ever.
+    // The program waits for retrace k: on at once when it has begun by this animation frame.
+    retraceDue(k) { return run.ended ? false : retraceDue(run.pacer, k); },
     nextAnimationFrame() {
       if (run.ended) return new Promise(() => {});
       run.animationFrames += 1;
-      return pacer ? pacer.wait() : new Promise(resolve => requestAnimationFrame(resolve));
+      return nextAnimationFrame().then(t => animationFrame(run.pacer, t));
     },
   };
   const lines = [];

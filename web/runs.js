@@ -130,5 +130,6 @@ export function stopRun() {
   if (!state.run) return;
   state.run.userEnded = true;
   state.run.keys.push(escapeKey);
-  if (state.run.pacer) state.run.pacer.finish();
+  state.run.ending = true;  // no pause holds it: it reads the key
+  if (state.run.pacer) state.run.pacer.ending = true;
 }

@@ -6,7 +6,7 @@
 
 #include "raster/face_clipper.h"
 #include "raster/fixed_point.h"
-#include "raster/path_kernels.h"
+#include "raster/simd_kernels.h"
 #include "raster/triangle_plan.h"
 #include "raster/triangle_spans.h"
 #include "state/back_buffer.h"

@@ -234,10 +234,10 @@ TEST_F(RecordKeys, FewerThanFiveKeysLeaveThePathAndStayInTheSideFile) {
   } cases[] = {
       {1,
        "^quorvane: 1 key recorded where a path needs 5: data/quorvane\\.spl is left as it was, "
-       "and the keys are kept in data/quorvane\\.spl\\.rec\n$"},
+       "and the key is kept in data/quorvane\\.spl\\.rec\n$"},
       {4,
        "^quorvane: 4 keys recorded where a path needs 5: data/quorvane\\.spl is left as it "
-       "was, and the keys are kept in data/quorvane\\.spl\\.rec\n$"},
+       "was, and the 4 keys are kept in data/quorvane\\.spl\\.rec\n$"},
   };
   for (const auto& c : cases) {
     folder_.write(splineFilePath, "7\nold path");
@@ -341,7 +341,7 @@ TEST_F(RecordKeys, UnwritableSplineFileIsReportedAndTheSideFileKept) {
   fs::create_directory(splineFilePath);  // rename cannot replace a folder, even for root
   press("     ");
   EXPECT_EXIT(finishRecording(), ::testing::ExitedWithCode(1),
-              "^quorvane: error saving data/quorvane\\.spl: Is a directory; the keys are kept in "
+              "^quorvane: error saving data/quorvane\\.spl: Is a directory; the 5 keys are kept in "
               "data/quorvane\\.spl\\.rec\n$");
   EXPECT_EQ(readWholeFile(recordSideFilePath).substr(0, 4), "  5\n");
   EXPECT_FALSE(fs::exists(recordTempFilePath));

@@ -28,7 +28,8 @@ int unprivilegedAccess(const std::string& path) {
   return WEXITSTATUS(status);
 }
 
-// A copy of the executable in a folder every user may enter, removed at exit.
+// A copy of the executable, and of the modules it opens from its folder, in a folder every
+// user may enter, removed at exit.
 struct ReachableCopy {
   fs::path folder;
   fs::path executable;
@@ -36,10 +37,12 @@ struct ReachableCopy {
     char name[] = "/tmp/quorvane-exe-XXXXXX";
     if (mkdtemp(name) == nullptr) return;
     folder = name;
-    std::error_code error;
-    fs::copy_file(QUORVANE_EXE, folder / "quorvane", error);
-    if (error || chmod(name, 0755) != 0 || chmod((folder / "quorvane").c_str(), 0755) != 0) {
-      return;
+    if (chmod(name, 0755) != 0) return;
+    const fs::path built = fs::path(QUORVANE_EXE).parent_path();
+    for (const char* file : {"quorvane_window.so", "quorvane_video.so", "quorvane"}) {
+      std::error_code error;
+      fs::copy_file(built / file, folder / file, error);
+      if (error || chmod((folder / file).c_str(), 0755) != 0) return;
     }
     executable = folder / "quorvane";
   }

@@ -3,20 +3,20 @@
 // ?mode=play|record starts a run once the page is ready; ?fast runs without waiting for
 // retraces; ?keys=N:Code,Code;M:Code types keys once N pictures were shown; ?without=FILE
 // removes a data file first; ?open=NAME,NAME drops those files (fetched from /fixture/) on
-// the page first; ?layout reports where the picture and the controls are; ?video records a
-// video of the run; ?edit opens the path editor; ?speed=S plays at that speed.
-// ?seeks=N,next,back,... seeks to frame N, steps a frame on or back, each picture's checksum
-// kept. ?edits=select:I,type:FIELD:TEXT,seek:N,insert,delete,up,down,fly:CODE,undo,redo
-// drives the editor through its controls, then reports the file it saves, plays it, and undoes
-// every edit; ?reload then reloads the page and reports the path it kept. ?shipped presses
-// Shipped files after the files were opened. ?touch makes the page see a touch screen alone.
-// (?build=simd|plain is the page's own.) The outcome goes into #report and
-// to POST /report.
-import { canvasChecksum } from '../picture.js';
+// the page first; ?layout reports where the picture and the controls are, and what the
+// canvas shows; ?video records a video of the run; ?edit opens the path editor; ?speed=S
+// plays at that speed. ?seeks=N,next,back,... seeks to frame N, steps a frame on or back,
+// each picture's checksum kept. ?edits=select:I,type:FIELD:TEXT,seek:N,insert,delete,up,
+// down,fly:CODE,undo,redo drives the editor through its controls, then reports the file it
+// saves, plays it, and undoes every edit; ?reload then reloads the page and reports the path
+// it kept. ?shipped presses Shipped files after the files were opened. ?touch makes the page
+// see a touch screen alone. (?build=simd|plain and ?picture=MODE are the page's own.) The
+// outcome goes into #report and to POST /report.
+import { pacing, retraceMilliseconds } from '../pacing.js';
+import { canvas, canvasChecksum, framePixels, pictureLayoutShown, pictureMode } from '../picture.js';
 import { controls, started } from '../page.js';
 import { errorLines, outputText } from '../output.js';
 import { editor, editorControls, frameOfKey, showEditor } from '../editor.js';
-import { pacing } from '../pacing.js';
 import { player, seek, step } from '../player.js';
 import { endPlayRun, play } from '../runs.js';
 import { events, state } from '../state.js';
@@ -77,11 +77,60 @@ function layoutReport() {
   };
   const boxes = { screen: box($('screen')) };
   for (const id of controls.concat(editorControls)) boxes[id] = box($(id));
+  // The picture inside the canvas, from device pixels back to CSS pixels.
+  const shown = pictureLayoutShown(), screen = boxes.screen;
+  if (shown) {
+    const across = screen.width / canvas.width, down = screen.height / canvas.height;
+    boxes.picture = {
+      left: screen.left + shown.x * across, top: screen.top + shown.y * down,
+      width: shown.width * across, height: shown.height * down,
+    };
+    boxes.picture.right = boxes.picture.left + boxes.picture.width;
+    boxes.picture.bottom = boxes.picture.top + boxes.picture.height;
+  }
   const root = document.scrollingElement;
   return {
     viewport: { width: innerWidth, height: innerHeight },
     scroll: { width: root.scrollWidth, height: root.scrollHeight },
     boxes,
+  };
+}
+
+// What the canvas shows, read back from it: its size against the screen's device pixels
+// under it, and, in the picture's rectangle, how many pixels are not a colour of the frame
+// and (for blocks) not the frame pixel their block covers; outside it, how many are not black.
+function pictureReport() {
+  const shown = pictureLayoutShown();
+  const r = canvas.getBoundingClientRect();
+  const drawn = canvas.getContext('2d').getImageData(0, 0, canvas.width, canvas.height).data;
+  const source = framePixels();
+  const colours = new Set();
+  for (let i = 0; i < source.data.length; i += 4) {
+    colours.add(source.data[i] << 16 | source.data[i + 1] << 8 | source.data[i + 2]);
+  }
+  let barsNotBlack = 0, notFrameColours = 0, notTheirBlock = 0, picturePixels = 0;
+  for (let y = 0; y < canvas.height; y += 1) {
+    for (let x = 0; x < canvas.width; x += 1) {
+      const i = 4 * (y * canvas.width + x);
+      const colour = drawn[i] << 16 | drawn[i + 1] << 8 | drawn[i + 2];
+      const inside = x >= shown.x && x < shown.x + shown.width && y >= shown.y && y < shown.y + shown.height;
+      if (!inside) {
+        barsNotBlack += colour !== 0;
+        continue;
+      }
+      picturePixels += 1;
+      notFrameColours += !colours.has(colour);
+      if (shown.scaling === 'blocks') {
+        const sx = Math.floor((x - shown.x) / shown.blockWidth), sy = Math.floor((y - shown.y) / shown.blockHeight);
+        const j = 4 * (sy * source.width + sx);
+        notTheirBlock += colour !== (source.data[j] << 16 | source.data[j + 1] << 8 | source.data[j + 2]);
+      }
+    }
+  }
+  return {
+    mode: pictureMode(), devicePixelRatio, canvas: { width: canvas.width, height: canvas.height },
+    box: { width: r.width, height: r.height }, layout: shown,
+    picturePixels, notFrameColours, notTheirBlock, barsNotBlack,
   };
 }
 
@@ -106,17 +155,26 @@ async function scriptedRun(mode) {
   };
   const offered = params.has('video') ? nextEvent(events.videoOffered) : null;
   if (offered) video.start();
+  let opened = null;
+  let early = 0;  // pictures shown before their retrace's time on the content clock
   const run = await play(mode, {
     fast: params.has('fast'),
     without: params.get('without'),
-    onOpen: typeKeysDue,
+    onOpen: run => {
+      opened = performance.now();
+      typeKeysDue(run);
+    },
     onPicture: run => {
       checksums.push(canvasChecksum());
+      if (run.pacer && performance.now() < run.pacer.start + run.pictures * retraceMilliseconds) early += 1;
       typeKeysDue(run);
     },
   });
+  // From the mode set to the end of the run: what the page's pacing bench reports.
+  const playedMilliseconds = opened === null ? null : performance.now() - opened;
   Object.assign(report, {
     mode, pictures: run.pictures, checksums, animationFrames: run.animationFrames, status: run.status,
+    playedMilliseconds, skippedMilliseconds: run.pacer ? run.pacer.skipped : null, early,
   });
   if (state.recordedPath) report.download = new TextDecoder().decode(state.recordedPath);
   if (offered) report.video = await offered;
@@ -250,6 +308,7 @@ async function runCase() {
   }
   if (params.has('edit')) showEditor(true);
   if (params.has('layout')) report.layout = layoutReport();
+  if (params.has('picture')) report.picture = pictureReport();
   if (params.has('speed')) pacing.speed = Number(params.get('speed'));
   if (params.has('seeks')) await seeks(params.get('seeks'));
   if (params.has('edits') && !(await editingScript(params.get('edits')))) return;

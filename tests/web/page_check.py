@@ -291,13 +291,13 @@ const size = new URLSearchParams(location.search);
 const page = document.getElementById("page");
 page.style.width = size.get("w") + "px";
 page.style.height = size.get("h") + "px";
-page.src = "/index.html?layout&w=" + size.get("w") + "&h=" + size.get("h") + (size.get("extra") ? "&" + size.get("extra") : "");
+page.src = "/index.html?layout&" + location.search.slice(1);
 </script></body></html>
 """
 EDITOR_CONTROLS = ["key-list", "field-x", "field-yaw", "key-insert", "key-delete", "key-up", "key-down", "key-fly",
                    "undo", "redo", "play-key", "play-start", "save-path"]
 CONTROLS = ["play", "record", "stop", "edit", "fullscreen", "video", "open", "shipped", "keys", "output-toggle",
-            "pause", "step-back", "step-forward", "timeline", "speed"]
+            "pause", "step-back", "step-forward", "timeline", "speed", "picture"]
 
 # The player: seeks and steps, each picture against the native run's frame of that number.
 SEEKS = ["0", "300", "next", "next", "back", "1724", "1000", "back"]
@@ -310,6 +310,11 @@ EDITS = ["select:3", "type:x:1.25", "seek:40", "insert", "up", "select:6", "dele
 
 # A spline file whose key 2 is broken: the page names it, and Shipped files clears it.
 BROKEN_SPLINE = b"6\n0,-2,-2.5\n0.1,0.65,0\nq,-2,-2.5\n0.1,0.65,0\n"
+
+# Each picture mode drawn into the canvas, read back: (mode, viewport, device pixel ratio).
+PICTURE_CASES = [("sharp", 1920, 1080, 1), ("pixel", 1920, 1080, 1), ("square", 1920, 1080, 1),
+                 ("smooth", 1920, 1080, 1), ("pixel", 960, 540, 2), ("sharp", 960, 540, 2),
+                 ("pixel", 1366, 650, 1), ("square", 800, 600, 2)]
 
 # A browser without WebAssembly (V8 without its compilers has none): the page says so and runs nothing.
 NO_WASM_CASE = {"name": "no WebAssembly: the page says so", "query": "mode=play&fast",
@@ -334,10 +339,13 @@ def check_run(case, page, native):
         if mine != theirs:
             problems.append("picture %d: page %s, native %s" % (i, mine, theirs))
             break
-    # Paced, every wait for a retrace gives the browser at least one animation frame.
+    # Paced, the program gives the browser its animation frames, and never shows a picture
+    # before its retrace's time on the content clock (it may show several in one animation
+    # frame: at 60 Hz it must, to keep 70.086 a second); as fast as it goes, it never waits.
     waits = page.get("animationFrames", -1)
-    if (waits < expected_pictures) if case.get("paced") else (waits != 0):
-        problems.append("animation frames waited for: %d with %d pictures" % (waits, expected_pictures))
+    if (waits < 1 or page.get("early") != 0) if case.get("paced") else (waits != 0):
+        problems.append("animation frames waited for: %d with %d pictures, %r shown early"
+                        % (waits, expected_pictures, page.get("early")))
     if page.get("status") != native["status"]:
         problems.append("status: page %s, native %s" % (page.get("status"), native["status"]))
     if not same_messages(page.get("messages"), native):
@@ -412,14 +420,58 @@ def check_layout(page, width, height, poster):
             problems.append("%s not shown: %r" % (name, box))
         elif box["left"] < 0 or box["top"] < 0 or box["right"] > width or box["bottom"] > height:
             problems.append("%s out of view: %r" % (name, box))
-    screen = boxes.get("screen", {})
-    if screen.get("height") and abs(screen["width"] * 3 - screen["height"] * 4) > 4:
-        problems.append("picture not 4:3: %r" % screen)
+    picture = boxes.get("picture", {})
+    # Sharp and smooth are 4:3 (to the rounding of device pixels); blocks keep their own shape.
+    blocks = (page.get("picture") or {}).get("mode") in ("pixel", "square")
+    if not picture.get("height") or (not blocks and abs(picture["width"] * 3 - picture["height"] * 4) > 6):
+        problems.append("picture not 4:3: %r" % picture)
     # The picture takes most of what the controls leave: at least half the width or height.
-    if screen.get("width", 0) < width / 2 and screen.get("height", 0) < height / 2:
-        problems.append("picture small: %r" % screen)
+    if picture.get("width", 0) < width / 2 and picture.get("height", 0) < height / 2:
+        problems.append("picture small: %r" % picture)
     if page.get("poster") != {"status": 0, "checksum": poster}:
         problems.append("poster: page %r, native first frame %s" % (page.get("poster"), poster))
+    return problems
+
+
+def check_picture(page, mode, ratio):
+    """What the canvas shows wrongly for the picture mode at the device pixel ratio."""
+    problems = []
+    shown = page.get("picture") or {}
+    layout = shown.get("layout") or {}
+    if shown.get("mode") != mode or shown.get("devicePixelRatio") != ratio:
+        return ["mode %r at ratio %r" % (shown.get("mode"), shown.get("devicePixelRatio"))]
+    canvas, box = shown["canvas"], shown["box"]
+    # The canvas holds the screen's device pixels under it, so the browser stretches nothing.
+    if abs(canvas["width"] - box["width"] * ratio) > 1 or abs(canvas["height"] - box["height"] * ratio) > 1:
+        problems.append("canvas %r for a box of %r at ratio %r" % (canvas, box, ratio))
+    if shown["barsNotBlack"] != 0:
+        problems.append("%d pixels around the picture not black" % shown["barsNotBlack"])
+    bw, bh = layout.get("blockWidth", 0), layout.get("blockHeight", 0)
+    if mode in ("pixel", "square"):
+        if layout.get("scaling") != "blocks" or (layout["width"], layout["height"]) != (320 * bw, 200 * bh):
+            problems.append("not whole blocks: %r" % layout)
+        # No blend: every pixel is the frame pixel its block covers, so every colour is the frame's.
+        if shown["notTheirBlock"] != 0 or shown["notFrameColours"] != 0:
+            problems.append("%d pixels not their block's, %d not a colour of the frame"
+                            % (shown["notTheirBlock"], shown["notFrameColours"]))
+        if mode == "square" and bw != bh:
+            problems.append("square pixels in %dx%d blocks" % (bw, bh))
+        across, down = canvas["width"] // 320, canvas["height"] // 200
+        if mode == "pixel":
+            if across >= 5 and down >= 6:
+                if bw * 6 != bh * 5:
+                    problems.append("%dx%d blocks where 5x6 fits" % (bw, bh))
+            elif any(abs(h / w - 1.2) <= 0.05 for w in range(1, across + 1) for h in range(1, down + 1)) \
+                    and abs(bh / bw - 1.2) > 0.05 + 1e-9:
+                problems.append("%dx%d blocks, not within 0.05 of 1.2" % (bw, bh))
+    else:
+        if abs(layout["width"] * 3 - layout["height"] * 4) > 4:
+            problems.append("not 4:3: %r" % layout)
+        # Sharp blends only at the edges between pixels, smooth throughout: of the poster
+        # (much of it flat black) at these sizes, under a tenth against a fifth.
+        share = shown["notFrameColours"] / max(1, shown["picturePixels"])
+        if (share > 0.14) if mode == "sharp" else (share < 0.16):
+            problems.append("%.2f of the picture blended" % share)
     return problems
 
 
@@ -487,10 +539,21 @@ def main():
                 width, height, " with the editor open" if editing else "")
             try:
                 size = "w=%d&h=%d" % (width, height)
-                extra = "&extra=edit" if editing else ""
-                page = open_page(size + extra, ["--window-size=2000,1300"], "fixture/viewport.html",
+                page = open_page(size + ("&edit" if editing else ""), ["--window-size=2000,1300"], "fixture/viewport.html",
                                  "?layout&" + size + ("&edit" if editing else ""))
                 verdict(name, check_layout(page, width, height, shipped["checksums"][0]))
+            except AssertionError as e:
+                verdict(name, [str(e)])
+
+        for mode, width, height, ratio in PICTURE_CASES:
+            name = "%s at %dx%d, %d device pixels a CSS pixel: the canvas as the mode draws it" % (
+                mode, width, height, ratio)
+            try:
+                query = "w=%d&h=%d&picture=%s" % (width, height, mode)
+                page = open_page(query, ["--window-size=2000,1300", "--force-device-scale-factor=%d" % ratio],
+                                 "fixture/viewport.html", "?layout&" + query)
+                verdict(name, check_picture(page, mode, ratio) + check_layout(page, width, height,
+                                                                              shipped["checksums"][0]))
             except AssertionError as e:
                 verdict(name, [str(e)])
 
@@ -536,9 +599,9 @@ def main():
         try:
             size = "w=1366&h=650"
             plain = open_page(size, ["--window-size=2000,1300"], "fixture/viewport.html", "?layout&" + size)
-            broken = open_page(size + "&extra=open%3Dbroken.spl", ["--window-size=2000,1300"], "fixture/viewport.html",
+            broken = open_page(size + "&open=broken.spl", ["--window-size=2000,1300"], "fixture/viewport.html",
                                "?layout&" + size + "&open=broken.spl")
-            boxes = [p.get("layout", {}).get("boxes", {}).get("screen") for p in (plain, broken)]
+            boxes = [p.get("layout", {}).get("boxes", {}).get("picture") for p in (plain, broken)]
             verdict(name, [] if boxes[0] and boxes[0] == boxes[1] and broken.get("openProblem")
                     else ["picture: %r then %r; problem %r" % (boxes[0], boxes[1], broken.get("openProblem"))])
         except AssertionError as e:

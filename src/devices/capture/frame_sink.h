@@ -22,7 +22,9 @@ class FrameSink {
 
 // Starts capturing width x height pictures to what QUORVANE_CAPTURE names: a file
 // ending in .mkv, .mp4 or .webm is a video, any other name without an ending a
-// folder of PNG frames (each at still, see stillPicture). Null with the whole message
-// (without the program's prefix) when it cannot start.
+// folder of PNG frames (each at still, see stillPicture). The name is checked and its
+// lock taken now (one capture per destination at a time), but nothing is written before
+// the first picture. Null with the whole message (without the program's prefix) when it
+// cannot start.
 std::unique_ptr<FrameSink> startCapture(const std::string& name, int width, int height,
                                         StillSize still, std::string& message);

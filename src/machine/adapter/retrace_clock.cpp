@@ -43,7 +43,9 @@ RetraceTimer::Clock::time_point RetraceClock::frameTime() {
 
 void RetraceClock::waitForNextRetrace() {
   std::uint64_t k = frame() + 1;
-  if (paced_) {
+  // A program later than its retrace misses it, and waits for the next one to come
+  // (unless the screen keeps the count, see screenCountsRetraces).
+  if (paced_ && !screenCountsRetraces()) {
     const std::uint64_t due = timer_.firstAfter(RetraceTimer::Clock::now());
     if (due > k) k = due;
   }
@@ -60,5 +62,5 @@ bool RetraceClock::readRetraceStatus() {
 
 void RetraceClock::arriveAt(std::uint64_t k) {
   if (!paced_) return;
-  waitForScreenTime(timer_.timeOf(k));
+  waitForScreenTime(k, timer_.timeOf(k));
 }

@@ -64,7 +64,7 @@ TEST(CaptureErrors, ANameThatCannotBeWrittenEndsTheRunBeforeAnyFrame) {
     const char* what;
     std::function<std::string(const fs::path&)> prepare;  // makes the case, gives the name
     std::string written;                                  // "cannot write " what
-    std::string message;                                  // after "NAME: "
+    std::string message;  // after "NAME: ", with @ for the test's folder
     bool asUser = false;
   };
   const Case cases[] = {
@@ -72,20 +72,32 @@ TEST(CaptureErrors, ANameThatCannotBeWrittenEndsTheRunBeforeAnyFrame) {
        "unknown ending \".avi\"" + endings},
       {"a video in a missing folder",
        [](const fs::path& b) { return (b / "missing/demo.mp4").string(); }, video,
-       "No such file or directory" + endings},
+       "the folder @/missing does not exist"},
       {"a video under a file",
        [](const fs::path& b) {
          std::FILE* file = std::fopen((b / "plain").c_str(), "w");
          std::fclose(file);
          return (b / "plain/demo.mkv").string();
        },
-       video, "Not a directory" + endings},
+       video, "@/plain is not a folder"},
       {"a video name held by a folder",
        [](const fs::path& b) {
          fs::create_directory(b / "old.webm");
          return (b / "old.webm").string();
        },
-       video, "Is a directory" + endings},
+       video, "a folder has that name"},
+      {"a folder at the video's temporary name",
+       [](const fs::path& b) {
+         fs::create_directory(b / "x.mkv.part");
+         return (b / "x.mkv").string();
+       },
+       video, "@/x.mkv.part, where the video is written before it is complete, is a folder"},
+      {"a FIFO at the video's name",
+       [](const fs::path& b) {
+         mkfifo((b / "pipe.mp4").c_str(), 0644);
+         return (b / "pipe.mp4").string();
+       },
+       video, "@/pipe.mp4 is not a regular file"},
       {"a video in a folder the user may not write",
        [](const fs::path& b) {
          fs::create_directory(b / "closed");
@@ -93,7 +105,10 @@ TEST(CaptureErrors, ANameThatCannotBeWrittenEndsTheRunBeforeAnyFrame) {
                                            fs::perms::others_read | fs::perms::others_exec);
          return (b / "closed/demo.mp4").string();
        },
-       video, "Permission denied" + endings, true},
+       video, "the folder @/closed cannot be written: Permission denied", true},
+      {"a video name too long for the folder",
+       [](const fs::path& b) { return (b / (std::string(252, 'v') + ".mkv")).string(); }, video,
+       "File name too long"},
       {"a folder name too long to check",
        [](const fs::path& b) { return (b / std::string(300, 'f')).string(); }, frames,
        "File name too long"},
@@ -108,6 +123,14 @@ TEST(CaptureErrors, ANameThatCannotBeWrittenEndsTheRunBeforeAnyFrame) {
          fs::create_directory(b / "locked");
          fs::permissions(b / "locked", fs::perms::none);
          return (b / "locked/frames").string();
+       },
+       frames, "Permission denied", true},
+      {"a missing folder under one the user may not write",
+       [](const fs::path& b) {
+         fs::create_directory(b / "closed");
+         fs::permissions(b / "closed", fs::perms::owner_read | fs::perms::owner_exec |
+                                           fs::perms::others_read | fs::perms::others_exec);
+         return (b / "closed/new/frames").string();
        },
        frames, "Permission denied", true},
   };
@@ -132,23 +155,32 @@ TEST(CaptureErrors, ANameThatCannotBeWrittenEndsTheRunBeforeAnyFrame) {
     }
     EXPECT_EQ(result.status, 1);
     EXPECT_EQ(result.out, "");
+    std::string message = c.message;
+    for (std::size_t at; (at = message.find('@')) != std::string::npos;)
+      message.replace(at, 1, folder.path().string());
     EXPECT_EQ(result.err, "DOS MEM: 9f00:0000\nquorvane: cannot write " + c.written + name + ": " +
-                              c.message + "\n");
+                              message + "\n");
     EXPECT_EQ(everyPath(folder.path()), before);
   }
 }
 
 // Standard error on a terminal: the headless capture keeps one line up to date and ends
 // it with the last count: of the path's frames in play mode, on its own in record mode.
+// In a narrow terminal each state fits in a line (one that wrapped would leave a line
+// behind at every redraw): the rate goes first, then the time.
 TEST(CaptureProgress, AHeadlessCaptureOnATerminalKeepsOneLineUpToDate) {
   struct Case {
     const char* capture;
-    const char* keys;  // null: play mode
-    const char* last;  // how the last state begins
+    const char* keys;        // null: play mode
+    unsigned short columns;  // of the terminal; 0: unknown
+    const char* last;        // how the last state begins
+    bool rateShown;
   };
-  for (const Case& c : {Case{"frames", nullptr, "\rquorvane: 26 of 26 frames, "},
-                        Case{"demo.mkv", "ddww\x1b", "\rquorvane: 4 frames, "}}) {
-    SCOPED_TRACE(c.capture);
+  for (const Case& c : {Case{"frames", nullptr, 0, "\rquorvane: 26 of 26 frames, ", true},
+                        Case{"demo.mkv", "ddww\x1b", 0, "\rquorvane: 4 frames, ", true},
+                        Case{"frames", nullptr, 40, "\rquorvane: 26 of 26 frames, ", false},
+                        Case{"demo.mkv", "ddww\x1b", 12, "\rquorvane: ", false}}) {
+    SCOPED_TRACE(std::string(c.capture) + " at " + std::to_string(c.columns) + " columns");
     const TemporaryFolder folder;
     if (!copyShippedDataSet(folder.path())) GTEST_SKIP() << "no data set in " QUORVANE_DATA_DIR;
     std::string spline = "5\n";
@@ -156,7 +188,10 @@ TEST(CaptureProgress, AHeadlessCaptureOnATerminalKeepsOneLineUpToDate) {
     folder.write("data/quorvane.spl", spline);
     folder.write("keys", c.keys != nullptr ? c.keys : "");
     int terminal = -1, screen = -1;
-    ASSERT_EQ(openpty(&terminal, &screen, nullptr, nullptr, nullptr), 0);
+    winsize size{};
+    size.ws_col = c.columns;
+    size.ws_row = c.columns == 0 ? 0 : 24;
+    ASSERT_EQ(openpty(&terminal, &screen, nullptr, nullptr, &size), 0);
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
@@ -186,9 +221,16 @@ TEST(CaptureProgress, AHeadlessCaptureOnATerminalKeepsOneLineUpToDate) {
     const std::size_t last = shown.rfind("\rquorvane: ");
     ASSERT_NE(last, std::string::npos) << shown;
     EXPECT_EQ(shown.compare(last, std::strlen(c.last), c.last), 0) << shown;
-    EXPECT_NE(shown.find(" frames/s, ", last), std::string::npos) << shown;
+    EXPECT_EQ(shown.find(" frames/s, ", last) != std::string::npos, c.rateShown) << shown;
     // The line discipline turns the line's end into CR LF.
-    EXPECT_EQ(shown.substr(shown.size() - 7), " s\x1b[K\r\n") << shown;
+    EXPECT_EQ(shown.substr(shown.size() - 5), "\x1b[K\r\n") << shown;
+    if (c.columns == 0) continue;
+    for (std::size_t at = shown.find("\rquorvane: "); at != std::string::npos;
+         at = shown.find("\rquorvane: ", at + 1)) {
+      const std::size_t end = shown.find("\x1b[K", at);
+      ASSERT_NE(end, std::string::npos) << shown;
+      EXPECT_LT(end - at - 1, c.columns) << shown.substr(at, end - at);
+    }
   }
 }
 }  // namespace

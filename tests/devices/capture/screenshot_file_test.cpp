@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <vector>
 
 #include "display/vesa.h"
 #include "machine/console.h"
@@ -37,6 +38,35 @@ TEST(ScreenshotFile, TakesTheFirstFreeNameAndNeverWritesThroughALink) {
   const auto shot = readPng((folder / "quorvane-0002.png").string());
   ASSERT_TRUE(shot);
   EXPECT_TRUE(shot->pixels == smallPicture().pixels);
+}
+
+// At a still size, the screenshot is the picture in whole blocks, 4:3 in square pixels:
+// each block one colour, and sampled back it is the picture on screen.
+TEST(ScreenshotFile, AtAStillSizeEachPixelIsABlock) {
+  const TemporaryFolder folder;
+  Picture picture{320, 200, std::vector<std::uint32_t>(320 * 200)};
+  for (std::size_t i = 0; i < picture.pixels.size(); ++i)
+    picture.pixels[i] = static_cast<std::uint32_t>(i * 2654435761u >> 8) & 0xFFFFFF;
+  const RunResult run = runInChild([&] {
+    if (chdir(folder.path().c_str()) != 0) std::exit(20);
+    int next = 0;
+    std::string name, why;
+    std::printf("%d", writeScreenshot(picture, StillSize{1600, 1200}, next, name, why) ? 1 : 0);
+  });
+  EXPECT_EQ(run.out, "1") << run.err;
+  const auto shot = readPng((folder / "quorvane-0000.png").string());
+  ASSERT_TRUE(shot);
+  ASSERT_EQ(shot->width, 1600);
+  ASSERT_EQ(shot->height, 1200);
+  EXPECT_TRUE(!shot->hasPhys || shot->physX == shot->physY) << "square pixels";
+  long off = 0;
+  for (int y = 0; y < 1200; ++y) {
+    for (int x = 0; x < 1600; ++x) {
+      off += shot->pixels[static_cast<std::size_t>(y * 1600 + x)] !=
+             picture.pixels[static_cast<std::size_t>((y / 6) * 320 + x / 5)];
+    }
+  }
+  EXPECT_EQ(off, 0);
 }
 
 // The current folder removed under the run: no file can be made in it, even by root.

@@ -221,16 +221,37 @@ TEST_F(ProgramRun, AWindowAskedForWhereNoneCanOpenEndsTheRun) {
   }
 }
 
-// The window on a virtual display: record mode shows frames until an injected Escape.
+// The window on a virtual display: record mode shows frames until an injected Escape;
+// the keys typed before it, by their names or as characters, are kept as a path.
 TEST_F(ProgramRun, WindowRunEndsOnAnEscapeTypedIntoIt) {
   const VirtualDisplay display;
   if (!display.available()) GTEST_SKIP() << display.why();
-  const RunResult result = run({{"QUORVANE_DISPLAY", "window"},
-                                {"DISPLAY", display.name()},
-                                {"QUORVANE_INJECT_KEYS", "5:Escape"}},
-                               "", true);
-  EXPECT_EQ(result.status, 0) << result.err;
-  EXPECT_EQ(result.err, "DOS MEM: 9f00:0000\n") << "no fallback from the window";
-  EXPECT_GE(framesWritten(), 5);
+  const std::string key = "0,-2,-2.5\n0.1,0.65,0\n", moved = "0.5,-2,-2.5\n0.1,0.65,0\n";
+  const std::string before = readWholeFile(folder_ / "data/quorvane.spl");
+  struct Case {
+    const char* injected;
+    std::string path;  // the spline file afterwards
+  };
+  for (const Case& c : {
+           Case{"5:Escape", before},
+           Case{"2:Space;3:Space,Space;4:Space,Space;6:Escape",
+                "5\n" + key + key + key + key + key},
+           Case{"2: ,Space,d;3:Space, ,Space;6:Escape", "5\n" + key + key + moved + moved + moved},
+       }) {
+    SCOPED_TRACE(c.injected);
+    folder_.write("data/quorvane.spl", before);
+    const RunResult result = run({{"QUORVANE_DISPLAY", "window"},
+                                  {"DISPLAY", display.name()},
+                                  {"QUORVANE_INJECT_KEYS", c.injected}},
+                                 "", true);
+    EXPECT_EQ(result.status, 0) << result.err;
+    const std::string saved = c.path == before
+                                  ? ""
+                                  : "quorvane: 5 keys saved to data/quorvane.spl (the path before: "
+                                    "data/quorvane.spl.bak)\n";
+    EXPECT_EQ(result.err, "DOS MEM: 9f00:0000\n" + saved) << "no fallback from the window";
+    EXPECT_GE(framesWritten(), 5);
+    EXPECT_EQ(readWholeFile(folder_ / "data/quorvane.spl"), c.path);
+  }
 }
 }  // namespace

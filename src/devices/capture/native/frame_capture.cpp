@@ -60,8 +60,8 @@ bool removeOldFrames(const std::string& folder, std::string& why) {
   return ok;
 }
 
-// Makes the folder when missing and checks that a file can be made in it.
-bool folderWritable(const std::string& folder, std::string& why) {
+// Makes the folder when missing.
+bool makeFolder(const std::string& folder, std::string& why) {
   std::error_code error;
   std::filesystem::create_directories(folder, error);
   struct stat status;
@@ -70,30 +70,23 @@ bool folderWritable(const std::string& folder, std::string& why) {
     why = error ? error.message() : std::strerror(exists ? ENOTDIR : errno);
     return false;
   }
-  const std::string probe =
-      (std::filesystem::path(folder) / ".quorvane-probe-").string() + std::to_string(getpid());
-  const int fd = ::open(probe.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    why = std::strerror(errno);
-    return false;
-  }
-  ::close(fd);
-  ::unlink(probe.c_str());
   return true;
 }
 }  // namespace
 
-std::unique_ptr<FrameCapture> FrameCapture::start(const std::string& folder, StillSize still,
-                                                  std::string& why) {
-  if (!folderWritable(folder, why) || !removeOldFrames(folder, why)) return nullptr;
+std::unique_ptr<FrameCapture> FrameCapture::start(const std::string& folder, StillSize still) {
   return std::unique_ptr<FrameCapture>(new FrameCapture(folder, still));
 }
 
+bool FrameCapture::prepareFolder() {
+  std::string why;
+  if (makeFolder(folder_, why) && removeOldFrames(folder_, why)) return true;
+  queue_.fail("cannot write frames to " + folder_ + ": " + why);
+  return false;
+}
+
 FrameCapture::FrameCapture(std::string folder, StillSize still)
-    : folder_(std::move(folder)),
-      still_(still),
-      slots_(queueSlots),
-      slotWritten_(queueSlots, false) {
+    : folder_(std::move(folder)), still_(still) {
   // One core draws; the others, up to maxWriters, encode. The cores counted are those
   // the process may run on: more writers than that only take turns with the frame loop.
   unsigned cores = std::thread::hardware_concurrency();
@@ -105,69 +98,39 @@ FrameCapture::FrameCapture(std::string folder, StillSize still)
 }
 
 FrameCapture::~FrameCapture() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  changed_.notify_all();
+  queue_.close();
   for (std::thread& writer : writers_) writer.join();
-  if (!error_.empty()) std::fprintf(stderr, "quorvane: %s\n", error_.c_str());
+  if (queue_.failed() && !reported_)
+    std::fprintf(stderr, "quorvane: %s\n", queue_.failure().c_str());
 }
 
 void FrameCapture::submit(const Picture& picture) {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return queued_ - written_ < queueSlots || !error_.empty(); });
-  if (!error_.empty()) {
-    lock.unlock();
-    exitWithError();
+  if (!prepared_) {
+    if (!prepareFolder()) exitWithError();
+    prepared_ = true;
   }
-  // No writer touches this slot until queued_ moves past it.
-  Picture& slot = slots_[queued_ % queueSlots];
-  lock.unlock();
-  slot.width = picture.width;
-  slot.height = picture.height;
-  slot.pixels.assign(picture.pixels.begin(), picture.pixels.end());
-  lock.lock();
-  ++queued_;
-  lock.unlock();
-  changed_.notify_all();
+  if (!queue_.put(picture)) exitWithError();
 }
 
 void FrameCapture::finish() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return written_ == queued_ || !error_.empty(); });
-  if (!error_.empty()) {
-    lock.unlock();
-    exitWithError();
-  }
+  if (!queue_.waitUntilWritten()) exitWithError();
 }
 
 void FrameCapture::exitWithError() {
-  std::string message;
-  {
-    std::lock_guard lock(mutex_);
-    message.swap(error_);  // reported once, here
-  }
-  std::fprintf(stderr, "quorvane: %s\n", message.c_str());
+  reported_ = true;  // reported once, here
+  std::fprintf(stderr, "quorvane: %s\n", queue_.failure().c_str());
   std::exit(1);
 }
 
-std::uint64_t FrameCapture::framesWritten() const {
-  std::lock_guard lock(mutex_);
-  return written_;
-}
+std::uint64_t FrameCapture::framesWritten() const { return queue_.writtenCount(); }
 
 void FrameCapture::writeFrames() {
   std::vector<std::uint8_t> png;  // this writer's file, reused frame after frame
   Picture enlarged;               // and its frame at the still size
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return taken_ < queued_ || stopping_ || !error_.empty(); });
-    // After a failure no further frame is written; when stopping, the queue is emptied first.
-    if (!error_.empty() || taken_ == queued_) return;
-    const std::uint64_t index = taken_++;
-    const Picture& picture = slots_[index % queueSlots];
-    lock.unlock();
+  // After a failure no further frame is written; when stopping, the queue is emptied first.
+  while (const std::optional<PictureQueue::Taken> taken = queue_.take()) {
+    const std::uint64_t index = taken->index;
+    const Picture& picture = *taken->picture;
     const std::string path = framePath(folder_, index);
     std::string why;
     bool ok = encodePng(stillPicture(picture, still_, enlarged), PngOptions{1, true}, png, why);
@@ -177,22 +140,15 @@ void FrameCapture::writeFrames() {
       ok = writeAllBytes(file.fd, png, why);
       if (ok) {
         ok = commitPending(file, why);
+        if (!ok) ::unlink(file.temporaryPath.c_str());
       } else {
         discardPending(file);
       }
     }
-    lock.lock();
     if (!ok) {
-      if (error_.empty()) error_ = "cannot write frame " + path + ": " + why;
-      changed_.notify_all();
+      queue_.fail("cannot write frame " + path + ": " + why);
       return;
     }
-    // The slot is free once every frame up to it is on disk: slots are reused in order.
-    slotWritten_[index % queueSlots] = true;
-    while (written_ < taken_ && slotWritten_[written_ % queueSlots]) {
-      slotWritten_[written_ % queueSlots] = false;
-      ++written_;
-    }
-    changed_.notify_all();
+    queue_.written(index);
   }
 }

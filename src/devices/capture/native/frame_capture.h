@@ -1,24 +1,23 @@
 // Frame capture: every picture a flip shows, written in order as DIR/frame-NNNNN.png.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "devices/capture/frame_sink.h"
+#include "devices/capture/native/picture_queue.h"
 #include "devices/picture.h"
 
 class FrameCapture final : public FrameSink {
  public:
-  // Makes the folder, checks that a file can be written in it and removes the frames
-  // an earlier run left there (the files named frame-NNNNN.png, and their temporary
-  // .part files, only); null with the reason otherwise. Frames are written at still.
-  static std::unique_ptr<FrameCapture> start(const std::string& folder, StillSize still,
-                                             std::string& why);
+  // A capture to folder, its frames written at still. Nothing is written until the first
+  // picture: then the folder is made when missing and the frames an earlier run left
+  // there are removed (the files named frame-NNNNN.png, and their temporary .part
+  // files, only).
+  static std::unique_ptr<FrameCapture> start(const std::string& folder, StillSize still);
   // Writes what is still queued, then stops the writers.
   ~FrameCapture() override;
   FrameCapture(const FrameCapture&) = delete;
@@ -32,6 +31,8 @@ class FrameCapture final : public FrameSink {
  private:
   FrameCapture(std::string folder, StillSize still);
   void writeFrames();
+  // Makes the folder ready for the first frame; false with error_ set.
+  bool prepareFolder();
   [[noreturn]] void exitWithError();
 
   // Encoding a frame takes longer than drawing one, so several writers encode
@@ -40,14 +41,8 @@ class FrameCapture final : public FrameSink {
   static constexpr unsigned maxWriters = 4;
   std::string folder_;
   StillSize still_;
-  std::vector<Picture> slots_;
-  std::vector<bool> slotWritten_;  // the frame in the slot is on disk
-  std::uint64_t queued_ = 0;       // frames put on the queue
-  std::uint64_t taken_ = 0;        // frames a writer has taken
-  std::uint64_t written_ = 0;      // frames 0 .. written_ - 1 are all on disk
-  bool stopping_ = false;
-  std::string error_;
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
+  bool prepared_ = false;           // the folder is ready (the program's thread only)
+  PictureQueue queue_{queueSlots};  // a failure's reason names the frame or the folder
+  bool reported_ = false;           // the failure is on standard error already
   std::vector<std::thread> writers_;
 };

@@ -5,10 +5,38 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
-std::string pendingPathOf(const std::string& finalPath) { return finalPath + ".part"; }
+namespace {
+constexpr const char* pendingEnding = ".part";
+
+// FNV-1a over the name's bytes: the same name always gives the same word.
+std::uint64_t nameHash(const std::string& name) {
+  std::uint64_t hash = 14695981039346656037ull;
+  for (const char c : name) {
+    hash ^= static_cast<unsigned char>(c);
+    hash *= 1099511628211ull;
+  }
+  return hash;
+}
+}  // namespace
+
+std::string pendingPathOf(const std::string& finalPath) {
+  const std::size_t slash = finalPath.rfind('/');
+  const std::size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+  const std::size_t nameBytes = finalPath.size() - nameStart;
+  const std::size_t endingBytes = std::strlen(pendingEnding);
+  if (nameBytes + endingBytes <= NAME_MAX) return finalPath + pendingEnding;
+  // "~" and 16 hex digits replace the name's tail.
+  char tail[24];
+  std::snprintf(tail, sizeof tail, "~%016llx",
+                static_cast<unsigned long long>(nameHash(finalPath)));
+  const std::size_t kept = NAME_MAX - endingBytes - std::strlen(tail);
+  return finalPath.substr(0, nameStart + kept) + tail + pendingEnding;
+}
 
 bool createPending(const std::string& finalPath, PendingFile& file, std::string& why) {
   file.finalPath = finalPath;
@@ -30,9 +58,13 @@ bool createPending(const std::string& finalPath, PendingFile& file, std::string&
 bool commitPending(PendingFile& file, std::string& why) {
   const int closed = ::close(file.fd);
   file.fd = -1;
-  if (closed != 0 || ::rename(file.temporaryPath.c_str(), file.finalPath.c_str()) != 0) {
+  if (closed != 0) {
     why = std::strerror(errno);
     ::unlink(file.temporaryPath.c_str());
+    return false;
+  }
+  if (::rename(file.temporaryPath.c_str(), file.finalPath.c_str()) != 0) {
+    why = std::strerror(errno);
     return false;
   }
   return true;

@@ -7,49 +7,38 @@
 #include <cstdlib>
 
 std::unique_ptr<VideoCapture> VideoCapture::start(const std::string& path, VideoKind kind,
-                                                  int width, int height, std::string& why) {
-  PendingFile file;
-  if (!createPending(path, file, why)) return nullptr;
-  std::unique_ptr<VideoFile> video = VideoFile::open(file.fd, kind, width, height, why);
-  if (!video) {
-    discardPending(file);
-    return nullptr;
-  }
-  return std::unique_ptr<VideoCapture>(new VideoCapture(std::move(file), std::move(video)));
+                                                  int width, int height) {
+  return std::unique_ptr<VideoCapture>(new VideoCapture(path, kind, width, height));
 }
 
-VideoCapture::VideoCapture(PendingFile file, std::unique_ptr<VideoFile> video)
-    : file_(std::move(file)), video_(std::move(video)), slots_(queueSlots), written_(0) {
+VideoCapture::VideoCapture(std::string path, VideoKind kind, int width, int height)
+    : path_(std::move(path)), kind_(kind), width_(width), height_(height) {
   encoder_ = std::thread([this] { encodeFrames(); });
 }
 
 VideoCapture::~VideoCapture() {
   const std::string why = complete();
   if (!why.empty() && !reported_) {
-    std::fprintf(stderr, "quorvane: cannot write video %s: %s\n", file_.finalPath.c_str(),
-                 why.c_str());
+    std::fprintf(stderr, "quorvane: cannot write video %s: %s\n", path_.c_str(), why.c_str());
   }
 }
 
+std::string VideoCapture::open() {
+  std::string why;
+  if (!createPending(path_, file_, why)) return file_.temporaryPath + ": " + why;
+  video_ = VideoFile::open(file_.fd, kind_, width_, height_, why);
+  if (!video_) discardPending(file_);
+  return why;
+}
+
 void VideoCapture::submit(const Picture& picture) {
-  std::unique_lock lock(mutex_);
   if (done_) return;
-  changed_.wait(lock, [this] { return queued_ - written_ < queueSlots || !error_.empty(); });
-  if (!error_.empty()) {
-    const std::string why = error_;
-    lock.unlock();
-    exitWithError(why);
+  if (!video_) {
+    // The first picture: the file is made now, before the picture is queued.
+    const std::string why = open();
+    if (!video_) exitWithError(why);
   }
-  // The encoder does not touch this slot until queued_ moves past it.
-  Picture& slot = slots_[queued_ % queueSlots];
-  lock.unlock();
-  slot.width = picture.width;
-  slot.height = picture.height;
-  slot.pixels.assign(picture.pixels.begin(), picture.pixels.end());
-  lock.lock();
-  ++queued_;
-  lock.unlock();
-  changed_.notify_all();
+  if (!queue_.put(picture)) exitWithError(queue_.failure());
 }
 
 void VideoCapture::finish() {
@@ -58,15 +47,12 @@ void VideoCapture::finish() {
 }
 
 std::string VideoCapture::complete() {
-  {
-    std::lock_guard lock(mutex_);
-    if (done_) return {};
-    done_ = true;
-    stopping_ = true;
-  }
-  changed_.notify_all();
+  if (done_) return {};
+  done_ = true;
+  queue_.close();
   encoder_.join();
-  std::string why = error_;  // the encoder has stopped: no lock needed
+  if (!video_) return {};  // no picture came: nothing was written
+  std::string why = queue_.failure();
   if (why.empty() && !video_->finish(why)) {
     // why holds the reason
   } else if (why.empty() && ::fdatasync(file_.fd) != 0) {
@@ -76,7 +62,9 @@ std::string VideoCapture::complete() {
   if (!why.empty()) {
     discardPending(file_);
   } else if (!commitPending(file_, why)) {
-    why = "cannot rename " + file_.temporaryPath + ": " + why;
+    why = "cannot rename " + file_.temporaryPath + " to its name: " + why;
+    if (file_.fd < 0 && ::access(file_.temporaryPath.c_str(), F_OK) == 0)
+      why += "; the whole video is kept as " + file_.temporaryPath;
   }
   return why;
 }
@@ -84,27 +72,18 @@ std::string VideoCapture::complete() {
 void VideoCapture::exitWithError(const std::string& why) {
   // Reported once, here; the exit handlers then give up the file.
   reported_ = true;
-  std::fprintf(stderr, "quorvane: cannot write video %s: %s\n", file_.finalPath.c_str(),
-               why.c_str());
+  std::fprintf(stderr, "quorvane: cannot write video %s: %s\n", path_.c_str(), why.c_str());
   std::exit(1);
 }
 
 void VideoCapture::encodeFrames() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return written_ < queued_ || stopping_; });
-    if (written_ == queued_) return;  // stopping, and the queue is empty
-    const Picture& picture = slots_[written_ % queueSlots];
-    lock.unlock();
+  // Once closed, the queue is emptied first.
+  while (const std::optional<PictureQueue::Taken> taken = queue_.take()) {
     std::string why;
-    const bool ok = video_->write(picture, why);
-    lock.lock();
-    if (!ok) {
-      error_ = why;
-      changed_.notify_all();
+    if (!video_->write(*taken->picture, why)) {
+      queue_.fail(why);
       return;
     }
-    ++written_;
-    changed_.notify_all();
+    queue_.written(taken->index);
   }
 }

@@ -141,5 +141,15 @@ std::vector<SDL_Event> injectedKeyEvents(const std::string& name) {
   SDL_Event release = event;
   release.type = SDL_KEYUP;
   release.key.state = SDL_RELEASED;
+  // A key that types a character (Space) is followed by its text, as the window system
+  // sends it.
+  const SDL_Keycode typed = event.key.keysym.sym;
+  if (typed >= 0x20 && typed < 0x7F && keyDownCodes(event.key.keysym.scancode, 0).codes.empty()) {
+    SDL_Event text;
+    std::memset(&text, 0, sizeof text);
+    text.type = SDL_TEXTINPUT;
+    text.text.text[0] = static_cast<char>(typed);
+    return {event, text, release};
+  }
   return {event, release};
 }

@@ -3,6 +3,8 @@
 
 #include <thread>
 
-void waitForScreenTime(std::chrono::steady_clock::time_point due) {
+bool screenCountsRetraces() { return false; }
+
+void waitForScreenTime(std::uint64_t, std::chrono::steady_clock::time_point due) {
   std::this_thread::sleep_until(due);
 }

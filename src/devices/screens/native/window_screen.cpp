@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
 #include <cstdio>
@@ -16,7 +17,10 @@
 #include "devices/capture/native/screenshot_file.h"
 #include "devices/keyboard/native/window_keys.h"
 #include "devices/screens/native/picture_layout.h"
+#include "devices/screens/native/terminal_text.h"
+#include "devices/screens/native/text_picture.h"
 #include "devices/screens/native/window_drawing.h"
+#include "devices/screens/native/window_module.h"
 #include "devices/screens/native/window_presenter.h"
 #include "devices/screens/video_screen.h"
 
@@ -25,6 +29,8 @@ namespace {
 constexpr int startWidth = 960, startHeight = 720;
 // How long a notice stays in the title (while paused, as long as the pause).
 constexpr Uint64 noticeMilliseconds = 4000;
+// The text under the picture in record mode.
+constexpr std::uint32_t textColour = 0xC8C8C8;
 
 class WindowScreen final : public VideoScreen, private PresenterWindow {
  public:
@@ -81,6 +87,11 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
   }
 
   void setFirstFrame(std::uint64_t frame) override { firstFrame_ = frame; }
+
+  // The key help toggle is a key record mode passes over, so the program sees no change.
+  void characterRead(char c) override {
+    if (c == keyHelpToggle) keyHelpShown_ = !keyHelpShown_.load();
+  }
 
   bool pacesRetraces() const override { return true; }
   bool wantsPictures() const override { return true; }
@@ -207,8 +218,11 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
       drawing_.forgetPicture();
       return;
     }
+    // In record mode the status and the keys under the picture, as the terminal shows them.
+    const TextBand band = textBand(title_, keyHelpShown_.load(), outputWidth, outputHeight);
+    drawing_.setOverlay(textPicture(band.lines, textColour), band.x, band.y, band.scale);
     const PictureLayout layout =
-        pictureLayout(mode_, outputWidth, outputHeight, shown.width, shown.height);
+        pictureLayout(mode_, outputWidth, band.pictureHeight, shown.width, shown.height);
     drawing_.draw(shown, before, layout, newPicture, exposed);
   }
 
@@ -357,6 +371,7 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
   std::uint64_t picturesShown_ = 0;  // the program's thread only
   std::uint64_t firstFrame_ = 0;     // the path's number of the first picture
   std::string programTitle_ = "quorvane";
+  std::atomic<bool> keyHelpShown_{true};  // record mode's keys under the picture
 
   std::mutex mutex_;  // the start's handshake
   std::condition_variable ready_;
@@ -390,6 +405,6 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
 };
 }  // namespace
 
-std::unique_ptr<VideoScreen> makeWindowScreen(const ScreenSettings& settings) {
+std::unique_ptr<VideoScreen> makeSdlWindowScreen(const ScreenSettings& settings) {
   return std::make_unique<WindowScreen>(settings);
 }

@@ -32,11 +32,10 @@ EM_JS(int, pageTakeKey, (char* code, int codeSize, char* key, int keySize), {
   stringToUTF8(event.key, key, keySize);
   return (event.ctrl ? 1 : 0) | (event.alt ? 2 : 0) | (event.shift ? 4 : 0);
 });
+// Whether retrace k has begun by the animation frame now on (or by now, before the first).
+EM_JS(int, pageRetraceDue, (double k), { return Module.quorvanePage.retraceDue(k) ? 1 : 0; });
 // Asyncify unwinds the program's stack here and rewinds it at the next animation frame.
 EM_ASYNC_JS(void, pageNextAnimationFrame, (), { await Module.quorvanePage.nextAnimationFrame(); });
-// Whether the page paces the pictures itself for now (its player is paused, stepping, or
-// playing slower or faster): each wait then lasts as long as the page says.
-EM_JS(int, pagePacesPictures, (), { return Module.quorvanePage.pacesPictures ? 1 : 0; });
 // clang-format on
 
 namespace {
@@ -86,10 +85,8 @@ std::unique_ptr<VideoScreen> makeScreen(ScreenChoice, const ScreenSettings&) {
   return std::make_unique<WebScreen>();
 }
 
-void waitForScreenTime(std::chrono::steady_clock::time_point due) {
-  if (pagePacesPictures() != 0) {
-    pageNextAnimationFrame();
-    return;
-  }
-  while (std::chrono::steady_clock::now() < due) pageNextAnimationFrame();
+bool screenCountsRetraces() { return true; }
+
+void waitForScreenTime(std::uint64_t k, std::chrono::steady_clock::time_point) {
+  while (pageRetraceDue(static_cast<double>(k)) == 0) pageNextAnimationFrame();
 }

@@ -1,11 +1,10 @@
 // Included by the program's entry point alone: before main runs, gives every closed
-// standard stream /dev/null, then opens splineStream.
+// standard stream /dev/null; main opens splineStream once it knows the run needs it.
 #pragma once
 
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/spline_stream.h"
 #include "base/standard_descriptors.h"
 
 namespace {
@@ -15,5 +14,4 @@ namespace {
   std::fputs("quorvane: a standard stream is closed and /dev/null cannot take its place\n", stderr);
   std::exit(1);
 }();
-[[maybe_unused]] const bool splineStreamOpened = openSplineStream();
 }  // namespace

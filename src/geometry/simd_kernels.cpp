@@ -1,18 +1,14 @@
 // The geometry's kernel tables, one per instruction-set path, and the one chosen for the run.
-#include "geometry/geometry_kernels.h"
+#include "geometry/simd_kernels.h"
 
 #include "base/x86_vectors.h"
-#include "geometry/path_kernels.h"
 
 namespace {
-namespace scalar = geometry::scalar;
-constexpr GeometryKernels scalarKernels{scalar::rotateVertices, scalar::transformVertices,
-                                        scalar::faceKeys, scalar::depthKeys};
-
+constexpr GeometryKernels scalarKernels =
+    QUORVANE_KERNEL_TABLE(GeometryKernels, QUORVANE_GEOMETRY_KERNELS, geometry::scalar);
 #if QUORVANE_VECTOR_FORMS
-namespace avx2 = geometry::avx2;
-constexpr GeometryKernels avx2Kernels{avx2::rotateVertices, avx2::transformVertices, avx2::faceKeys,
-                                      avx2::depthKeys};
+constexpr GeometryKernels avx2Kernels =
+    QUORVANE_KERNEL_TABLE(GeometryKernels, QUORVANE_GEOMETRY_KERNELS, geometry::avx2);
 #else
 // Only the scalar path exists here (simdPathAvailable says so).
 constexpr const GeometryKernels& avx2Kernels = scalarKernels;

@@ -8,7 +8,8 @@
 #include <vector>
 
 #include "base/simd_path.h"
-#include "geometry/geometry_kernels.h"
+#include "geometry/simd_kernels.h"
+#include "support/simd_paths.h"
 
 namespace {
 // A mesh whose vertices come from the given position distribution (every third
@@ -97,58 +98,53 @@ void transformWith(const GeometryKernels& kernels, Mesh& mesh, const Camera& cam
   kernels.faceKeys(mesh.faces.data(), mesh.faces.size(), mesh.viewVertices.data(), count);
 }
 
-class TransformPaths : public ::testing::TestWithParam<SimdPath> {
- protected:
-  void SetUp() override {
-    if (!simdPathAvailable(GetParam())) GTEST_SKIP() << "path not available on this CPU";
-  }
-  const GeometryKernels& scalar = geometryKernels(SimdPath::scalar);
-  const GeometryKernels& vector = geometryKernels(GetParam());
-};
-
-TEST_P(TransformPaths, TurnsAndTransformsLikeTheScalarPath) {
-  std::mt19937 random(17);
-  std::uniform_real_distribution<float> angle(-7.0f, 7.0f), place(-3.0f, 3.0f);
-  struct Case {
-    int vertices;
-    float spread;
-  };
-  // Counts on and off a multiple of four; a face-sized mesh and a wide one.
-  for (const Case& c : {Case{0, 1}, Case{3, 1}, Case{9, 2}, Case{64, 1.5f}, Case{203, 1e4f}}) {
-    for (int round = 0; round < 4; ++round) {
-      const Mesh start = randomMesh(random, c.vertices, c.spread);
-      const float a = angle(random), b = angle(random), k = angle(random);
-      const Camera camera{place(random), place(random), place(random),
-                          angle(random), angle(random), angle(random)};
-      Mesh expected = start, actual = start;
-      rotateWith(scalar, expected, a, b, k);
-      rotateWith(vector, actual, a, b, k);
-      expectSameBits(expected, actual);
-      transformWith(scalar, expected, camera);
-      transformWith(vector, actual, camera);
-      expectSameBits(expected, actual);
+TEST(TransformSimd, TurnsAndTransformsLikeTheScalarPath) {
+  forEachVectorPath(geometryKernels, [](SimdPath, const GeometryKernels& vector,
+                                        const GeometryKernels& scalar) {
+    std::mt19937 random(17);
+    std::uniform_real_distribution<float> angle(-7.0f, 7.0f), place(-3.0f, 3.0f);
+    struct Case {
+      int vertices;
+      float spread;
+    };
+    // Counts on and off a multiple of four; a face-sized mesh and a wide one.
+    for (const Case& c : {Case{0, 1}, Case{3, 1}, Case{9, 2}, Case{64, 1.5f}, Case{203, 1e4f}}) {
+      for (int round = 0; round < 4; ++round) {
+        const Mesh start = randomMesh(random, c.vertices, c.spread);
+        const float a = angle(random), b = angle(random), k = angle(random);
+        const Camera camera{place(random), place(random), place(random),
+                            angle(random), angle(random), angle(random)};
+        Mesh expected = start, actual = start;
+        rotateWith(scalar, expected, a, b, k);
+        rotateWith(vector, actual, a, b, k);
+        expectSameBits(expected, actual);
+        transformWith(scalar, expected, camera);
+        transformWith(vector, actual, camera);
+        expectSameBits(expected, actual);
+      }
     }
-  }
+  });
 }
 
-TEST_P(TransformPaths, VertexAtCameraDepthZeroProjectsTheSame) {
-  Mesh start;
-  for (float z : {0.0f, -0.0f, 1e-30f, 2.0f, 0.0f}) {
-    MeshVertex v{};
-    v.x = 1.0f;
-    v.y = -1.0f;
-    v.z = z;
-    start.modelVertices.push_back(v);
-  }
-  start.viewVertices = start.modelVertices;
-  Mesh expected = start, actual = start;
-  const Camera camera{0, 0, 0, 0, 0, 0};
-  transformWith(scalar, expected, camera);
-  transformWith(vector, actual, camera);
-  expectSameBits(expected, actual);
-  for (int i : {0, 1, 4}) EXPECT_TRUE(std::isinf(actual.viewVertices[i].screenX)) << i;
+TEST(TransformSimd, VertexAtCameraDepthZeroProjectsTheSame) {
+  forEachVectorPath(geometryKernels,
+                    [](SimdPath, const GeometryKernels& vector, const GeometryKernels& scalar) {
+                      Mesh start;
+                      for (float z : {0.0f, -0.0f, 1e-30f, 2.0f, 0.0f}) {
+                        MeshVertex v{};
+                        v.x = 1.0f;
+                        v.y = -1.0f;
+                        v.z = z;
+                        start.modelVertices.push_back(v);
+                      }
+                      start.viewVertices = start.modelVertices;
+                      Mesh expected = start, actual = start;
+                      const Camera camera{0, 0, 0, 0, 0, 0};
+                      transformWith(scalar, expected, camera);
+                      transformWith(vector, actual, camera);
+                      expectSameBits(expected, actual);
+                      for (int i : {0, 1, 4})
+                        EXPECT_TRUE(std::isinf(actual.viewVertices[i].screenX)) << i;
+                    });
 }
-
-INSTANTIATE_TEST_SUITE_P(Paths, TransformPaths, ::testing::Values(SimdPath::sse2, SimdPath::avx2),
-                         [](const auto& info) { return std::string(simdPathName(info.param)); });
 }  // namespace

@@ -1,13 +1,14 @@
 // The raster's kernel tables, one per instruction-set path, and the one chosen for the run.
-#include "raster/raster_kernels.h"
+#include "raster/simd_kernels.h"
 
 #include "base/x86_vectors.h"
-#include "raster/path_kernels.h"
 
 namespace {
-constexpr RasterKernels scalarKernels{raster::scalar::drawFaces};
+constexpr RasterKernels scalarKernels =
+    QUORVANE_KERNEL_TABLE(RasterKernels, QUORVANE_RASTER_KERNELS, raster::scalar);
 #if QUORVANE_VECTOR_FORMS
-constexpr RasterKernels avx2Kernels{raster::avx2::drawFaces};
+constexpr RasterKernels avx2Kernels =
+    QUORVANE_KERNEL_TABLE(RasterKernels, QUORVANE_RASTER_KERNELS, raster::avx2);
 #else
 // Only the scalar path exists here (simdPathAvailable says so).
 constexpr const RasterKernels& avx2Kernels = scalarKernels;
