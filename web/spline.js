@@ -90,7 +90,9 @@ function neighbours(value) {
     else bits[0] += (value > 0) === (delta > 0) ? 1 : -1;
     return float[0];
   };
-  return [step(-1), step(1)];
+  // Past the largest float the neighbour is where rounding turns to infinity's side.
+  const beyond = v => (Number.isFinite(v) ? v : Math.sign(v) * 2 ** 128);
+  return [beyond(step(-1)), beyond(step(1))];
 }
 
 // The values of a key in single precision.

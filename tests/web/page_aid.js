@@ -306,7 +306,11 @@ async function runCase() {
     report.shippedProblem = $('problem').textContent;
     report.shippedFiles = $('files').textContent;
   }
-  if (params.has('edit')) showEditor(true);
+  if (params.has('edit')) {
+    showEditor(true);
+    // The picture is drawn anew for the stage's new size as the next frames are laid out.
+    await new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+  }
   if (params.has('layout')) report.layout = layoutReport();
   if (params.has('picture')) report.picture = pictureReport();
   if (params.has('speed')) pacing.speed = Number(params.get('speed'));

@@ -264,9 +264,9 @@ CASES = [
     {"name": "play paced by animation frames, a key after 30 pictures",
      "query": "mode=play&keys=30:KeyQ", "pictures": 30, "paced": True, "words": "Stopped."},
     {"name": "play at 4x: the same frames, shown faster",
-     "query": "mode=play&speed=4&keys=40:KeyQ", "pictures": 40, "paced": True},
+     "query": "mode=play&speed=4&keys=40:KeyQ", "pictures": 40, "paced": True, "speed": 4},
     {"name": "play at 0.25x: the same frames, shown slower",
-     "query": "mode=play&speed=0.25&keys=12:KeyQ", "pictures": 12, "paced": True},
+     "query": "mode=play&speed=0.25&keys=12:KeyQ", "pictures": 12, "paced": True, "speed": 0.25},
     {"name": "record: moves, turns, an arrow key, five path keys, Escape",
      "query": "mode=record&fast&keys=0:KeyW,KeyW,KeyD,Space,ArrowUp,KeyN,KeyT,KeyY,Space,Space,KeyA,"
               "Space,KeyS,Space,Escape",
@@ -343,7 +343,9 @@ def check_run(case, page, native):
     # before its retrace's time on the content clock (it may show several in one animation
     # frame: at 60 Hz it must, to keep 70.086 a second); as fast as it goes, it never waits.
     waits = page.get("animationFrames", -1)
-    if (waits < 1 or page.get("early") != 0) if case.get("paced") else (waits != 0):
+    # Faster than the design's pace, pictures come before their retrace's time by design.
+    early = page.get("early") != 0 and case.get("speed", 1) <= 1
+    if (waits < 1 or early) if case.get("paced") else (waits != 0):
         problems.append("animation frames waited for: %d with %d pictures, %r shown early"
                         % (waits, expected_pictures, page.get("early")))
     if page.get("status") != native["status"]:
