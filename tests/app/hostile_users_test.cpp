@@ -652,8 +652,9 @@ TEST_P(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
   EXPECT_EQ(r.out, c.out) << c.name;
   EXPECT_EQ(addedLines(r.err), c.err) << c.name;
   EXPECT_EQ(r.status, c.status) << c.name << "\nstderr: " << r.err;
-  // What the run in the background did is part of what the folder holds at the end.
-  if (elsewhere && c.captureElsewhere != nullptr) {
+  // What the run in the background did is part of what the folder holds at the end: it
+  // is ended first (a record run's side file is there only while it runs).
+  if (elsewhere) {
     EXPECT_EQ(elsewhere->end(), 0) << c.name;
   }
   FolderSnapshot after = snapshotOf(folder.path());
