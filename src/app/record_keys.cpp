@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <functional>
 #include <iostream>
 #include <string>
 
@@ -18,6 +19,7 @@
 #include "app/scene.h"
 #include "app/spline_stream.h"
 #include "app/spline_writer.h"
+#include "app/text_mode.h"
 #include "base/file_writes.h"
 #include "base/folder_lock.h"
 #include "effects/bump_maps.h"
@@ -26,7 +28,6 @@
 namespace {
 constexpr int escapeCode = 0x1B;
 constexpr int spaceCode = 0x20;
-constexpr int textMode = 0x03;
 
 // Each move is one single-precision addition to one camera field.
 struct KeyMove {
@@ -231,7 +232,10 @@ void beginRecording() {
                    recordSideFilePath + " cannot be made: " + why + "; this run changes nothing");
   }
   recordingOpen = true;
-  static const bool noteRegistered = std::atexit(noteKeptKeysAtExit) == 0;
+  static const bool noteRegistered = [] {
+    sayWhenStopped(noteKeptKeysAtExit);
+    return std::atexit(noteKeptKeysAtExit) == 0;
+  }();
   (void)noteRegistered;
 }
 
@@ -292,29 +296,38 @@ int saveRecording(const char*& failedPath) {
   return 0;
 }
 
+namespace {
+// Ends the run with the message's line, made in text mode: keepKeysElsewhere may print the
+// keys on standard output.
+[[noreturn]] void failWith(const std::function<std::string()>& message) {
+  exitInTextMode([&message] {
+    const std::string line = message();
+    std::cerr << "quorvane: " << line << std::endl;
+    noteDroppedKeys();
+  });
+}
+}  // namespace
+
 void finishRecording() {
   recordingOpen = false;
   if (keysRecorded <= 0) return;
-  std::string message;
   if (keysRecorded < playablePathKeys) {
     // A path that plays nothing never replaces one that may play.
-    biosSetVideoMode(textMode);
-    message = keysText(keysRecorded) + " recorded where a path needs " +
-              std::to_string(playablePathKeys) + ": " + splineFilePath +
-              " is left as it was, and " + keepKeysElsewhere();
-  } else {
-    const char* failedPath = splineFilePath;
-    const int error = saveRecording(failedPath);
-    if (error == 0) {
-      savedLine = keysText(keysRecorded) + " saved to " + splineFilePath;
-      if (pathBeforeKept) savedLine += std::string(" (the path before: ") + pathBackupPath + ")";
-      return;
-    }
-    biosSetVideoMode(textMode);
-    message = std::string("error saving ") + failedPath + ": " + std::strerror(error) + "; " +
-              keepKeysElsewhere();
+    failWith([] {
+      return keysText(keysRecorded) + " recorded where a path needs " +
+             std::to_string(playablePathKeys) + ": " + splineFilePath + " is left as it was, and " +
+             keepKeysElsewhere();
+    });
   }
-  std::cerr << "quorvane: " << message << std::endl;
-  noteDroppedKeys();
-  std::exit(1);
+  const char* failedPath = splineFilePath;
+  const int error = saveRecording(failedPath);
+  if (error == 0) {
+    savedLine = keysText(keysRecorded) + " saved to " + splineFilePath;
+    if (pathBeforeKept) savedLine += std::string(" (the path before: ") + pathBackupPath + ")";
+    return;
+  }
+  failWith([failedPath, error] {
+    return std::string("error saving ") + failedPath + ": " + std::strerror(error) + "; " +
+           keepKeysElsewhere();
+  });
 }

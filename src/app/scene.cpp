@@ -5,6 +5,7 @@
 
 #include "app/camera_path.h"
 #include "app/draw_mesh.h"
+#include "app/text_mode.h"
 #include "display/raw_image.h"
 #include "display/vesa.h"
 #include "effects/blend_tables.h"
@@ -15,10 +16,8 @@
 #include "geometry/planar_uv.h"
 #include "geometry/rotation.h"
 #include "geometry/transform.h"
-#include "machine/console.h"
 
 namespace {
-constexpr int textMode = 0x03;
 
 void releaseMesh(Mesh& mesh) {
   mesh.faces = {};
@@ -78,7 +77,7 @@ void initScene() {
 }
 
 void shutdownScene() {
-  biosSetVideoMode(textMode);
+  restoreTextMode();
   for (Mesh& mesh : meshes) releaseMesh(mesh);
   release(lightTexture);
   release(workingHeightMap);

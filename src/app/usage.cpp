@@ -37,7 +37,7 @@ std::string_view usageText() {
          "  a d  x -/+ 0.5     t b  roll +/- 0.05    space  keep the camera as a key\n"
          "  e c  y -/+ 0.5     y h  pitch +/- 0.05   n      next bump frame\n"
          "  s w  z -/+ 0.5     j g  yaw +/- 0.05     Escape end and save the path\n"
-         "  Home back to the start pose   ?  in the terminal, hide or show the key help\n"
+         "  Home back to the start pose   ?  hide or show the key help under the picture\n"
          "\n"
          "In the window: Alt+Enter full screen, F12 screenshot (quorvane-NNNN.png),\n"
          "Pause hold and go on, Right while held: one frame on.\n"

@@ -57,51 +57,40 @@ void freeDosMemory(EmulatedMachine& m, DpmiRegisters& regs) {
   m.descriptors.release(selector);
 }
 
-// The call structure: EDI, ESI, EBP, reserved, EBX, EDX, ECX, EAX (32 bits each,
-// from byte 0), then flags, ES, DS, FS, GS, IP, CS, SP, SS (16 bits each, from byte 32).
-constexpr std::size_t callStructureBytes = 50;
-
-std::uint32_t get(const std::uint8_t* at, int bytes) {
-  std::uint32_t value = 0;
-  for (int i = bytes - 1; i >= 0; --i) value = value << 8 | at[i];
-  return value;
-}
-
-void put(std::uint8_t* at, int bytes, std::uint32_t value) {
-  for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
-}
-
+// The call structure is read and written back as a whole; the fields the video BIOS does not
+// take (reserved, IP, CS, SP, SS) go back as they came.
 void simulateRealModeInterrupt(DpmiRegisters& regs) {
-  auto* call = static_cast<std::uint8_t*>(regs.esEdi);
-  if (call == nullptr || low16(regs.ecx) != 0) return fail(regs, errorInvalidValue);
+  if (regs.esEdi == nullptr || low16(regs.ecx) != 0) return fail(regs, errorInvalidValue);
+  RealModeCallStructure call;
+  std::memcpy(&call, regs.esEdi, sizeof call);
   RealModeRegisters r;
-  r.edi = get(call + 0, 4);
-  r.esi = get(call + 4, 4);
-  r.ebp = get(call + 8, 4);
-  r.ebx = get(call + 16, 4);
-  r.edx = get(call + 20, 4);
-  r.ecx = get(call + 24, 4);
-  r.eax = get(call + 28, 4);
-  r.flags = static_cast<std::uint16_t>(get(call + 32, 2));
-  r.es = static_cast<std::uint16_t>(get(call + 34, 2));
-  r.ds = static_cast<std::uint16_t>(get(call + 36, 2));
-  r.fs = static_cast<std::uint16_t>(get(call + 38, 2));
-  r.gs = static_cast<std::uint16_t>(get(call + 40, 2));
+  r.edi = call.edi;
+  r.esi = call.esi;
+  r.ebp = call.ebp;
+  r.ebx = call.ebx;
+  r.edx = call.edx;
+  r.ecx = call.ecx;
+  r.eax = call.eax;
+  r.flags = call.flags;
+  r.es = call.es;
+  r.ds = call.ds;
+  r.fs = call.fs;
+  r.gs = call.gs;
   // Only the video BIOS has a handler; any other vector returns at once.
   if ((regs.ebx & 0xFF) == 0x10) videoBiosInterrupt(r);
-  put(call + 0, 4, r.edi);
-  put(call + 4, 4, r.esi);
-  put(call + 8, 4, r.ebp);
-  put(call + 16, 4, r.ebx);
-  put(call + 20, 4, r.edx);
-  put(call + 24, 4, r.ecx);
-  put(call + 28, 4, r.eax);
-  put(call + 32, 2, r.flags);
-  put(call + 34, 2, r.es);
-  put(call + 36, 2, r.ds);
-  put(call + 38, 2, r.fs);
-  put(call + 40, 2, r.gs);
-  static_assert(callStructureBytes == 50);
+  call.edi = r.edi;
+  call.esi = r.esi;
+  call.ebp = r.ebp;
+  call.ebx = r.ebx;
+  call.edx = r.edx;
+  call.ecx = r.ecx;
+  call.eax = r.eax;
+  call.flags = r.flags;
+  call.es = r.es;
+  call.ds = r.ds;
+  call.fs = r.fs;
+  call.gs = r.gs;
+  std::memcpy(regs.esEdi, &call, sizeof call);
 }
 
 // Only the adapter's frame buffer aperture is there to be mapped.

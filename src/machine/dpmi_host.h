@@ -4,6 +4,18 @@
 #include <cstddef>
 #include <cstdint>
 
+// The DPMI real-mode call structure: the register image a simulated real-mode interrupt
+// (function 0300h) takes at ES:EDI and gives back there, 50 bytes.
+struct [[gnu::packed]] RealModeCallStructure {
+  std::uint32_t edi, esi, ebp, reserved, ebx, edx, ecx, eax;
+  std::uint16_t flags, es, ds, fs, gs, ip, cs, sp, ss;
+};
+static_assert(sizeof(RealModeCallStructure) == 50);
+static_assert(offsetof(RealModeCallStructure, eax) == 28 &&
+              offsetof(RealModeCallStructure, flags) == 32 &&
+              offsetof(RealModeCallStructure, es) == 34 &&
+              offsetof(RealModeCallStructure, ss) == 48);
+
 // The register set of an interrupt 31h call, in and out.
 struct DpmiRegisters {
   std::uint32_t eax = 0, ebx = 0, ecx = 0, edx = 0, esi = 0, edi = 0;

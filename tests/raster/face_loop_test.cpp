@@ -281,6 +281,7 @@ TEST(FaceLoopSimd, DrawsEveryKindOfFaceAsTheScalarLoopDoes) {
     const MeshCase cases[] = {
         {"small faces inside", 400, 4.0f, -20.0f, 3000},
         {"small faces over the margins", 400, 5.0f, 10.0f, 3000},
+        {"faces up to 24 pixels across", 400, 12.0f, -20.0f, 3000},  // tabled or walked alone
         {"large faces", 300, 60.0f, 30.0f, 600},
     };
     for (const MeshCase& c : cases) {

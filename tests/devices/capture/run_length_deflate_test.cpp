@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devices/capture/native/png_file.h"
@@ -123,7 +124,8 @@ TEST(RunLengthDeflate, HuffmanLengthsAreCompleteAndLimited) {
   EXPECT_EQ(lengths[1], 1) << "a lone symbol still takes one bit";
 }
 
-// The fast writer's files, read back by libpng: every pixel, and the pixel aspect.
+// The PNG writer's files, read back by libpng: every pixel and the pixel aspect, with the run
+// coder of the captured frames (level 1) and zlib's coder of the screenshots (level 6).
 TEST(RunLengthDeflate, PngFilesReadBackExactly) {
   const TemporaryFolder folder;
   std::mt19937 random(3);
@@ -134,11 +136,14 @@ TEST(RunLengthDeflate, PngFilesReadBackExactly) {
   };
   const Picture pictures[] = {picture(1, 1, 0xFFFFFF), picture(320, 200, 0xFFFFFF),
                               picture(320, 200, 0x010101), picture(7, 300, 0)};
-  for (const Picture& p : pictures) {
-    SCOPED_TRACE(std::to_string(p.width) + "x" + std::to_string(p.height));
+  for (const auto& [p, level] :
+       {std::pair{pictures[0], 1}, std::pair{pictures[1], 1}, std::pair{pictures[2], 1},
+        std::pair{pictures[3], 1}, std::pair{pictures[1], 6}, std::pair{pictures[3], 6}}) {
+    SCOPED_TRACE(std::to_string(p.width) + "x" + std::to_string(p.height) + " level " +
+                 std::to_string(level));
     std::vector<std::uint8_t> bytes;
     std::string why;
-    ASSERT_TRUE(encodePng(p, PngOptions{1, true}, bytes, why)) << why;
+    ASSERT_TRUE(encodePng(p, PngOptions{level, true}, bytes, why)) << why;
     const auto path = folder.write("frame.png", std::string(bytes.begin(), bytes.end()));
     const auto image = readPng(path.string());
     ASSERT_TRUE(image);

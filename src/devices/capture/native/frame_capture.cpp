@@ -81,16 +81,12 @@ std::unique_ptr<FrameCapture> FrameCapture::start(const std::string& folder, Sti
 bool FrameCapture::prepareFolder() {
   std::string why;
   if (makeFolder(folder_, why) && removeOldFrames(folder_, why)) return true;
-  std::lock_guard lock(mutex_);
-  error_ = "cannot write frames to " + folder_ + ": " + why;
+  queue_.fail("cannot write frames to " + folder_ + ": " + why);
   return false;
 }
 
 FrameCapture::FrameCapture(std::string folder, StillSize still)
-    : folder_(std::move(folder)),
-      still_(still),
-      slots_(queueSlots),
-      slotWritten_(queueSlots, false) {
+    : folder_(std::move(folder)), still_(still) {
   // One core draws; the others, up to maxWriters, encode. The cores counted are those
   // the process may run on: more writers than that only take turns with the frame loop.
   unsigned cores = std::thread::hardware_concurrency();
@@ -102,13 +98,10 @@ FrameCapture::FrameCapture(std::string folder, StillSize still)
 }
 
 FrameCapture::~FrameCapture() {
-  {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
-  }
-  changed_.notify_all();
+  queue_.close();
   for (std::thread& writer : writers_) writer.join();
-  if (!error_.empty()) std::fprintf(stderr, "quorvane: %s\n", error_.c_str());
+  if (queue_.failed() && !reported_)
+    std::fprintf(stderr, "quorvane: %s\n", queue_.failure().c_str());
 }
 
 void FrameCapture::submit(const Picture& picture) {
@@ -116,59 +109,28 @@ void FrameCapture::submit(const Picture& picture) {
     if (!prepareFolder()) exitWithError();
     prepared_ = true;
   }
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return queued_ - written_ < queueSlots || !error_.empty(); });
-  if (!error_.empty()) {
-    lock.unlock();
-    exitWithError();
-  }
-  // No writer touches this slot until queued_ moves past it.
-  Picture& slot = slots_[queued_ % queueSlots];
-  lock.unlock();
-  slot.width = picture.width;
-  slot.height = picture.height;
-  slot.pixels.assign(picture.pixels.begin(), picture.pixels.end());
-  lock.lock();
-  ++queued_;
-  lock.unlock();
-  changed_.notify_all();
+  if (!queue_.put(picture)) exitWithError();
 }
 
 void FrameCapture::finish() {
-  std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return written_ == queued_ || !error_.empty(); });
-  if (!error_.empty()) {
-    lock.unlock();
-    exitWithError();
-  }
+  if (!queue_.waitUntilWritten()) exitWithError();
 }
 
 void FrameCapture::exitWithError() {
-  std::string message;
-  {
-    std::lock_guard lock(mutex_);
-    message.swap(error_);  // reported once, here
-  }
-  std::fprintf(stderr, "quorvane: %s\n", message.c_str());
+  reported_ = true;  // reported once, here
+  std::fprintf(stderr, "quorvane: %s\n", queue_.failure().c_str());
   std::exit(1);
 }
 
-std::uint64_t FrameCapture::framesWritten() const {
-  std::lock_guard lock(mutex_);
-  return written_;
-}
+std::uint64_t FrameCapture::framesWritten() const { return queue_.writtenCount(); }
 
 void FrameCapture::writeFrames() {
   std::vector<std::uint8_t> png;  // this writer's file, reused frame after frame
   Picture enlarged;               // and its frame at the still size
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return taken_ < queued_ || stopping_ || !error_.empty(); });
-    // After a failure no further frame is written; when stopping, the queue is emptied first.
-    if (!error_.empty() || taken_ == queued_) return;
-    const std::uint64_t index = taken_++;
-    const Picture& picture = slots_[index % queueSlots];
-    lock.unlock();
+  // After a failure no further frame is written; when stopping, the queue is emptied first.
+  while (const std::optional<PictureQueue::Taken> taken = queue_.take()) {
+    const std::uint64_t index = taken->index;
+    const Picture& picture = *taken->picture;
     const std::string path = framePath(folder_, index);
     std::string why;
     bool ok = encodePng(stillPicture(picture, still_, enlarged), PngOptions{1, true}, png, why);
@@ -183,18 +145,10 @@ void FrameCapture::writeFrames() {
         discardPending(file);
       }
     }
-    lock.lock();
     if (!ok) {
-      if (error_.empty()) error_ = "cannot write frame " + path + ": " + why;
-      changed_.notify_all();
+      queue_.fail("cannot write frame " + path + ": " + why);
       return;
     }
-    // The slot is free once every frame up to it is on disk: slots are reused in order.
-    slotWritten_[index % queueSlots] = true;
-    while (written_ < taken_ && slotWritten_[written_ % queueSlots]) {
-      slotWritten_[written_ % queueSlots] = false;
-      ++written_;
-    }
-    changed_.notify_all();
+    queue_.written(index);
   }
 }

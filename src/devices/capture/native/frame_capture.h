@@ -1,15 +1,14 @@
 // Frame capture: every picture a flip shows, written in order as DIR/frame-NNNNN.png.
 #pragma once
 
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "devices/capture/frame_sink.h"
+#include "devices/capture/native/picture_queue.h"
 #include "devices/picture.h"
 
 class FrameCapture final : public FrameSink {
@@ -42,15 +41,8 @@ class FrameCapture final : public FrameSink {
   static constexpr unsigned maxWriters = 4;
   std::string folder_;
   StillSize still_;
-  bool prepared_ = false;  // the folder is ready (the program's thread only)
-  std::vector<Picture> slots_;
-  std::vector<bool> slotWritten_;  // the frame in the slot is on disk
-  std::uint64_t queued_ = 0;       // frames put on the queue
-  std::uint64_t taken_ = 0;        // frames a writer has taken
-  std::uint64_t written_ = 0;      // frames 0 .. written_ - 1 are all on disk
-  bool stopping_ = false;
-  std::string error_;
-  mutable std::mutex mutex_;
-  std::condition_variable changed_;
+  bool prepared_ = false;           // the folder is ready (the program's thread only)
+  PictureQueue queue_{queueSlots};  // a failure's reason names the frame or the folder
+  bool reported_ = false;           // the failure is on standard error already
   std::vector<std::thread> writers_;
 };

@@ -1,11 +1,10 @@
-// PNG encoding: the capture's own fast writer, or libpng for the higher zlib levels.
+// PNG encoding: one writer of the chunks, its image data coded by the capture's own run coder
+// or by zlib at the higher levels.
 #include "devices/capture/native/png_file.h"
 
-#include <png.h>
 #include <zlib.h>
 
 #include <cerrno>
-#include <csetjmp>
 #include <cstdint>
 #include <cstring>
 #include <numeric>
@@ -15,25 +14,6 @@
 #include "devices/capture/native/run_length_deflate.h"
 
 namespace {
-struct ErrorText {
-  char text[256] = "libpng failed";
-};
-
-[[noreturn]] void onError(png_structp png, png_const_charp message) {
-  auto* error = static_cast<ErrorText*>(png_get_error_ptr(png));
-  std::snprintf(error->text, sizeof error->text, "%s", message);
-  png_longjmp(png, 1);
-}
-
-void onWarning(png_structp, png_const_charp) {}
-
-void appendBytes(png_structp png, png_bytep bytes, png_size_t count) {
-  auto* out = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
-  out->insert(out->end(), bytes, bytes + count);
-}
-
-void flushNothing(png_structp) {}
-
 void putWord(std::vector<std::uint8_t>& out, std::uint32_t word) {
   for (int shift = 24; shift >= 0; shift -= 8)
     out.push_back(static_cast<std::uint8_t>(word >> shift));
@@ -72,8 +52,33 @@ void filterRows(const Picture& picture, std::vector<std::uint8_t>& filtered) {
   }
 }
 
-// The fast writer: filtered rows, one IDAT chunk of deflateRuns.
-void encodeRuns(const Picture& picture, const PngOptions& options, std::vector<std::uint8_t>& out) {
+// zlib's stream of the filtered rows at level (2 to 9), with the strategy meant for filtered
+// image data; false with the reason when zlib fails.
+bool deflateRows(const std::vector<std::uint8_t>& filtered, int level,
+                 std::vector<std::uint8_t>& compressed, std::string& why) {
+  z_stream stream{};
+  if (deflateInit2(&stream, level, Z_DEFLATED, 15, 8, Z_FILTERED) != Z_OK) {
+    why = "zlib cannot start its coder";
+    return false;
+  }
+  compressed.resize(deflateBound(&stream, static_cast<uLong>(filtered.size())));
+  stream.next_in = const_cast<Bytef*>(filtered.data());
+  stream.avail_in = static_cast<uInt>(filtered.size());
+  stream.next_out = compressed.data();
+  stream.avail_out = static_cast<uInt>(compressed.size());
+  const int result = deflate(&stream, Z_FINISH);
+  compressed.resize(stream.total_out);
+  deflateEnd(&stream);
+  if (result != Z_STREAM_END) {
+    why = "zlib could not code the picture";
+    return false;
+  }
+  return true;
+}
+}  // namespace
+
+bool encodePng(const Picture& picture, const PngOptions& options, std::vector<std::uint8_t>& out,
+               std::string& why) {
   static constexpr std::uint8_t signature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   out.assign(signature, signature + 8);
   std::uint8_t header[13] = {};
@@ -98,61 +103,15 @@ void encodeRuns(const Picture& picture, const PngOptions& options, std::vector<s
   }
   thread_local std::vector<std::uint8_t> filtered, compressed;
   filterRows(picture, filtered);
-  compressed.clear();
-  deflateRuns(filtered.data(), filtered.size(), compressed);
-  putChunk(out, "IDAT", compressed.data(), compressed.size());
-  putChunk(out, "IEND", nullptr, 0);
-}
-
-// No object with a destructor lives in this frame, so the longjmp of an error is safe.
-bool encode(std::vector<std::uint8_t>& out, const Picture& picture, const PngOptions& options,
-            std::uint8_t* row, ErrorText& error) {
-  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &error, onError, onWarning);
-  if (png == nullptr) return false;
-  png_infop info = png_create_info_struct(png);
-  if (info == nullptr || setjmp(png_jmpbuf(png))) {
-    png_destroy_write_struct(&png, &info);
+  if (options.compressionLevel <= 1) {
+    compressed.clear();
+    deflateRuns(filtered.data(), filtered.size(), compressed);
+  } else if (!deflateRows(filtered, options.compressionLevel, compressed, why)) {
     return false;
   }
-  png_set_write_fn(png, &out, appendBytes, flushNothing);
-  png_set_compression_level(png, options.compressionLevel);
-  png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_SUB);
-  png_set_IHDR(png, info, static_cast<png_uint_32>(picture.width),
-               static_cast<png_uint_32>(picture.height), 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
-               PNG_COMPRESSION_TYPE_BASE, PNG_FILTER_TYPE_BASE);
-  if (options.pixelAspect) {
-    unsigned x = 1, y = 1;
-    pixelsPerUnitAt4To3(picture.width, picture.height, x, y);
-    png_set_pHYs(png, info, x, y, PNG_RESOLUTION_UNKNOWN);
-  }
-  png_write_info(png, info);
-  const std::uint32_t* pixel = picture.pixels.data();
-  for (int y = 0; y < picture.height; ++y) {
-    for (int x = 0; x < picture.width; ++x, ++pixel) {
-      row[3 * x] = static_cast<std::uint8_t>(*pixel >> 16);
-      row[3 * x + 1] = static_cast<std::uint8_t>(*pixel >> 8);
-      row[3 * x + 2] = static_cast<std::uint8_t>(*pixel);
-    }
-    png_write_row(png, row);
-  }
-  png_write_end(png, nullptr);
-  png_destroy_write_struct(&png, &info);
+  putChunk(out, "IDAT", compressed.data(), compressed.size());
+  putChunk(out, "IEND", nullptr, 0);
   return true;
-}
-}  // namespace
-
-bool encodePng(const Picture& picture, const PngOptions& options, std::vector<std::uint8_t>& out,
-               std::string& why) {
-  if (options.compressionLevel <= 1) {
-    encodeRuns(picture, options, out);
-    return true;
-  }
-  out.clear();
-  std::vector<std::uint8_t> row(static_cast<std::size_t>(picture.width) * 3);
-  ErrorText error;
-  if (encode(out, picture, options, row.data(), error)) return true;
-  why = error.text;
-  return false;
 }
 
 bool writeAllBytes(int fd, const std::vector<std::uint8_t>& bytes, std::string& why) {

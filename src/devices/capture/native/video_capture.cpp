@@ -12,12 +12,7 @@ std::unique_ptr<VideoCapture> VideoCapture::start(const std::string& path, Video
 }
 
 VideoCapture::VideoCapture(std::string path, VideoKind kind, int width, int height)
-    : path_(std::move(path)),
-      kind_(kind),
-      width_(width),
-      height_(height),
-      slots_(queueSlots),
-      written_(0) {
+    : path_(std::move(path)), kind_(kind), width_(width), height_(height) {
   encoder_ = std::thread([this] { encodeFrames(); });
 }
 
@@ -37,32 +32,13 @@ std::string VideoCapture::open() {
 }
 
 void VideoCapture::submit(const Picture& picture) {
-  std::unique_lock lock(mutex_);
   if (done_) return;
   if (!video_) {
-    // The first picture: the file is made now, under the lock, before the picture is queued.
+    // The first picture: the file is made now, before the picture is queued.
     const std::string why = open();
-    if (!video_) {
-      lock.unlock();
-      exitWithError(why);
-    }
+    if (!video_) exitWithError(why);
   }
-  changed_.wait(lock, [this] { return queued_ - written_ < queueSlots || !error_.empty(); });
-  if (!error_.empty()) {
-    const std::string why = error_;
-    lock.unlock();
-    exitWithError(why);
-  }
-  // The encoder does not touch this slot until queued_ moves past it.
-  Picture& slot = slots_[queued_ % queueSlots];
-  lock.unlock();
-  slot.width = picture.width;
-  slot.height = picture.height;
-  slot.pixels.assign(picture.pixels.begin(), picture.pixels.end());
-  lock.lock();
-  ++queued_;
-  lock.unlock();
-  changed_.notify_all();
+  if (!queue_.put(picture)) exitWithError(queue_.failure());
 }
 
 void VideoCapture::finish() {
@@ -71,16 +47,12 @@ void VideoCapture::finish() {
 }
 
 std::string VideoCapture::complete() {
-  {
-    std::lock_guard lock(mutex_);
-    if (done_) return {};
-    done_ = true;
-    stopping_ = true;
-  }
-  changed_.notify_all();
+  if (done_) return {};
+  done_ = true;
+  queue_.close();
   encoder_.join();
-  if (!video_) return {};    // no picture came: nothing was written
-  std::string why = error_;  // the encoder has stopped: no lock needed
+  if (!video_) return {};  // no picture came: nothing was written
+  std::string why = queue_.failure();
   if (why.empty() && !video_->finish(why)) {
     // why holds the reason
   } else if (why.empty() && ::fdatasync(file_.fd) != 0) {
@@ -105,21 +77,13 @@ void VideoCapture::exitWithError(const std::string& why) {
 }
 
 void VideoCapture::encodeFrames() {
-  std::unique_lock lock(mutex_);
-  for (;;) {
-    changed_.wait(lock, [this] { return written_ < queued_ || stopping_; });
-    if (written_ == queued_) return;  // stopping, and the queue is empty
-    const Picture& picture = slots_[written_ % queueSlots];
-    lock.unlock();
+  // Once closed, the queue is emptied first.
+  while (const std::optional<PictureQueue::Taken> taken = queue_.take()) {
     std::string why;
-    const bool ok = video_->write(picture, why);
-    lock.lock();
-    if (!ok) {
-      error_ = why;
-      changed_.notify_all();
+    if (!video_->write(*taken->picture, why)) {
+      queue_.fail(why);
       return;
     }
-    ++written_;
-    changed_.notify_all();
+    queue_.written(taken->index);
   }
 }

@@ -1,17 +1,14 @@
 // Video capture: every picture a flip shows, encoded on a thread of its own into one file.
 #pragma once
 
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "devices/capture/frame_sink.h"
 #include "devices/capture/native/pending_file.h"
+#include "devices/capture/native/picture_queue.h"
 #include "devices/capture/native/video_file.h"
 
 class VideoCapture final : public FrameSink {
@@ -29,11 +26,12 @@ class VideoCapture final : public FrameSink {
   // Encodes what is queued, completes the file and renames it to its name; pictures
   // submitted later are not captured.
   void finish() override;
-  std::uint64_t framesWritten() const override { return written_.load(); }
+  // The pictures the encoder has taken in.
+  std::uint64_t framesWritten() const override { return queue_.writtenCount(); }
 
  private:
   VideoCapture(std::string path, VideoKind kind, int width, int height);
-  // Makes the temporary file and opens the encoder (mutex_ held); the reason when it cannot.
+  // Makes the temporary file and opens the encoder; the reason when it cannot.
   std::string open();
   void encodeFrames();
   // Stops the encoding thread and completes the file; the failure's reason, or empty.
@@ -47,15 +45,11 @@ class VideoCapture final : public FrameSink {
   VideoKind kind_;
   int width_, height_;
   PendingFile file_;
-  std::unique_ptr<VideoFile> video_;  // set by the first submit, under mutex_
-  std::vector<Picture> slots_;
-  std::uint64_t queued_ = 0;            // pictures put on the queue
-  std::atomic<std::uint64_t> written_;  // pictures the encoder has taken in
-  bool stopping_ = false;
-  bool done_ = false;      // the file is complete, or given up
-  bool reported_ = false;  // the failure is on standard error already
-  std::string error_;
-  std::mutex mutex_;
-  std::condition_variable changed_;
+  // Set by the first submit, before its picture is queued: the encoder reads it only
+  // once it has taken a picture.
+  std::unique_ptr<VideoFile> video_;
+  PictureQueue queue_{queueSlots};  // a failure's reason is the encoder's
+  bool done_ = false;               // the file is complete, or given up
+  bool reported_ = false;           // the failure is on standard error already
   std::thread encoder_;
 };

@@ -65,7 +65,7 @@ class TerminalScreen final : public VideoScreen {
       columns = size.ws_col;
       rows = size.ws_row;
     }
-    const std::vector<std::string> text = terminalTextLines(title_, keyHelpShown_);
+    const std::vector<std::string> text = terminalTextLines(title_, keyHelpShown_, columns);
     const TerminalLayout layout = terminalLayout(columns, rows, static_cast<int>(text.size()));
     out_.clear();
     if (columns != columns_ || rows != rows_ || layout.textRows != textRows_) {

@@ -148,9 +148,26 @@ void WindowDrawing::stop() {
   window_ = nullptr;
 }
 
+void WindowDrawing::setOverlay(const Picture& text, int x, int y, int scale) {
+  if (text.width == overlay_.width && text.height == overlay_.height &&
+      text.pixels == overlay_.pixels && x == overlayX_ && y == overlayY_ &&
+      scale == overlayScale_) {
+    return;
+  }
+  overlay_ = text;
+  overlayX_ = x;
+  overlayY_ = y;
+  overlayScale_ = std::max(scale, 1);
+  overlayChanged_ = true;
+  overlayTextureFilled_ = false;
+}
+
 void WindowDrawing::forgetTextures() {
   if (source_ != nullptr) SDL_DestroyTexture(source_);
   if (sharp_ != nullptr) SDL_DestroyTexture(sharp_);
+  if (overlayTexture_ != nullptr) SDL_DestroyTexture(overlayTexture_);
+  overlayTexture_ = nullptr;
+  overlayTextureFilled_ = false;
   source_ = sharp_ = nullptr;
   sourceWidth_ = sourceHeight_ = sharpWidth_ = sharpHeight_ = 0;
   sourceFilled_ = false;
@@ -173,6 +190,9 @@ void WindowDrawing::draw(const Picture& picture, const Picture& before, const Pi
   // A change of scaling changes every pixel: the picture is drawn whole.
   if (layout.scaling != lastScaling_) exposed = true;
   lastScaling_ = layout.scaling;
+  // New text around the picture: the old goes with a whole drawing.
+  if (overlayChanged_) exposed = true;
+  overlayChanged_ = false;
   if (renderer_ != nullptr) {
     drawOnGpu(picture, target, layout.scaling, newPicture);
   } else {
@@ -232,7 +252,52 @@ void WindowDrawing::drawOnGpu(const Picture& picture, const SDL_Rect& target, Sc
     // Blocks and linear straight from the picture; sharp with no target textures: nearest.
     SDL_RenderCopy(renderer_, source_, nullptr, &target);
   }
+  drawOverlayOnGpu();
   SDL_RenderPresent(renderer_);
+}
+
+void WindowDrawing::drawOverlayOnGpu() {
+  if (overlay_.pixels.empty()) return;
+  if (overlayTexture_ == nullptr) {
+    overlayTexture_ = makeTexture(renderer_, SDL_TEXTUREACCESS_STATIC, overlay_.width,
+                                  overlay_.height, SDL_ScaleModeNearest);
+  } else {
+    int width = 0, height = 0;
+    SDL_QueryTexture(overlayTexture_, nullptr, nullptr, &width, &height);
+    if (width != overlay_.width || height != overlay_.height) {
+      SDL_DestroyTexture(overlayTexture_);
+      overlayTexture_ = makeTexture(renderer_, SDL_TEXTUREACCESS_STATIC, overlay_.width,
+                                    overlay_.height, SDL_ScaleModeNearest);
+      overlayTextureFilled_ = false;
+    }
+  }
+  if (overlayTexture_ == nullptr) return;
+  if (!overlayTextureFilled_) {
+    overlayTextureFilled_ =
+        SDL_UpdateTexture(overlayTexture_, nullptr, overlay_.pixels.data(),
+                          overlay_.width * static_cast<int>(sizeof(std::uint32_t))) == 0;
+  }
+  const SDL_Rect place{overlayX_, overlayY_, overlay_.width * overlayScale_,
+                       overlay_.height * overlayScale_};
+  SDL_RenderCopy(renderer_, overlayTexture_, nullptr, &place);
+}
+
+// Each text pixel a block of the surface, nearest; cut at the surface's edges.
+void WindowDrawing::drawOverlayOnSurface(SDL_Surface* surface) {
+  if (overlay_.pixels.empty()) return;
+  const int scale = overlayScale_;
+  for (int y = 0; y < overlay_.height; ++y) {
+    for (int x = 0; x < overlay_.width; ++x) {
+      const std::uint32_t pixel =
+          overlay_.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(overlay_.width) +
+                          static_cast<std::size_t>(x)];
+      if (pixel == 0) continue;
+      SDL_Rect block{overlayX_ + x * scale, overlayY_ + y * scale, scale, scale};
+      SDL_FillRect(surface, &block,
+                   SDL_MapRGB(surface->format, static_cast<Uint8>(pixel >> 16),
+                              static_cast<Uint8>(pixel >> 8), static_cast<Uint8>(pixel)));
+    }
+  }
 }
 
 // The picture is scaled straight into the window's buffer, and only what changed since
@@ -279,6 +344,7 @@ void WindowDrawing::drawOnSurface(const Picture& picture, const Picture& before,
     if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
   }
   if (whole) {
+    drawOverlayOnSurface(surface);
     SDL_UpdateWindowSurface(window_);
   } else if (!area.empty()) {
     const SDL_Rect changed{target.x + area.left, target.y + area.top, area.right - area.left,

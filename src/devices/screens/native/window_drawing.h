@@ -35,6 +35,10 @@ class WindowDrawing {
   // back from full screen).
   void draw(const Picture& picture, const Picture& before, const PictureLayout& layout,
             bool newPicture, bool exposed);
+  // Text for the black around the picture: drawn at x, y of the drawable area, each of
+  // its pixels a block of scale x scale, from the next draw on; an empty picture draws
+  // none. A change draws the window whole.
+  void setOverlay(const Picture& text, int x, int y, int scale);
   // A picture was not drawn: the next one is drawn whole.
   void forgetPicture() { surfaceWidth_ = surfaceHeight_ = 0; }
   // The renderer lost its textures (SDL_RENDER_DEVICE_RESET): they are made again.
@@ -44,6 +48,8 @@ class WindowDrawing {
   void drawOnGpu(const Picture& picture, const SDL_Rect& target, Scaling scaling, bool newPicture);
   void drawOnSurface(const Picture& picture, const Picture& before, const SDL_Rect& target,
                      SharpScaler& scaler, bool newPicture, bool exposed);
+  void drawOverlayOnGpu();
+  void drawOverlayOnSurface(SDL_Surface* surface);
 
   SDL_Window* window_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;  // null: the window surface
@@ -58,4 +64,10 @@ class WindowDrawing {
   Scaling lastScaling_ = Scaling::sharp;
   std::vector<std::uint32_t> staging_;        // for a surface whose pixels are not 0x00RRGGBB
   int surfaceWidth_ = 0, surfaceHeight_ = 0;  // as last drawn, 0 before the first time
+  // The text around the picture, and its texture on the GPU path.
+  Picture overlay_;
+  int overlayX_ = 0, overlayY_ = 0, overlayScale_ = 1;
+  bool overlayChanged_ = false;
+  SDL_Texture* overlayTexture_ = nullptr;
+  bool overlayTextureFilled_ = false;
 };

@@ -6,8 +6,10 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -15,7 +17,10 @@
 
 #include "devices/capture/native/screenshot_file.h"
 #include "devices/keyboard/native/window_keys.h"
+#include "devices/screens/native/display_loss.h"
 #include "devices/screens/native/picture_layout.h"
+#include "devices/screens/native/terminal_text.h"
+#include "devices/screens/native/text_picture.h"
 #include "devices/screens/native/window_drawing.h"
 #include "devices/screens/native/window_module.h"
 #include "devices/screens/native/window_presenter.h"
@@ -26,12 +31,26 @@ namespace {
 constexpr int startWidth = 960, startHeight = 720;
 // How long a notice stays in the title (while paused, as long as the pause).
 constexpr Uint64 noticeMilliseconds = 4000;
+// The text under the picture in record mode.
+constexpr std::uint32_t textColour = 0xC8C8C8;
+
+class WindowScreen;
+// The window whose display is watched (one a process).
+std::atomic<WindowScreen*> watchedWindow{nullptr};
 
 class WindowScreen final : public VideoScreen, private PresenterWindow {
  public:
   explicit WindowScreen(const ScreenSettings& settings)
-      : injectedText_(settings.injectedKeys), mode_(settings.picture), still_(settings.still) {}
-  ~WindowScreen() override { close(); }
+      : injectedText_(settings.injectedKeys),
+        mode_(settings.picture),
+        still_(settings.still),
+        requestStop_(settings.requestStop),
+        endRunNow_(settings.endRunNow) {}
+  ~WindowScreen() override {
+    close();
+    WindowScreen* self = this;
+    watchedWindow.compare_exchange_strong(self, nullptr);
+  }
 
   bool open(int width, int height, std::string& why) override {
     (void)width;  // the pictures carry their size
@@ -64,12 +83,16 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
 
   void close() override {
     if (!thread_.joinable()) return;
+    if (displayLost()) {
+      thread_.detach();  // it waits, away from Xlib, for the process to end
+      return;
+    }
     presenter_.quit();
     thread_.join();
   }
 
   void show(const Picture& picture) override {
-    if (!thread_.joinable()) return;
+    if (!thread_.joinable() || displayLost()) return;
     presenter_.post(picture);
     ++picturesShown_;
     injectKeysDue();
@@ -83,12 +106,50 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
 
   void setFirstFrame(std::uint64_t frame) override { firstFrame_ = frame; }
 
+  // The key help toggle is a key record mode passes over, so the program sees no change.
+  void characterRead(char c) override {
+    if (c == keyHelpToggle) keyHelpShown_ = !keyHelpShown_.load();
+  }
+
   bool pacesRetraces() const override { return true; }
   bool wantsPictures() const override { return true; }
   KeyQueue* keyboard() override { return &keys_; }
 
  private:
   enum class Started { pending, ok, failed };
+
+  // When the X connection is gone (on the window's thread, or the program's while it
+  // wakes the window): the run ends as by a hangup, and the program's thread no longer
+  // waits for the window's. Found on the program's thread, the run ends there at once.
+  static void onDisplayLost(bool programThread) {
+    WindowScreen* window = watchedWindow.load();
+    if (window == nullptr) return;
+    {
+      std::lock_guard lock(window->pauseMutex_);
+      window->lost_ = true;
+      window->goOn_.notify_all();
+      window->injectedHandled_.notify_all();
+    }
+    if (window->requestStop_ != nullptr) window->requestStop_(SIGHUP);
+    {
+      // Both threads may find it; the line is said once, before either goes on.
+      static std::mutex sayOnce;
+      static bool said = false;
+      std::lock_guard lock(sayOnce);
+      if (!said) {
+        said = true;
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "quorvane: the window's display %s went away; the run ends\n",
+                     display != nullptr ? display : "");
+      }
+    }
+    if (programThread && window->endRunNow_ != nullptr) window->endRunNow_(SIGHUP);
+  }
+
+  bool displayLost() {
+    std::lock_guard lock(pauseMutex_);
+    return lost_;
+  }
 
   // The keys injected after this many pictures go to the window, and the program goes on
   // once the window has handled them: they act at that picture, however busy the machine.
@@ -110,7 +171,7 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
     lock.unlock();
     presenter_.setTitle(programTitle_);  // a round of the presenter's, which reads them
     lock.lock();
-    injectedHandled_.wait(lock, [this] { return injectedDone_ >= injectedSent_; });
+    injectedHandled_.wait(lock, [this] { return injectedDone_ >= injectedSent_ || lost_; });
   }
 
   // Pause holds the program at the flip that showed this picture until Pause comes
@@ -127,7 +188,7 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
     lock.unlock();
     presenter_.setTitle(programTitle_);  // the title says so
     lock.lock();
-    goOn_.wait(lock, [this] { return !paused_ || steps_ > 0; });
+    goOn_.wait(lock, [this] { return !paused_ || steps_ > 0 || lost_; });
     if (paused_) --steps_;
     held_ = false;
     lock.unlock();
@@ -208,8 +269,11 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
       drawing_.forgetPicture();
       return;
     }
+    // In record mode the status and the keys under the picture, as the terminal shows them.
+    const TextBand band = textBand(title_, keyHelpShown_.load(), outputWidth, outputHeight);
+    drawing_.setOverlay(textPicture(band.lines, textColour), band.x, band.y, band.scale);
     const PictureLayout layout =
-        pictureLayout(mode_, outputWidth, outputHeight, shown.width, shown.height);
+        pictureLayout(mode_, outputWidth, band.pictureHeight, shown.width, shown.height);
     drawing_.draw(shown, before, layout, newPicture, exposed);
   }
 
@@ -251,6 +315,10 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
       reportStart(Started::failed, "SDL: no display, only its " + driver + " video driver");
       SDL_Quit();
       return;
+    }
+    if (driver == "x11") {
+      watchedWindow = this;
+      watchDisplayConnection(onDisplayLost);
     }
     if (!createWindow()) {
       reportStart(Started::failed, std::string("SDL: ") + SDL_GetError());
@@ -358,6 +426,7 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
   std::uint64_t picturesShown_ = 0;  // the program's thread only
   std::uint64_t firstFrame_ = 0;     // the path's number of the first picture
   std::string programTitle_ = "quorvane";
+  std::atomic<bool> keyHelpShown_{true};  // record mode's keys under the picture
 
   std::mutex mutex_;  // the start's handshake
   std::condition_variable ready_;
@@ -377,6 +446,9 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
   std::uint64_t injectedSent_ = 0;  // groups of injected keys pushed, and handled
   std::uint64_t injectedDone_ = 0;
   std::condition_variable injectedHandled_;
+  bool lost_ = false;                // the display went away; the window's thread waits for the end
+  void (*requestStop_)(int signal);  // the program's stop, as the settings gave it
+  void (*endRunNow_)(int signal);
 
   // The presenter thread only.
   Uint32 wakeEvent_ = 0;

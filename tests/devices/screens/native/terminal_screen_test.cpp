@@ -14,6 +14,7 @@
 #include <functional>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 #include "devices/keyboard/stdin_keys.h"
 #include "devices/screens/native/terminal_layout.h"
@@ -137,9 +138,10 @@ TEST(TerminalScreen, DrawsThePictureInHalfBlocksAndRestoresTheTerminal) {
   EXPECT_TRUE(keyboardRestored(run.settings));
 }
 
-// Record mode's title on a status line under the picture and the key help under it, each
-// cut to the 40 columns; the toggle read as a character hides the help and the picture takes
-// its row, while F5, read as 0 and scan code 3Fh ('?'), leaves it.
+// Record mode's title on status lines under the picture and the key help under them, on
+// 40 columns wrapped between the title's parts and the pose's pairs (the key count and the
+// pose whole) and between the help's groups; the toggle read as a character hides the help
+// and the picture takes its rows, while F5, read as 0 and scan code 3Fh ('?'), leaves it.
 TEST(TerminalScreen, RecordModeShowsItsTitleAndAKeyHelpTheToggleHides) {
   const std::string title =
       "quorvane - record - x 0.5\ty -2 z -2.5 roll 0.1 pitch 0.65 yaw 0 - keys 3";
@@ -156,15 +158,55 @@ TEST(TerminalScreen, RecordModeShowsItsTitleAndAKeyHelpTheToggleHides) {
     biosSetVideoMode(3);
   });
   EXPECT_EQ(run.status, 0) << run.output;
-  const std::string status = "quorvane - record - x 0.5?y -2 z -2.5 ro\x1b[K";
-  const std::string help = std::string(recordKeyHelp.substr(0, 40)) + "\x1b[K";
-  // 40x12 with two text rows: a 26x20-pixel picture on rows 1 to 10; with one: 29x22 on 1 to 11.
-  EXPECT_EQ(count(run.output, "\x1b[11;1H" + status), 2u);
-  EXPECT_EQ(count(run.output, "\x1b[12;1H" + help), 2u);
-  EXPECT_EQ(count(run.output, "\x1b[12;1H" + status), 1u);
-  EXPECT_EQ(count(run.output, halfBlock), 2u * 26u * 10u + 29u * 11u);
+  const std::string status[] = {"quorvane - record - x 0.5?y -2 z -2.5\x1b[K",
+                                "roll 0.1 pitch 0.65 yaw 0 - keys 3\x1b[K"};
+  const std::string help[] = {"a/d x  e/c y  s/w z  t/b roll  y/h pitch\x1b[K",
+                              "j/g yaw  space key  n bump  Home start\x1b[K",
+                              "Esc end  ? hide\x1b[K"};
+  const auto row = [](int r) { return "\x1b[" + std::to_string(r) + ";1H"; };
+  // 40x12: five text rows under the picture with the help, two without it.
+  const TerminalLayout withHelp = terminalLayout(40, 12, 5), without = terminalLayout(40, 12, 2);
+  ASSERT_EQ(withHelp.textRows, 5);
+  for (int line = 0; line < 2; ++line) {
+    EXPECT_EQ(count(run.output, row(withHelp.textTop + line + 1) + status[line]), 2u) << line;
+    EXPECT_EQ(count(run.output, row(without.textTop + line + 1) + status[line]), 1u) << line;
+  }
+  for (int line = 0; line < 3; ++line) {
+    EXPECT_EQ(count(run.output, row(withHelp.textTop + 3 + line) + help[line]), 2u) << line;
+  }
+  const auto blocks = [](const TerminalLayout& l) {
+    return static_cast<std::size_t>(l.columns) * static_cast<std::size_t>((l.pixelRows + 1) / 2);
+  };
+  EXPECT_EQ(count(run.output, halfBlock), 2 * blocks(withHelp) + blocks(without));
   EXPECT_EQ(count(run.output, "\x1b[0m\x1b[2J"), 2u)
       << "cleared at the first picture and the new layout";
+}
+
+// Each line of the status and the help, at every width from 40 columns up, holds whole
+// parts: the key count, each of the pose's six pairs and each key's group.
+TEST(TerminalText, WrapsRecordLinesBetweenWholeParts) {
+  const std::string title =
+      "quorvane - record - x -12.5 y -2.5 z -10.5 roll 0.35 pitch -0.65 yaw -0.15 - keys 123 - "
+      "face above, to the left - upper case does nothing (Caps Lock?)";
+  const std::vector<std::string> wholes = {
+      "keys 123",   "x -12.5",     "y -2.5",    "z -10.5",
+      "roll 0.35",  "pitch -0.65", "yaw -0.15", "face above, to the left",
+      "Home start", "space key",   "y/h pitch"};
+  for (int columns = 40; columns <= 200; ++columns) {
+    const std::vector<std::string> lines = terminalTextLines(title, true, columns);
+    std::string joined;
+    for (const std::string& line : lines) {
+      EXPECT_LE(line.size(), static_cast<std::size_t>(columns)) << columns << ": " << line;
+      joined += line + "\n";
+    }
+    for (const std::string& whole : wholes) {
+      EXPECT_NE(joined.find(whole), std::string::npos) << columns << ": " << whole << "\n"
+                                                       << joined;
+    }
+  }
+  EXPECT_EQ(terminalTextLines(title, false, 400), std::vector<std::string>{title})
+      << "one line where it fits";
+  EXPECT_TRUE(terminalTextLines("quorvane - play", true, 40).empty());
 }
 
 // Every signal whose default ends the process puts the terminal back first and then
