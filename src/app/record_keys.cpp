@@ -232,7 +232,10 @@ void beginRecording() {
                    recordSideFilePath + " cannot be made: " + why + "; this run changes nothing");
   }
   recordingOpen = true;
-  static const bool noteRegistered = std::atexit(noteKeptKeysAtExit) == 0;
+  static const bool noteRegistered = [] {
+    sayWhenStopped(noteKeptKeysAtExit);
+    return std::atexit(noteKeptKeysAtExit) == 0;
+  }();
   (void)noteRegistered;
 }
 

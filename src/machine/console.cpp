@@ -4,6 +4,7 @@
 
 #include "devices/keyboard/key_queue.h"
 #include "devices/keyboard/stdin_keys.h"
+#include "devices/stop_signals.h"
 #include "machine/emulated_machine.h"
 #include "machine/video_bios.h"
 
@@ -47,3 +48,5 @@ void biosSetVideoMode(int mode) {
 void queueConsoleKeys(std::string_view codes) { queuedKeys.push(codes); }
 
 void discardQueuedConsoleKeys() { queuedKeys.clear(); }
+
+void sayWhenStopped(void (*note)()) { addStopNote(note); }

@@ -11,6 +11,9 @@ int getch();
 // Whether no key will ever come again: keys come from standard input (no window, no
 // queued keys), it has ended and every key it held has been read.
 bool keyInputEnded();
+// A line said when the run is ended from outside it (SIGINT, SIGTERM or SIGHUP during a
+// capture, the window's display gone), before the process ends by that signal.
+void sayWhenStopped(void (*note)());
 // INT 10h function 00h: set the video mode (03h is the 80x25 colour text mode).
 void biosSetVideoMode(int mode);
 

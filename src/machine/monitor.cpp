@@ -7,16 +7,29 @@
 #include <cstdlib>
 
 #include "devices/screens/screen_choice.h"
+#include "devices/stop_signals.h"
 #include "machine/adapter/scan_out.h"
 #include "machine/adapter/video_adapter.h"
 
 namespace {
+// The screens' settings, with the program's stop for a screen whose display goes away.
+ScreenSettings stoppableScreenSettings(const MachineSettings& settings) {
+  ScreenSettings screen = screenSettingsOf(settings);
+  screen.requestStop = requestStop;
+  screen.endRunNow = endRunNow;
+  return screen;
+}
+
+// The monitor whose run a stop ends at once (one machine a process).
+Monitor* stoppedMonitor = nullptr;
+
 const char* nameOf(ScreenChoice choice) {
   return choice == ScreenChoice::terminal ? "the terminal" : "no screen";
 }
 }  // namespace
 
 Monitor::~Monitor() {
+  if (stoppedMonitor == this) stoppedMonitor = nullptr;
   if (screen_ && screenOpen_) screen_->close();
 }
 
@@ -24,7 +37,7 @@ void Monitor::openScreen(const VideoMode& mode) {
   const bool stdoutIsTerminal = isatty(STDOUT_FILENO) == 1;
   if (!screen_) {
     screen_ = makeScreen(firstScreenChoice(settings_.screen, displayAvailable(), stdoutIsTerminal),
-                         screenSettingsOf(settings_));
+                         stoppableScreenSettings(settings_));
     screen_->setTitle(title_);
     screen_->setFirstFrame(firstFrame_);
   }
@@ -39,14 +52,21 @@ void Monitor::openScreen(const VideoMode& mode) {
   }
   const ScreenChoice fallback = screenAfterWindowFailure(stdoutIsTerminal);
   std::fprintf(stderr, "quorvane: no window (%s), using %s\n", why.c_str(), nameOf(fallback));
-  screen_ = makeScreen(fallback, screenSettingsOf(settings_));
+  screen_ = makeScreen(fallback, stoppableScreenSettings(settings_));
   screen_->setTitle(title_);
   screen_->setFirstFrame(firstFrame_);
   screenOpen_ = screen_->open(mode.width, mode.height, why);
 }
 
 void Monitor::modeSet(const VideoMode& mode, RetraceClock& clock) {
+  stoppedMonitor = this;
+  setStopEnder([](int signal) {
+    if (stoppedMonitor != nullptr) stoppedMonitor->endStoppedRun(signal);
+  });
   if (!capture_ && !settings_.captureFolder.empty()) {
+    // Before the capture's and the screen's threads start, so that all of them leave
+    // the stop signals to their own thread: a capture is ended by them as by a key.
+    holdStopSignals();
     std::string message;
     capture_ =
         startCapture(settings_.captureFolder, mode.width, mode.height, settings_.still, message);
@@ -68,9 +88,23 @@ void Monitor::textMode() {
     capture_->finish();
     progress_.end(capture_->framesWritten());
   }
+  // The run has ended on its own; a stop that came meanwhile still ends the process.
+  if (const int signal = releaseStopSignals()) endByStopSignal(signal);
+}
+
+void Monitor::endStoppedRun(int signal) {
+  if (screen_ && screenOpen_) screen_->close();
+  screenOpen_ = false;
+  if (capture_) {
+    capture_->finish();
+    progress_.end(capture_->framesWritten());
+  }
+  endByStopSignal(signal);
 }
 
 void Monitor::show(VideoAdapter& adapter) {
+  // A stop signal, or the window's display gone: the run ends here, as by a key.
+  if (const int signal = stopSignal()) endStoppedRun(signal);
   const bool toScreen = screenOpen_ && screen_->wantsPictures();
   if ((!toScreen && !capture_) || adapter.mode == nullptr) return;
   scanOut(*adapter.mode, adapter.words(), adapter.startOffset(), adapter.dac, picture_);

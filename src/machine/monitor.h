@@ -25,9 +25,12 @@ class Monitor {
   // message naming it, status 1), the screen opens, and the clock is paced when the
   // screen keeps real time.
   void modeSet(const VideoMode& mode, RetraceClock& clock);
-  // Back to text: the screen closes and every captured frame is written.
+  // Back to text: the screen closes and every captured frame is written. A stop signal
+  // noted during the run then ends the process (see devices/stop_signals.h).
   void textMode();
   // The display start changed: the page now shown goes to the screen and the capture.
+  // When a stop signal came (or the window's display went away) the run ends here
+  // instead: the screen closes, the capture is completed, and the process ends by it.
   void show(VideoAdapter& adapter);
   void setTitle(const std::string& title);
   // The frames the run will show, for the capture's progress line; 0 when not known.
@@ -38,6 +41,10 @@ class Monitor {
   void characterRead(char c);
   // The keys typed on the open screen, or null when they come from standard input.
   KeyQueue* keyboard();
+
+  // Ends the run at once, on the program's thread: the screen closes, the capture is
+  // completed, and the process ends by the signal.
+  [[noreturn]] void endStoppedRun(int signal);
 
  private:
   void openScreen(const VideoMode& mode);

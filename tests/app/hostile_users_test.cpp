@@ -157,6 +157,12 @@ struct HostileCase {
   const char* captureElsewhereReady = nullptr;
   // Only where the tests run as root (a file of another user is needed).
   bool needsRoot = false;
+  // A signal sent to the run once stopWhen (in the folder) exists; standard input then
+  // stays open after the keys until the run has ended. The signal the run is expected
+  // to end by (0: it exits with status).
+  int stopSignal = 0;
+  const char* stopWhen = nullptr;
+  int endSignal = 0;
 };
 
 // A change the snapshot cannot state byte for byte: a video that plays N frames (its
@@ -251,9 +257,35 @@ RunResult runCase(const HostileCase& c, const TemporaryFolder& folder) {
   const std::string dir = folder.path().string();
   const bool asUser = c.unprivileged && getuid() == 0;
   const std::string program = asUser ? unprivilegedProgram() : QUORVANE_EXE;
+  const fs::path stopWhen = c.stopWhen != nullptr ? folder / c.stopWhen : fs::path();
   return runInChild(
       [&] {
         if (chdir(dir.c_str()) != 0) _exit(126);
+        if (c.stopSignal != 0) {
+          // A helper of the run's own feeds its keys, then signals it once it is there.
+          int input[2], alive[2];  // the run's keys; open in the run until it ends
+          if (pipe(input) != 0 || pipe(alive) != 0) _exit(123);
+          const pid_t program = getpid();
+          if (fork() == 0) {
+            close(input[0]);
+            close(alive[1]);
+            if (!c.keys.empty() && write(input[1], c.keys.data(), c.keys.size()) < 0) _exit(1);
+            const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+            std::error_code error;
+            while (!fs::exists(stopWhen, error) && std::chrono::steady_clock::now() < deadline)
+              std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            kill(program, c.stopSignal);
+            // Input stays open until the run ends (its end would end record mode).
+            char byte;
+            while (read(alive[0], &byte, 1) < 0 && errno == EINTR) {
+            }
+            _exit(0);
+          }
+          close(alive[0]);
+          dup2(input[0], STDIN_FILENO);
+          close(input[0]);
+          close(input[1]);
+        }
         if (asUser && !becomeUnprivileged()) _exit(125);
         for (int fd : c.closedDescriptors) close(fd);
         if (c.fileBytes >= 0) {
@@ -267,7 +299,7 @@ RunResult runCase(const HostileCase& c, const TemporaryFolder& folder) {
         execve(program.c_str(), args, env.data());
         _exit(127);
       },
-      c.keys, std::chrono::seconds(30));
+      c.stopSignal != 0 ? "" : c.keys, std::chrono::seconds(30));
 }
 
 std::vector<HostileCase> hostileCases() {
@@ -568,6 +600,51 @@ std::vector<HostileCase> captureCases() {
   };
 }
 
+// SIGINT, SIGTERM and SIGHUP during a capture end the run as a key would: the video is
+// complete and under its name, record mode's keys stay in the side file and a line
+// says so; then the process ends by the signal.
+std::vector<HostileCase> stopCases() {
+  const std::string longPath = "200\n" + keys(200);
+  const std::string oneKept = "quorvane: the 1 key kept so far is in data/quorvane.spl.rec\n";
+  return {
+      {.name = "stop: SIGINT during play replaces the earlier .mp4 by a complete one",
+       .place = dataText("quorvane.spl", longPath),
+       .record = false,
+       .changes = {{"good.mp4", anyVideo}},
+       .capture = "good.mp4",
+       .stopSignal = SIGINT,
+       .stopWhen = "good.mp4.part",
+       .endSignal = SIGINT},
+      {.name = "stop: SIGTERM during record mode completes the .webm and keeps the key",
+       .record = true,
+       .keys = " ",
+       .err = oneKept,
+       .changes = {{"stopped.webm", anyVideo}, {"data/quorvane.spl.rec", file("  1\n" + keys(1))}},
+       .capture = "stopped.webm",
+       .stopSignal = SIGTERM,
+       .stopWhen = "stopped.webm.part",
+       .endSignal = SIGTERM},
+      {.name = "stop: SIGHUP during record mode completes the .mkv and keeps the key",
+       .record = true,
+       .keys = " ",
+       .err = oneKept,
+       .changes = {{"stopped.mkv", anyVideo}, {"data/quorvane.spl.rec", file("  1\n" + keys(1))}},
+       .capture = "stopped.mkv",
+       .stopSignal = SIGHUP,
+       .stopWhen = "stopped.mkv.part",
+       .endSignal = SIGHUP},
+      {.name = "stop: SIGTERM during a frame capture writes every frame queued",
+       .record = true,
+       .keys = "   ",
+       .err = "quorvane: the 3 keys kept so far are in data/quorvane.spl.rec\n",
+       .changes = {{"frames", anything}, {"data/quorvane.spl.rec", file("  3\n" + keys(3))}},
+       .capture = "frames",
+       .stopSignal = SIGTERM,
+       .stopWhen = "frames/frame-00030.png",
+       .endSignal = SIGTERM},
+  };
+}
+
 // As a user other than root: what the file's or the folder's bits forbid is not done.
 std::vector<HostileCase> unprivilegedCases() {
   const std::string fiveKeys(5, ' ');
@@ -651,9 +728,12 @@ TEST_P(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
   EXPECT_FALSE(r.timedOut) << c.name;
   EXPECT_EQ(r.out, c.out) << c.name;
   EXPECT_EQ(addedLines(r.err), c.err) << c.name;
-  EXPECT_EQ(r.status, c.status) << c.name << "\nstderr: " << r.err;
-  // What the run in the background did is part of what the folder holds at the end.
-  if (elsewhere && c.captureElsewhere != nullptr) {
+  EXPECT_EQ(r.status, c.endSignal != 0 ? -1 : c.status) << c.name << "\nstderr: " << r.err;
+  EXPECT_EQ(r.signal, c.endSignal) << c.name << "\nstderr: " << r.err;
+  // What the run in the background did is part of what the folder holds at the end, so it
+  // is ended first: a record run there makes its side file some time after it takes the
+  // lock, and removes it again when its input ends with no key kept.
+  if (elsewhere) {
     EXPECT_EQ(elsewhere->end(), 0) << c.name;
   }
   FolderSnapshot after = snapshotOf(folder.path());
@@ -666,6 +746,7 @@ INSTANTIATE_TEST_SUITE_P(Cases, HostileUsers, testing::ValuesIn(hostileCases()),
 // A capture run that ends before its first frame, or is refused, leaves every earlier
 // capture as it was; one that runs replaces the earlier video only by a complete one.
 INSTANTIATE_TEST_SUITE_P(Capture, HostileUsers, testing::ValuesIn(captureCases()), NamedCase());
+INSTANTIATE_TEST_SUITE_P(Stop, HostileUsers, testing::ValuesIn(stopCases()), NamedCase());
 INSTANTIATE_TEST_SUITE_P(Unprivileged, HostileUsers, testing::ValuesIn(unprivilegedCases()),
                          NamedCase());
 }  // namespace

@@ -17,4 +17,9 @@ struct ScreenSettings {
   std::string injectedKeys;  // window test aid: "N:Name,Name;M:Name" after N pictures
   PictureMode picture = PictureMode::sharp;
   StillSize still;  // of the window's screenshots
+  // The program's own stop (devices/stop_signals.h), for a screen whose display goes
+  // away: a screen in a module of its own reaches it only through these, its copy of
+  // that state being the module's. Null: the screen only ends its own part.
+  void (*requestStop)(int signal) = nullptr;
+  void (*endRunNow)(int signal) = nullptr;
 };

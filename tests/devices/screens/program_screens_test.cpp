@@ -2,13 +2,19 @@
 // memory check, a capture folder that cannot be made, the window on a virtual display.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
+#include <signal.h>
+
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <sstream>
+#include <thread>
 
 #include "support/png_image.h"
 #include "support/run_program.h"
 #include "support/shipped_data.h"
+#include "support/video_reader.h"
 #include "support/virtual_display.h"
 
 namespace {
@@ -252,6 +258,82 @@ TEST_F(ProgramRun, WindowRunEndsOnAnEscapeTypedIntoIt) {
     EXPECT_EQ(result.err, "DOS MEM: 9f00:0000\n" + saved) << "no fallback from the window";
     EXPECT_GE(framesWritten(), 5);
     EXPECT_EQ(readWholeFile(folder_ / "data/quorvane.spl"), c.path);
+  }
+}
+// As xkill does: the X server ends the connection of every client that owns a window on
+// the display (the program's is the only one).
+void killEveryClientWindow(const std::string& name) {
+  Display* x = XOpenDisplay(name.c_str());
+  if (x == nullptr) return;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0) {
+    for (unsigned i = 0; i < count; ++i) XKillClient(x, children[i]);
+    XFree(children);
+  }
+  XSync(x, False);
+  XCloseDisplay(x);
+}
+
+// The window's display goes away during a capture (the X server ends, or it kills the
+// window's client as xkill does): the run ends as by a hangup, never by an abort. The
+// video is complete under its name, record mode's keys stay in the side file and a line
+// says where, and the process ends by SIGHUP.
+TEST_F(ProgramRun, AWindowWhoseDisplayGoesAwayCompletesItsCapture) {
+  struct Case {
+    const char* video;
+    bool record;
+    bool killClient;    // else the server ends
+    std::string lines;  // after the display's line
+  };
+  std::string longPath = "200\n";
+  for (int k = 0; k < 200; ++k) longPath += "0,-2,-2.5\n0.1,0.65,0\n";
+  const std::string oneKept = "quorvane: the 1 key kept so far is in data/quorvane.spl.rec\n";
+  for (const Case& c : {Case{"lost.mkv", true, false, oneKept}, Case{"lost.mp4", false, false, ""},
+                        Case{"killed.webm", true, true, oneKept}}) {
+    SCOPED_TRACE(c.video);
+    VirtualDisplay display;
+    if (!display.available()) GTEST_SKIP() << display.why();
+    folder_.write("data/quorvane.spl", longPath);
+    const fs::path video = folder_ / c.video;
+    const fs::path side = folder_ / "data/quorvane.spl.rec";
+    // Once the run has its key and its first frames, the display goes.
+    std::thread ender([&] {
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+      const auto ready = [&] {
+        std::error_code error;
+        return fs::exists(video.string() + ".part", error) &&
+               (!c.record || readWholeFile(side).substr(0, 4) == "  1\n");
+      };
+      while (!ready() && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      if (c.killClient) {
+        killEveryClientWindow(display.name());
+      } else {
+        display.stop();
+      }
+    });
+    std::vector<std::string> args{QUORVANE_EXE};
+    if (c.record) args.emplace_back("record");
+    const RunResult result = runProgram(args, folder_.path().string(), "",
+                                        {{"QUORVANE_DISPLAY", "window"},
+                                         {"DISPLAY", display.name()},
+                                         {"QUORVANE_CAPTURE", video.string()},
+                                         {"QUORVANE_INJECT_KEYS", c.record ? "1:Space" : ""}});
+    ender.join();
+    EXPECT_EQ(result.signal, SIGHUP) << result.err;
+    EXPECT_EQ(result.err, "DOS MEM: 9f00:0000\nquorvane: the window's display " + display.name() +
+                              " went away; the run ends\n" + c.lines);
+    EXPECT_FALSE(fs::exists(video.string() + ".part"));
+    std::string why;
+    const auto decoded = readVideo(video.string(), why);
+    ASSERT_TRUE(decoded) << why;
+    EXPECT_GT(decoded->frames.size(), 0u);
+    if (c.record) {
+      EXPECT_EQ(readWholeFile(side), "  1\n0,-2,-2.5\n0.1,0.65,0\n");
+    }
+    fs::remove(side);
   }
 }
 }  // namespace

@@ -9,6 +9,7 @@
 #include <atomic>
 #include <cerrno>
 #include <condition_variable>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
@@ -16,6 +17,7 @@
 
 #include "devices/capture/native/screenshot_file.h"
 #include "devices/keyboard/native/window_keys.h"
+#include "devices/screens/native/display_loss.h"
 #include "devices/screens/native/picture_layout.h"
 #include "devices/screens/native/terminal_text.h"
 #include "devices/screens/native/text_picture.h"
@@ -32,11 +34,23 @@ constexpr Uint64 noticeMilliseconds = 4000;
 // The text under the picture in record mode.
 constexpr std::uint32_t textColour = 0xC8C8C8;
 
+class WindowScreen;
+// The window whose display is watched (one a process).
+std::atomic<WindowScreen*> watchedWindow{nullptr};
+
 class WindowScreen final : public VideoScreen, private PresenterWindow {
  public:
   explicit WindowScreen(const ScreenSettings& settings)
-      : injectedText_(settings.injectedKeys), mode_(settings.picture), still_(settings.still) {}
-  ~WindowScreen() override { close(); }
+      : injectedText_(settings.injectedKeys),
+        mode_(settings.picture),
+        still_(settings.still),
+        requestStop_(settings.requestStop),
+        endRunNow_(settings.endRunNow) {}
+  ~WindowScreen() override {
+    close();
+    WindowScreen* self = this;
+    watchedWindow.compare_exchange_strong(self, nullptr);
+  }
 
   bool open(int width, int height, std::string& why) override {
     (void)width;  // the pictures carry their size
@@ -69,12 +83,16 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
 
   void close() override {
     if (!thread_.joinable()) return;
+    if (displayLost()) {
+      thread_.detach();  // it waits, away from Xlib, for the process to end
+      return;
+    }
     presenter_.quit();
     thread_.join();
   }
 
   void show(const Picture& picture) override {
-    if (!thread_.joinable()) return;
+    if (!thread_.joinable() || displayLost()) return;
     presenter_.post(picture);
     ++picturesShown_;
     injectKeysDue();
@@ -100,6 +118,39 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
  private:
   enum class Started { pending, ok, failed };
 
+  // When the X connection is gone (on the window's thread, or the program's while it
+  // wakes the window): the run ends as by a hangup, and the program's thread no longer
+  // waits for the window's. Found on the program's thread, the run ends there at once.
+  static void onDisplayLost(bool programThread) {
+    WindowScreen* window = watchedWindow.load();
+    if (window == nullptr) return;
+    {
+      std::lock_guard lock(window->pauseMutex_);
+      window->lost_ = true;
+      window->goOn_.notify_all();
+      window->injectedHandled_.notify_all();
+    }
+    if (window->requestStop_ != nullptr) window->requestStop_(SIGHUP);
+    {
+      // Both threads may find it; the line is said once, before either goes on.
+      static std::mutex sayOnce;
+      static bool said = false;
+      std::lock_guard lock(sayOnce);
+      if (!said) {
+        said = true;
+        const char* display = std::getenv("DISPLAY");
+        std::fprintf(stderr, "quorvane: the window's display %s went away; the run ends\n",
+                     display != nullptr ? display : "");
+      }
+    }
+    if (programThread && window->endRunNow_ != nullptr) window->endRunNow_(SIGHUP);
+  }
+
+  bool displayLost() {
+    std::lock_guard lock(pauseMutex_);
+    return lost_;
+  }
+
   // The keys injected after this many pictures go to the window, and the program goes on
   // once the window has handled them: they act at that picture, however busy the machine.
   void injectKeysDue() {
@@ -120,7 +171,7 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
     lock.unlock();
     presenter_.setTitle(programTitle_);  // a round of the presenter's, which reads them
     lock.lock();
-    injectedHandled_.wait(lock, [this] { return injectedDone_ >= injectedSent_; });
+    injectedHandled_.wait(lock, [this] { return injectedDone_ >= injectedSent_ || lost_; });
   }
 
   // Pause holds the program at the flip that showed this picture until Pause comes
@@ -137,7 +188,7 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
     lock.unlock();
     presenter_.setTitle(programTitle_);  // the title says so
     lock.lock();
-    goOn_.wait(lock, [this] { return !paused_ || steps_ > 0; });
+    goOn_.wait(lock, [this] { return !paused_ || steps_ > 0 || lost_; });
     if (paused_) --steps_;
     held_ = false;
     lock.unlock();
@@ -265,6 +316,10 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
       SDL_Quit();
       return;
     }
+    if (driver == "x11") {
+      watchedWindow = this;
+      watchDisplayConnection(onDisplayLost);
+    }
     if (!createWindow()) {
       reportStart(Started::failed, std::string("SDL: ") + SDL_GetError());
       destroyWindow();
@@ -391,6 +446,9 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
   std::uint64_t injectedSent_ = 0;  // groups of injected keys pushed, and handled
   std::uint64_t injectedDone_ = 0;
   std::condition_variable injectedHandled_;
+  bool lost_ = false;                // the display went away; the window's thread waits for the end
+  void (*requestStop_)(int signal);  // the program's stop, as the settings gave it
+  void (*endRunNow_)(int signal);
 
   // The presenter thread only.
   Uint32 wakeEvent_ = 0;
