@@ -45,6 +45,11 @@ TEST(ConsoleKeys, TerminalSequencesBecomeScanCodes) {
       {"\x1b[15~", std::string("\0\x3f", 2)},   // F5
       {"\x1b[24~", std::string("\0\x86", 2)},   // F12
       {"\x1b[6~", std::string("\0\x51", 2)},    // page down
+      // Home, which record mode acts on, in each form terminals send it.
+      {"\x1b[H", std::string("\0\x47", 2)},
+      {"\x1bOH", std::string("\0\x47", 2)},
+      {"\x1b[1~", std::string("\0\x47", 2)},
+      {"\x1b[7~", std::string("\0\x47", 2)},
       {"\x1b"
        "d",
        std::string("\0\x20", 2)},  // Alt+D

@@ -2,6 +2,7 @@
 // memory check, a capture folder that cannot be made, the window on a virtual display.
 #include <gtest/gtest.h>
 
+#include <X11/Xlib.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -259,20 +260,38 @@ TEST_F(ProgramRun, WindowRunEndsOnAnEscapeTypedIntoIt) {
     EXPECT_EQ(readWholeFile(folder_ / "data/quorvane.spl"), c.path);
   }
 }
-// The window's display goes away during a capture (the X server ends): the run ends as
-// by a hangup, never by an abort. The video is complete under its name, record mode's
-// keys stay in the side file and a line says where, and the process ends by SIGHUP.
+// As xkill does: the X server ends the connection of every client that owns a window on
+// the display (the program's is the only one).
+void killEveryClientWindow(const std::string& name) {
+  Display* x = XOpenDisplay(name.c_str());
+  if (x == nullptr) return;
+  Window root = 0, parent = 0;
+  Window* children = nullptr;
+  unsigned count = 0;
+  if (XQueryTree(x, DefaultRootWindow(x), &root, &parent, &children, &count) != 0) {
+    for (unsigned i = 0; i < count; ++i) XKillClient(x, children[i]);
+    XFree(children);
+  }
+  XSync(x, False);
+  XCloseDisplay(x);
+}
+
+// The window's display goes away during a capture (the X server ends, or it kills the
+// window's client as xkill does): the run ends as by a hangup, never by an abort. The
+// video is complete under its name, record mode's keys stay in the side file and a line
+// says where, and the process ends by SIGHUP.
 TEST_F(ProgramRun, AWindowWhoseDisplayGoesAwayCompletesItsCapture) {
   struct Case {
     const char* video;
     bool record;
+    bool killClient;    // else the server ends
     std::string lines;  // after the display's line
   };
   std::string longPath = "200\n";
   for (int k = 0; k < 200; ++k) longPath += "0,-2,-2.5\n0.1,0.65,0\n";
-  for (const Case& c :
-       {Case{"lost.mkv", true, "quorvane: the 1 key kept so far is in data/quorvane.spl.rec\n"},
-        Case{"lost.mp4", false, ""}}) {
+  const std::string oneKept = "quorvane: the 1 key kept so far is in data/quorvane.spl.rec\n";
+  for (const Case& c : {Case{"lost.mkv", true, false, oneKept}, Case{"lost.mp4", false, false, ""},
+                        Case{"killed.webm", true, true, oneKept}}) {
     SCOPED_TRACE(c.video);
     VirtualDisplay display;
     if (!display.available()) GTEST_SKIP() << display.why();
@@ -289,7 +308,11 @@ TEST_F(ProgramRun, AWindowWhoseDisplayGoesAwayCompletesItsCapture) {
       };
       while (!ready() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
-      display.stop();
+      if (c.killClient) {
+        killEveryClientWindow(display.name());
+      } else {
+        display.stop();
+      }
     });
     std::vector<std::string> args{QUORVANE_EXE};
     if (c.record) args.emplace_back("record");

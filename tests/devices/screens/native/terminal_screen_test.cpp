@@ -11,6 +11,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <string_view>
 #include <thread>
@@ -23,6 +24,9 @@
 #include "machine/screen.h"
 #include "state/back_buffer.h"
 #include "support/display_fixture.h"
+#include "support/run_program.h"
+#include "support/small_scene.h"
+#include "support/video_reader.h"
 
 namespace {
 // The picture fits the rows the text lines leave it, centred there, the text right under it.
@@ -233,6 +237,42 @@ TEST(TerminalScreen, EverySignalThatEndsTheProcessRestoresTheTerminalFirst) {
         << strsignal(sent) << ": the cursor comes back";
     EXPECT_TRUE(keyboardRestored(run.settings)) << strsignal(sent);
   }
+}
+
+// Ctrl+C typed in the terminal screen during a video capture of the real executable ends
+// the run as a key does: the terminal is put back, the video is complete under its name,
+// and the process ends by SIGINT.
+TEST(TerminalScreen, CtrlCDuringACaptureCompletesTheVideoAndRestoresTheTerminal) {
+  const TemporaryFolder folder;
+  writeSmallScene(folder);
+  std::string path = "200\n";
+  for (int k = 0; k < 200; ++k) path += "0,-2,-2.5\n0.1,0.65,0\n";
+  folder.write("data/quorvane.spl", path);
+  const std::string video = (folder / "stopped.mp4").string();
+  bool typed = false;
+  const PtyOutcome run = runInPty(
+      [&] {
+        if (chdir(folder.path().c_str()) != 0) std::exit(126);
+        setenv("QUORVANE_DISPLAY", "terminal", 1);
+        setenv("QUORVANE_CAPTURE", video.c_str(), 1);
+        execl(QUORVANE_EXE, QUORVANE_EXE, static_cast<char*>(nullptr));
+        std::exit(127);
+      },
+      [&](pid_t, int master, const std::string& output) {
+        std::error_code error;
+        if (!typed && output.find(halfBlock) != std::string::npos &&
+            std::filesystem::exists(video + ".part", error)) {
+          typed = write(master, "\x03", 1) == 1;
+        }
+      });
+  EXPECT_EQ(run.signal, SIGINT);
+  EXPECT_GT(run.output.rfind(leavePictureScreen), run.output.rfind(halfBlock));
+  EXPECT_TRUE(keyboardRestored(run.settings));
+  EXPECT_FALSE(std::filesystem::exists(video + ".part"));
+  std::string why;
+  const auto decoded = readVideo(video, why);
+  ASSERT_TRUE(decoded) << why;
+  EXPECT_GT(decoded->frames.size(), 0u);
 }
 
 // The picture written into a pipe whose reader has gone: the keyboard is the terminal's

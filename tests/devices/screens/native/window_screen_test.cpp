@@ -210,3 +210,39 @@ TEST(WindowScreen, PauseHoldsAtTheFlipRightStepsAndPauseGoesOn) {
   EXPECT_EQ(shot->pixels, frame->pixels) << "F12 wrote the picture held on screen";
 }
 }  // namespace
+
+namespace {
+// Record mode's title says where the face went once none of it is in the picture, and
+// that an upper-case letter does nothing; Home, typed into the window, brings the camera
+// back to its start pose and the title to the pose alone.
+TEST(WindowScreen, RecordTitleSaysWhereTheFaceWentAndHomeBringsItBack) {
+  const VirtualDisplay display;
+  if (!display.available()) GTEST_SKIP() << display.why();
+  WindowTitles titles(display.name());
+  ASSERT_TRUE(titles.available());
+  const ShippedRun shipped;
+  RunResult run;
+  std::thread program([&] {
+    run = runProgram({QUORVANE_EXE, "rec"}, shipped.folder.path().string(), "",
+                     {{"DISPLAY", display.name()},
+                      {"QUORVANE_DISPLAY", "window"},
+                      {"QUORVANE_INJECT_KEYS", "2:a,a,a,a,a,a,a,a,a,a,a,a,W"}});
+  });
+  const auto lost = titles.waitFor([](const std::string& title) {
+    return title.find("x -6 ") != std::string::npos &&
+           title.find(" - upper case does nothing (Caps Lock?)") != std::string::npos;
+  });
+  EXPECT_TRUE(lost) << ::testing::PrintToString(titles.seen());
+  if (lost) {
+    EXPECT_NE(lost->find(" - keys 0 - face to the right - upper case"), std::string::npos) << *lost;
+    titles.pressKey("Home");
+    EXPECT_TRUE(titles.waitFor([](const std::string& title) {
+      return title == "quorvane - record - x 0 y -2 z -2.5 roll 0.1 pitch 0.65 yaw 0 - keys 0";
+    })) << ::testing::PrintToString(titles.seen());
+  }
+  titles.closeWindow();
+  program.join();
+  EXPECT_EQ(run.status, 0) << run.err;
+  EXPECT_EQ(run.err, "DOS MEM: 9f00:0000\n") << "no key kept, nothing saved";
+}
+}  // namespace
