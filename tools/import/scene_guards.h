@@ -11,12 +11,15 @@
 // PLY: a header that ends, element and list counts that fit in the file.
 bool checkPly(std::string_view bytes, std::string& reason);
 
-// glTF (the JSON of a .gltf, or of a .glb's first chunk): nesting depth, the
-// node tree's depth and size, no node inside itself.
-bool checkGltf(std::string_view json, std::string& reason);
+// glTF (the JSON of a .gltf, or of a .glb's first chunk): nesting depth, that
+// of extras and extensions, the node graph (checkNodeGraph, fileBytes the whole
+// file's size), skins whose matrices the library can read.
+bool checkGltf(std::string_view json, std::string& reason, std::size_t fileBytes = 0);
 bool checkGlb(std::string_view bytes, std::string& reason);
 
-// COLLADA: every accessor within the array it reads, index lists of numbers only.
+// COLLADA: every accessor within the array it reads, index lists of numbers only,
+// elements nested no deeper than the library's recursion takes, and the node graph
+// (nested nodes and instance_node, checkNodeGraph) with the geometry each places.
 bool checkCollada(std::string_view bytes, std::string& reason);
 
 // Binary FBX: a node structure that holds together and arrays that cannot
