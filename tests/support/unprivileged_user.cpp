@@ -9,6 +9,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <system_error>
 
 namespace {
@@ -28,20 +30,19 @@ int unprivilegedAccess(const std::string& path) {
   return WEXITSTATUS(status);
 }
 
-// A copy of the executable in a folder every user may enter, removed at exit.
+// A copy of an executable in a folder every user may enter, removed at exit.
 struct ReachableCopy {
   fs::path folder;
   fs::path executable;
-  ReachableCopy() {
+  explicit ReachableCopy(const fs::path& built) {
     char name[] = "/tmp/quorvane-exe-XXXXXX";
     if (mkdtemp(name) == nullptr) return;
     folder = name;
+    const fs::path copy = folder / built.filename();
     std::error_code error;
-    fs::copy_file(QUORVANE_EXE, folder / "quorvane", error);
-    if (error || chmod(name, 0755) != 0 || chmod((folder / "quorvane").c_str(), 0755) != 0) {
-      return;
-    }
-    executable = folder / "quorvane";
+    fs::copy_file(built, copy, error);
+    if (error || chmod(name, 0755) != 0 || chmod(copy.c_str(), 0755) != 0) return;
+    executable = copy;
   }
   ~ReachableCopy() {
     std::error_code error;
@@ -55,21 +56,23 @@ bool becomeUnprivileged() {
          setuid(unprivilegedUser) == 0;
 }
 
-std::string executableForUnprivileged(std::string& why) {
-  switch (unprivilegedAccess(QUORVANE_EXE)) {
+std::string executableForUnprivileged(std::string& why, const std::string& built) {
+  switch (unprivilegedAccess(built)) {
     case 0:
-      return QUORVANE_EXE;
+      return built;
     case 1:
       why = "a child cannot take uid " + std::to_string(unprivilegedUser);
       return "";
     default:
       break;
   }
-  static const ReachableCopy copy;
-  if (!copy.executable.empty() && unprivilegedAccess(copy.executable.string()) == 0) {
-    return copy.executable.string();
+  static std::map<std::string, std::unique_ptr<ReachableCopy>> copies;
+  auto& copy = copies[built];
+  if (!copy) copy = std::make_unique<ReachableCopy>(built);
+  if (!copy->executable.empty() && unprivilegedAccess(copy->executable.string()) == 0) {
+    return copy->executable.string();
   }
-  why = "uid " + std::to_string(unprivilegedUser) +
-        " can run neither " QUORVANE_EXE " nor a copy of it under /tmp";
+  why = "uid " + std::to_string(unprivilegedUser) + " can run neither " + built +
+        " nor a copy of it under /tmp";
   return "";
 }
