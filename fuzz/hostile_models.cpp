@@ -129,7 +129,18 @@ std::vector<HostileModel> hostileModels() {
   const std::string meshNode = R"("scenes":[{"nodes":[0]}],"nodes":[{"mesh":0,"skin":0},{}])";
   const std::string skinRefused =
       "a skin has no inverseBindMatrices, without which the model library cannot read it";
+  // A text PLY whose first vertex line a zero byte ends early: the library reads on into the
+  // next line and takes a number there as the count of a list of hundreds of millions.
+  const std::string shortLinePly =
+      "ply\nformat ascii 1.0\nelement vertex 3\nproperty float x\nproperty float y\n"
+      "property float z\nproperty float nx\nproperty float ny\nproperty float nz\n"
+      "property list uchar int n\nend_header\n-0" +
+      std::string(1, '\0') +
+      ".0281429999 -0.293567002 -0.0374629982 -0.693736017 -0.699208975 0.172732994\n"
+      "-0.0425629988 -0.267363012 0 -0.756009996 -0.636976004 0.150699005\n3 2 14 13\n";
   return {
+      {"PLY text line ended early by a zero byte", "ply", shortLinePly,
+       "a line of element vertex holds fewer values than its properties take"},
       {"glTF skin without inverseBindMatrices", "gltf",
        gltfWith(triangle, meshNode, R"("skins":[{"joints":[1]}],)"), skinRefused},
       {"glTF skin whose matrices are fewer than its joints", "gltf",
