@@ -149,14 +149,6 @@ std::vector<HostileModel> hostileModels() {
       {"glTF skin naming matrices that are not there", "gltf",
        gltfWith(triangle, meshNode, R"("skins":[{"joints":[1],"inverseBindMatrices":9}],)"),
        "a skin's inverseBindMatrices name an accessor that is not there"},
-      {"glTF node extensions nested 40 deep", "gltf",
-       gltfWith(triangle, R"("scenes":[{"nodes":[0]}],"nodes":[{"mesh":0,"extensions":)" +
-                              nestedObjects(40) + "}]"),
-       "its extras or extensions nest deeper than 8 levels"},
-      {"glTF scene extras nested 26 deep, in arrays", "gltf",
-       gltfWith(triangle, R"("scenes":[{"nodes":[0],"extras":)" + std::string(26, '[') +
-                              std::string(26, ']') + R"(}],"nodes":[{"mesh":0}])"),
-       "its extras or extensions nest deeper than 8 levels"},
       {"glTF mesh placed by 11,000 nodes", "gltf", gltfWith(grid, manyMeshNodes(11000)),
        "its nodes place 6600000 face corners, more than the importer takes from a file of "},
       {"glTF mesh placed 2^14 times by 15 nodes", "gltf", gltfWith(grid, doublingNodes(15)),
@@ -185,5 +177,28 @@ std::vector<HostileModel> hostileModels() {
       {"COLLADA geometry placed 2^14 times by 15 nodes", "dae",
        colladaWith(grid, R"(<node><instance_node url="#d0"/></node>)", doublingInstances(15)),
        "its nodes place 19660800 face corners, more than the importer takes from a file of "},
+  };
+}
+
+std::vector<HostileModel> heavyMetadataModels() {
+  const SeedMesh triangle = gridMesh(1);
+  std::string members;
+  for (int i = 0; i < 60000; ++i) {
+    if (i > 0) members += ',';
+    members += "\"m" + std::to_string(i) + "\":0";
+  }
+  return {
+      {"glTF node extensions nested 40 deep", "gltf",
+       gltfWith(triangle, R"("scenes":[{"nodes":[0]}],"nodes":[{"mesh":0,"extensions":)" +
+                              nestedObjects(40) + "}]"),
+       "", 2},
+      {"glTF scene extensions nested 26 deep, in arrays", "gltf",
+       gltfWith(triangle, R"("scenes":[{"nodes":[0],"extensions":{"x":)" + std::string(26, '[') +
+                              std::string(26, ']') + R"(}}],"nodes":[{"mesh":0}])"),
+       "", 2},
+      {"glTF node extras of 60,000 members", "gltf",
+       gltfWith(triangle,
+                R"("scenes":[{"nodes":[0]}],"nodes":[{"mesh":0,"extras":{)" + members + "}}]"),
+       "", 2},
   };
 }

@@ -1,5 +1,6 @@
-// Small model files that the model library, unguarded, would crash on or read without end:
-// each with the reason the importer gives when it refuses it. The tests and the fuzz seeds.
+// Small model files that the model library, unguarded, would crash on or read without end: each
+// with the reason the importer gives when it refuses it, or the triangles it imports when it
+// passes over what the library would be lost in. The tests and the fuzz seeds.
 #pragma once
 
 #include <string>
@@ -10,6 +11,10 @@ struct HostileModel {
   std::string extension;  // its format, as a file name's extension
   std::string bytes;
   std::string reason;  // the importer's refusal, or its start where it goes on to give sizes
+  int triangles = 0;   // of a model imported, the rest passed over
 };
 
+// Models refused before the library reads them.
 std::vector<HostileModel> hostileModels();
+// Models whose nodes' and scenes' extras and extensions are passed to the library blank.
+std::vector<HostileModel> heavyMetadataModels();

@@ -224,11 +224,14 @@ int main() {
 
   // The hostile models that are small, each refused as it must be: seeds that start the
   // scene fuzzer at the edges of the checks before the model library.
-  for (const HostileModel& hostile : hostileModels()) {
+  std::vector<HostileModel> models = hostileModels();
+  for (HostileModel& heavy : heavyMetadataModels()) models.push_back(std::move(heavy));
+  for (const HostileModel& hostile : models) {
     if (hostile.bytes.size() > 32768) continue;
-    if (readSceneBytes(hostile.bytes, hostile.extension, model, error) ||
-        error.reason.rfind(hostile.reason, 0) != 0) {
-      std::fprintf(stderr, "the hostile model \"%s\" is not refused as it must be: %s\n",
+    const bool read = readSceneBytes(hostile.bytes, hostile.extension, model, error);
+    if (hostile.triangles > 0 ? !read || model.polygons.size() != std::size_t(hostile.triangles)
+                              : read || error.reason.rfind(hostile.reason, 0) != 0) {
+      std::fprintf(stderr, "the hostile model \"%s\" is not read as it must be: %s\n",
                    hostile.name.c_str(), error.reason.c_str());
       return 1;
     }

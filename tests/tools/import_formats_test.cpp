@@ -342,4 +342,22 @@ TEST(ImportFormats, HostileModelsAreRefusedBeforeTheLibraryReadsThem) {
   }
 }
 
+// The extras and extensions of nodes and scenes, which the library would read for days (their
+// nesting) or hours (their length), are passed over: the model is imported.
+TEST(ImportFormats, MetadataTheLibraryWouldBeLostInIsPassedOver) {
+  for (const HostileModel& model : heavyMetadataModels()) {
+    SCOPED_TRACE(model.name);
+    TemporaryFolder folder;
+    const std::string input = "in." + model.extension;
+    folder.write(input, model.bytes);
+    const RunResult run = runImport(folder, {input, "out.x"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    Mesh mesh;
+    ASSERT_EQ(readMeshFile(mesh, (folder / "out.x").c_str()), MeshLoadError::none);
+    EXPECT_EQ(mesh.faceCount, model.triangles);
+    EXPECT_EQ(folderEntries(folder), (std::vector<std::string>{input, "out.x"}));
+  }
+}
+
 }  // namespace

@@ -1,8 +1,9 @@
-// glTF JSON checked before the library reads it: its nesting, and that of its extras and
-// extensions (which the library reads in time that doubles with each level); a node graph that
-// is neither too deep for the library's recursion, nor one that unfolds into too many nodes or
-// corners, nor a loop; and skins whose matrices the library can read (it reads one per joint,
-// from an accessor it takes on trust).
+// glTF JSON checked before the library reads it: its nesting; a node graph that is neither too
+// deep for the library's recursion, nor one that unfolds into too many nodes or corners, nor a
+// loop; and skins whose matrices the library can read (it reads one per joint, from an accessor
+// it takes on trust). The extras and extensions of nodes and scenes, which the library reads in
+// time that doubles with each level of their nesting and grows with the square of their length,
+// and which the importer never uses, are marked to be passed to it blank.
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
@@ -17,7 +18,6 @@
 namespace {
 
 constexpr int deepestNesting = 64;  // of arrays and objects in the JSON
-constexpr int deepestExtras = 8;    // of those in an extras or extensions member's value
 
 struct GltfAccessor {
   std::uint64_t count = 0, componentType = 0;
@@ -38,7 +38,8 @@ struct GltfPrimitive {
 // roots, a mesh's primitives, an accessor's size or a skin's matrices.
 class GltfScanner {
  public:
-  explicit GltfScanner(std::string_view text) : text_(text) {}
+  GltfScanner(std::string_view text, std::size_t offset, PassedOver& passedOver)
+      : text_(text), offset_(offset), passedOver_(passedOver) {}
 
   // False, with the reason, on a fault found here; JSON that does not hold together is the
   // library's to refuse.
@@ -51,7 +52,7 @@ class GltfScanner {
       if (key == "meshes") return list(2, [&](std::size_t i) { return mesh(i); });
       if (key == "accessors") return list(2, [&](std::size_t i) { return accessor(i); });
       if (key == "skins") return list(2, [&](std::size_t i) { return skin(i); });
-      return member(key, 1);
+      return value(1);
     });
     reason = reason_;
     return reason_.empty();
@@ -112,9 +113,6 @@ class GltfScanner {
   bool deepEnough(int depth) {
     if (depth > deepestNesting)
       return fail("its JSON nests deeper than " + std::to_string(deepestNesting) + " levels");
-    if (extrasFloor_ >= 0 && depth - extrasFloor_ > deepestExtras)
-      return fail("its extras or extensions nest deeper than " + std::to_string(deepestExtras) +
-                  " levels");
     return true;
   }
   // An array read item by item, or any other value passed over.
@@ -133,20 +131,22 @@ class GltfScanner {
     ++pos_;
     return members(depth, onMember);
   }
-  // A value passed over, its nesting counted from here when it is extras or extensions.
-  bool member(std::string_view key, int depth) {
-    if ((key != "extras" && key != "extensions") || extrasFloor_ >= 0) return value(depth);
-    extrasFloor_ = depth;
-    const bool read = value(depth);
-    extrasFloor_ = -1;
-    return read;
+  // A member's value passed over, and marked to be passed on blank when it is extras or
+  // extensions (of a node or a scene, where the library reads them).
+  bool metadata(std::string_view key, int depth) {
+    if (key != "extras" && key != "extensions") return value(depth);
+    if (!space()) return false;
+    const std::size_t start = pos_;
+    if (!value(depth)) return false;
+    if (pos_ - start >= 2) passedOver_.push_back({offset_ + start, offset_ + pos_});
+    return true;
   }
   bool value(int depth) {
     if (!space()) return false;
     const char c = text_[pos_];
     if (c == '{') {
       ++pos_;
-      return members(depth + 1, [&](std::string_view key) { return member(key, depth + 1); });
+      return members(depth + 1, [&](std::string_view) { return value(depth + 1); });
     }
     if (c == '[') {
       ++pos_;
@@ -179,7 +179,7 @@ class GltfScanner {
   bool node(std::size_t index) {
     return object(2, [&](std::string_view key) {
       if (key == "mesh") return count(nodeMesh[index], 3);
-      if (key != "children") return member(key, 3);
+      if (key != "children") return metadata(key, 3);
       return list(4, [&](std::size_t) {
         if (!space()) return false;
         if (text_[pos_] == '"') {
@@ -223,7 +223,7 @@ class GltfScanner {
   }
   bool scene() {
     return object(3, [&](std::string_view key) {
-      if (key != "nodes") return member(key, 3);
+      if (key != "nodes") return metadata(key, 3);
       return list(4, [&](std::size_t) {
         std::uint64_t root = UINT64_MAX;
         if (!count(root, 4)) return false;
@@ -235,17 +235,17 @@ class GltfScanner {
   bool mesh(std::size_t index) {
     meshes.resize(index + 1);
     return object(3, [&](std::string_view key) {
-      if (key != "primitives") return member(key, 3);
+      if (key != "primitives") return value(3);
       return list(4, [&](std::size_t) {
         meshes[index].emplace_back();
         return object(5, [&](std::string_view field) {
           GltfPrimitive& primitive = meshes[index].back();
           if (field == "indices") return count(primitive.indices, 6);
           if (field == "mode") return count(primitive.mode, 6);
-          if (field != "attributes") return member(field, 6);
+          if (field != "attributes") return value(6);
           return object(6, [&](std::string_view attribute) {
             if (attribute == "POSITION") return count(primitive.position, 7);
-            return member(attribute, 7);
+            return value(7);
           });
         });
       });
@@ -258,7 +258,7 @@ class GltfScanner {
       if (key == "count") return count(a.count, 4);
       if (key == "componentType") return count(a.componentType, 4);
       if (key == "type" && space() && text_[pos_] == '"') return string(a.type);
-      return member(key, 4);
+      return value(4);
     });
   }
   bool skin(std::size_t index) {
@@ -275,13 +275,14 @@ class GltfScanner {
           ++s.joints;
           return value(5);
         });
-      return member(key, 4);
+      return value(4);
     });
   }
 
   std::string_view text_;
+  std::size_t offset_;  // where the text lies in the file
+  PassedOver& passedOver_;
   std::size_t pos_ = 0;
-  int extrasFloor_ = -1;  // the depth where the extras or extensions being read begin
   std::string reason_;
   std::unordered_map<std::string_view, std::size_t> ids_;
   std::vector<std::pair<std::size_t, std::string_view>> pendingIds_;
@@ -334,14 +335,15 @@ std::uint32_t littleEndian32(std::string_view bytes, std::size_t at) {
 
 }  // namespace
 
-bool checkGltf(std::string_view json, std::string& reason, std::size_t fileBytes) {
-  GltfScanner scanner(json);
+bool checkGltf(std::string_view json, std::string& reason, PassedOver& passedOver,
+               std::size_t fileBytes, std::size_t offset) {
+  GltfScanner scanner(json, offset, passedOver);
   if (!scanner.scan(reason) || !checkSkins(scanner, reason)) return false;
   scanner.graph.corners = nodeCorners(scanner);
   return checkNodeGraph(scanner.graph, std::max(fileBytes, json.size()), reason);
 }
 
-bool checkGlb(std::string_view bytes, std::string& reason) {
+bool checkGlb(std::string_view bytes, std::string& reason, PassedOver& passedOver) {
   if (bytes.size() < 20 || bytes.substr(0, 4) != "glTF") return true;  // the library refuses it
   // Both versions give the JSON's length at byte 12 and the JSON at byte 20:
   // the first in its header, the second as its first chunk.
@@ -360,5 +362,5 @@ bool checkGlb(std::string_view bytes, std::string& reason) {
       return false;
     }
   }
-  return checkGltf(bytes.substr(20, length), reason, bytes.size());
+  return checkGltf(bytes.substr(20, length), reason, passedOver, bytes.size(), 20);
 }

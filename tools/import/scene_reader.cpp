@@ -396,9 +396,19 @@ bool readScene(const std::string& path, std::string_view extension,
                std::shared_ptr<const std::string> bytes, bool otherFiles, PolygonModel& model,
                ImportError& error) {
   error = ImportError{};
-  if (!checkSceneFile(*bytes, extension, error.reason)) {
+  PassedOver passedOver;
+  if (!checkSceneFile(*bytes, extension, error.reason, passedOver)) {
     error.reason = oneLine(error.reason);
     return false;
+  }
+  if (!passedOver.empty()) {
+    // The values the library is not to read, blanked in a copy of the file's bytes.
+    auto edited = std::make_shared<std::string>(*bytes);
+    for (const ByteRange& range : passedOver) {
+      edited->replace(range.begin, range.end - range.begin, range.end - range.begin, ' ');
+      edited->replace(range.begin, 2, "{}");
+    }
+    bytes = std::move(edited);
   }
   try {
     Assimp::Importer importer;
