@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/capture/native/png_file.h"
+#include "devices/capture/native/png_file.h"
 
 namespace {
 // The golden frames as the capture receives them: 0x00RRGGBB pixels.

@@ -13,12 +13,12 @@
 #include <vector>
 
 #include "base/simd_path.h"
-#include "display/back_buffer.h"
 #include "effects/blend_tables.h"
 #include "effects/bump_maps.h"
-#include "effects/effects_kernels.h"
 #include "effects/flare.h"
 #include "effects/light_texture.h"
+#include "effects/simd_kernels.h"
+#include "state/back_buffer.h"
 
 namespace {
 

@@ -17,13 +17,13 @@
 #include "app/frame_loop.h"
 #include "app/scene.h"
 #include "app/spline_reader.h"
-#include "display/back_buffer.h"
 #include "display/vesa.h"
 #include "effects/bump_maps.h"
 #include "effects/light_texture.h"
 #include "frame_summary.h"
 #include "geometry/depth_order.h"
 #include "raster/face_clipper.h"
+#include "state/back_buffer.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -126,6 +126,30 @@ void framesAlongPath(benchmark::State& state) {
   scene.install();
 }
 BENCHMARK(framesAlongPath)->Name("frame/alongPath")->Unit(benchmark::kMicrosecond);
+
+// What QUORVANE_FRAMES=FIRST- costs before its first frame: the walk from the path's
+// start to frame FIRST without drawing (t, the bump windows and the mesh turns), the
+// page's seek as much as the program's. Each run starts where play mode starts.
+void seekWithoutDrawing(benchmark::State& state) {
+  PlayScene& scene = playScene();
+  const auto first = static_cast<std::uint64_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int k = 0; k < 3; ++k) meshes[k] = scene.initial[k];
+    bumpFrameIndex = 0;
+    state.ResumeTiming();
+    float t = startPlayPathAt(first);
+    benchmark::DoNotOptimize(t);
+    benchmark::ClobberMemory();
+  }
+  scene.install();
+}
+BENCHMARK(seekWithoutDrawing)
+    ->Name("frame/seekWithoutDrawing")
+    ->Arg(276)
+    ->Arg(900)
+    ->Arg(1724)
+    ->Unit(benchmark::kMillisecond);
 
 void stagePageClear(benchmark::State& state) {
   playScene();

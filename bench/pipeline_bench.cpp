@@ -6,15 +6,15 @@
 #include <string>
 #include <vector>
 
-#include "display/back_buffer.h"
+#include "app/draw_mesh.h"
 #include "effects/light_texture.h"
-#include "geometry/depth_order.h"
 #include "geometry/face_sort.h"
 #include "geometry/mesh_loader.h"
 #include "geometry/planar_uv.h"
 #include "geometry/transform.h"
 #include "raster/face_clipper.h"
 #include "raster/textured_polygon.h"
+#include "state/back_buffer.h"
 #include "state/scene_state.h"
 
 namespace {

@@ -14,7 +14,7 @@
 #include "effects/blend_tables.h"
 #include "effects/bump_maps.h"
 #include "geometry/mesh_loader.h"
-#include "platform/console.h"
+#include "machine/console.h"
 #include "state/mesh.h"
 
 namespace {

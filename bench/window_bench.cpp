@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "platform/screens/native/sharp_scaler.h"
+#include "devices/screens/native/sharp_scaler.h"
 
 namespace {
 // A 320x200 picture with every pixel different from its neighbours, so no row or

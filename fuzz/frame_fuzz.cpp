@@ -7,11 +7,11 @@
 
 #include "app/frame_loop.h"
 #include "app/scene.h"
-#include "display/back_buffer.h"
 #include "display/vesa.h"
 #include "effects/bump_maps.h"
 #include "frame_input.h"
 #include "geometry/planar_uv.h"
+#include "state/back_buffer.h"
 
 namespace {
 constexpr std::size_t pageBytes = sizeof(RGB565) * screenPixels;

@@ -1,10 +1,11 @@
 // Save video: the browser's own recorder on a copy of the picture, offered as a file at the end.
 import { $ } from './dom.js';
-import { canvas, onPictureShown } from './picture.js';
+import { frame, onPictureShown } from './picture.js';
 import { announce, events } from './state.js';
 
 // The copy is 1600x1200, the smallest 4:3 size that is a whole multiple of 320x200 both
-// ways (5 and 6), so every pixel keeps its shape.
+// ways (5 and 6), made from the frame as it is, so every pixel keeps its shape whatever the
+// picture mode.
 export const video = {
   recorder: null,
   canvas: null,
@@ -33,7 +34,7 @@ export const video = {
     $('video').textContent = 'Stop video';
   },
   frame() {
-    if (this.recorder) this.context.drawImage(canvas, 0, 0, this.canvas.width, this.canvas.height);
+    if (this.recorder) this.context.drawImage(frame, 0, 0, this.canvas.width, this.canvas.height);
   },
   stop() {
     if (!this.recorder) return;

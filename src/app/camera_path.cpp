@@ -7,15 +7,14 @@
 #include "app/scene.h"
 #include "app/spline_reader.h"
 #include "app/spline_stream.h"
+#include "app/text_mode.h"
 #include "base/regular_file.h"
 #include "effects/bump_maps.h"
-#include "platform/console.h"
 
 CameraPath cameraPath;
 std::int32_t keysRecorded = 0;
 
 namespace {
-constexpr int textMode = 0x03;
 bool countWasRead = false;
 constexpr float pathStep = 0.04f;  // 0x3D23D70A, 0.039999999105930328
 }  // namespace
@@ -23,10 +22,10 @@ constexpr float pathStep = 0.04f;  // 0x3D23D70A, 0.039999999105930328
 std::int32_t readCameraPath() {
   const SplineReadResult result = parseCameraPath(splineStream(), cameraPath);
   if (!result.ok) {
-    biosSetVideoMode(textMode);
-    std::cout << splineReadErrorMessage(result) << std::flush;
-    std::cerr << splineReadProblem(result, splineFilePath) << std::flush;
-    std::exit(1);
+    exitInTextMode([&result] {
+      std::cout << splineReadErrorMessage(result) << std::flush;
+      std::cerr << splineReadProblem(result, splineFilePath) << std::flush;
+    });
   }
   countWasRead = result.countRead;
   return cameraPath.keyCount;

@@ -5,20 +5,22 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "app/camera_path.h"
+#include "app/face_direction.h"
 #include "app/positions.h"
 #include "app/record_keys.h"
 #include "app/scene.h"
-#include "display/back_buffer.h"
 #include "display/vesa.h"
 #include "effects/blend_tables.h"
 #include "effects/bump_maps.h"
 #include "effects/flare.h"
 #include "effects/light_texture.h"
 #include "geometry/rotation.h"
-#include "platform/console.h"
-#include "platform/screen.h"
+#include "machine/console.h"
+#include "machine/screen.h"
+#include "state/back_buffer.h"
 
 void clearDrawPage() {
   backBuffer = reinterpret_cast<RGB565*>(pageRing.drawPage);
@@ -53,20 +55,28 @@ bool sameBits(const Camera& a, const Camera& b) {
          bits(a.yaw) == bits(b.yaw);
 }
 
-// The record-mode title, formatted only when the camera or the key count changed.
+// The record-mode title, formatted only when the camera, the key count or a hint
+// changed. The hints say where the face went when the picture has none of it, and that
+// an upper-case letter does nothing.
 void showRecordStatus() {
   static Camera shown{};
   static std::int32_t shownKeys = -1;
-  if (shownKeys == keysRecorded && sameBits(shown, camera)) return;
+  static std::string shownHints;
+  std::string hints;
+  const std::string direction = faceDirection(meshes[0]);
+  if (!direction.empty()) hints += " - " + direction;
+  if (lastKeyWasUpperCase()) hints += " - upper case does nothing (Caps Lock?)";
+  if (shownKeys == keysRecorded && sameBits(shown, camera) && hints == shownHints) return;
   shown = camera;
   shownKeys = keysRecorded;
+  shownHints = hints;
   char title[192];
   std::snprintf(title, sizeof title, "%s - x %g y %g z %g roll %g pitch %g yaw %g - keys %d",
                 recordTitlePrefix, static_cast<double>(camera.x), static_cast<double>(camera.y),
                 static_cast<double>(camera.z), static_cast<double>(camera.roll),
                 static_cast<double>(camera.pitch), static_cast<double>(camera.yaw),
                 static_cast<int>(keysRecorded));
-  setScreenTitle(title);
+  setScreenTitle((title + hints).c_str());
 }
 }  // namespace
 
@@ -112,21 +122,42 @@ bool drawNextPlayFrame(float& t) {
   return true;
 }
 
-bool runPlayMode() {
-  setScreenTitle("quorvane - play");
-  if (readCameraPath() < playablePathKeys) return false;  // no frame would be drawn
-  announceFrameCount(playFrameCount());
-  float t = startPlayPath();
-  // A key ends the loop before the next frame; it is left unread.
-  while (!kbhit() && drawNextPlayFrame(t)) flipPage200();
+bool skipPlayFrame(float& t) {
+  if (pathHasEnded(t)) return false;
+  t = advancePathParameter(t);
+  turnMeshes();
   return true;
+}
+
+float startPlayPathAt(std::uint64_t first) {
+  float t = startPlayPath();
+  for (std::uint64_t frame = 0; frame < first && skipPlayFrame(t); ++frame) {
+  }
+  return t;
+}
+
+PlayOutcome runPlayMode(const FrameRange& range) {
+  setScreenTitle("quorvane - play");
+  if (readCameraPath() < playablePathKeys) return PlayOutcome::nothingToPlay;
+  const std::uint64_t pathFrames = playFrameCount();
+  if (!frameRangeProblem(range, pathFrames).empty()) return PlayOutcome::outsideRange;
+  const std::uint64_t frames = framesInRange(range, pathFrames);
+  announceFrameCount(frames);
+  announceFirstFrame(range.first);
+  float t = startPlayPathAt(range.first);
+  // A key ends the loop before the next frame; it is left unread.
+  for (std::uint64_t shown = 0; (frames == 0 || shown < frames) && !kbhit() && drawNextPlayFrame(t);
+       ++shown) {
+    flipPage200();
+  }
+  return PlayOutcome::played;
 }
 
 void runRecordMode() {
   for (;;) {
     if (handleRecordKey() == 0) break;
-    showRecordStatus();
     drawRecordFrame();
+    showRecordStatus();  // after the frame, which places the face
     flipPage200();
   }
   finishRecording();

@@ -1,10 +1,18 @@
 // The two frame loops: play mode follows the path, record mode the keyboard.
 #pragma once
 
+#include <cstdint>
+
+#include "app/frame_range.h"
 #include "state/mesh.h"
 
-// False, with no frame drawn, when the path has too few keys to play.
-bool runPlayMode();
+enum class PlayOutcome {
+  played,
+  nothingToPlay,  // the path has too few keys: no frame drawn
+  outsideRange,   // the frames asked for lie beyond the path's end: no frame drawn
+};
+// Shows the frames of range (the whole path by default) and ends at a key.
+PlayOutcome runPlayMode(const FrameRange& range = {});
 void runRecordMode();
 
 // One frame of each mode into drawPage, from the page clear to the flares
@@ -19,6 +27,12 @@ void drawRecordFrame();
 // on and draws the frame.
 float startPlayPath();
 bool drawNextPlayFrame(float& t);
+// Brings the walk one frame on without drawing it (t, the bump animation and the
+// per-frame turns, everything a later frame reads); false once the path has ended.
+bool skipPlayFrame(float& t);
+// startPlayPath, then frames skipped up to frame first (0-based): the next
+// drawNextPlayFrame draws, bit for bit, that frame of a whole run.
+float startPlayPathAt(std::uint64_t first);
 
 // The stages of drawPlayFrame, in its order, for the benchmarks that time them
 // one by one; drawFaceMesh (scene.h) comes between the lights and the flares.

@@ -1,15 +1,19 @@
-// Entry point: prints the usage for -h or --help; otherwise builds the scene, runs play mode
-// (no argument) or record mode (any other argument), shuts down.
+// Entry point: prints the usage for -h or --help (on standard error, status 2, for any
+// other argument that starts with '-'); otherwise builds the scene, runs play mode (no
+// argument) or record mode (any other argument), shuts down.
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 
 #include "app/camera_path.h"
 #include "app/frame_loop.h"
-#include "app/open_spline_stream.h"
+#include "app/frame_range.h"
+#include "app/open_standard_streams.h"
 #include "app/record_keys.h"
 #include "app/scene.h"
 #include "app/spline_stream.h"
 #include "app/usage.h"
+#include "base/simd_path.h"
 
 int main(int argc, char** argv) {
   if (asksForUsage(argc, argv)) {
@@ -17,20 +21,41 @@ int main(int argc, char** argv) {
     std::fwrite(usage.data(), 1, usage.size(), stdout);
     return 0;
   }
+  if (const char* option = unknownOption(argc, argv)) {
+    // An option mistyped or from another program records nothing.
+    std::cerr << "quorvane: no option " << option << "\n";
+    const std::string_view usage = usageText();
+    std::fwrite(usage.data(), 1, usage.size(), stderr);
+    return 2;
+  }
+  // A value a variable does not take ends the run here, before anything is touched.
+  const FrameRange frames = frameRangeFromEnvironment();
+  if (const char* simd = std::getenv("QUORVANE_SIMD"); !simdSettingKnown(simd)) {
+    std::cerr << "quorvane: QUORVANE_SIMD must be scalar, sse2 or avx2, not \"" << simd << "\"\n";
+    return 1;
+  }
+  // The first file the run opens; asking for the usage leaves the folder alone.
+  openSplineStream();
   const bool recording = argc > 1;
   if (recording) beginRecording();  // a run that may not record ends here, changing nothing
   initScene();
-  bool played = true;
+  PlayOutcome outcome = PlayOutcome::played;
   if (recording) {
     runRecordMode();
   } else {
-    played = runPlayMode();
+    outcome = runPlayMode(frames);
   }
   shutdownScene();
-  if (!played) {
-    // After text mode is back, so the line stays on the console.
+  // After text mode is back, so the line stays on the console.
+  if (!recordingSavedLine().empty()) std::cerr << "quorvane: " << recordingSavedLine() << std::endl;
+  if (recording) noteDroppedKeys();
+  if (outcome == PlayOutcome::nothingToPlay) {
     std::cerr << "quorvane: nothing to play in " << splineFilePath << ": " << unplayablePathReason()
               << std::endl;
+    return 1;
+  }
+  if (outcome == PlayOutcome::outsideRange) {
+    std::cerr << "quorvane: " << frameRangeProblem(frames, playFrameCount()) << std::endl;
     return 1;
   }
   return 0;

@@ -4,27 +4,20 @@
 #include <string>
 
 #include "app/camera_path.h"
+#include "app/draw_mesh.h"
+#include "app/text_mode.h"
 #include "display/raw_image.h"
 #include "display/vesa.h"
 #include "effects/blend_tables.h"
 #include "effects/bump_maps.h"
 #include "effects/flare.h"
 #include "effects/light_texture.h"
-#include "geometry/depth_order.h"
 #include "geometry/mesh_loader.h"
 #include "geometry/planar_uv.h"
 #include "geometry/rotation.h"
 #include "geometry/transform.h"
-#include "platform/console.h"
-
-Camera camera;
-Mesh meshes[3];
-Mesh* currentMesh = nullptr;
-std::vector<std::int32_t> faceOrder;
 
 namespace {
-constexpr int textMode = 0x03;
-constexpr float projectionScale = 600.0f;
 
 void releaseMesh(Mesh& mesh) {
   mesh.faces = {};
@@ -41,7 +34,7 @@ void release(T*& buffer) {
 
 void initScene() {
   keysRecorded = 0;
-  camera = Camera{0.0f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f};
+  camera = startCamera;
 
   const char* const carrierPath = "data/fakeobj.x";
   loadMesh(meshes[0], "data/quorvane.x");
@@ -84,7 +77,7 @@ void initScene() {
 }
 
 void shutdownScene() {
-  biosSetVideoMode(textMode);
+  restoreTextMode();
   for (Mesh& mesh : meshes) releaseMesh(mesh);
   release(lightTexture);
   release(workingHeightMap);

@@ -1,8 +1,15 @@
-// The scene's start-up and shutdown; it owns the globals of state/scene_state.h.
+// The scene's start-up and shutdown; it sets up the globals of state/scene_state.h.
 #pragma once
 
+#include "state/camera.h"
 #include "state/mesh.h"
-#include "state/scene_state.h"  // camera, meshes, currentMesh, faceOrder: defined in scene.cpp
+#include "state/scene_state.h"  // camera, meshes, currentMesh, faceOrder: set up by initScene
+
+// The camera's pose at start: looking down at the face from above and in front of it.
+inline constexpr Camera startCamera{0.0f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f};
+
+// The scale transformMesh projects every mesh with.
+inline constexpr float projectionScale = 600.0f;
 
 // Builds the whole scene and sets the display mode.
 void initScene();

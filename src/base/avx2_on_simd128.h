@@ -93,6 +93,7 @@ inline V half(const __m256i& a, const __m256i& b, int control) {
 inline __m256i _mm256_setzero_si256() { return {wasm_i32x4_splat(0), wasm_i32x4_splat(0)}; }
 inline __m256i _mm256_set1_epi32(int x) { return {wasm_i32x4_splat(x), wasm_i32x4_splat(x)}; }
 inline __m256i _mm256_set1_epi16(short x) { return {wasm_i16x8_splat(x), wasm_i16x8_splat(x)}; }
+inline __m256 _mm256_setzero_ps() { return {wasm_f32x4_splat(0.0f), wasm_f32x4_splat(0.0f)}; }
 inline __m256 _mm256_set1_ps(float x) { return {wasm_f32x4_splat(x), wasm_f32x4_splat(x)}; }
 inline __m256d _mm256_set1_pd(double x) { return {wasm_f64x2_splat(x), wasm_f64x2_splat(x)}; }
 inline __m256i _mm256_setr_epi32(int e0, int e1, int e2, int e3, int e4, int e5, int e6, int e7) {
@@ -182,11 +183,13 @@ QUORVANE_BINARY(_mm256_add_epi16, __m256i, wasm_i16x8_add)
 QUORVANE_BINARY(_mm256_sub_epi16, __m256i, wasm_i16x8_sub)
 QUORVANE_BINARY(_mm256_adds_epi16, __m256i, wasm_i16x8_add_sat)
 QUORVANE_BINARY(_mm256_adds_epu8, __m256i, wasm_u8x16_add_sat)
+QUORVANE_BINARY(_mm256_subs_epu16, __m256i, wasm_u16x8_sub_sat)
 QUORVANE_BINARY(_mm256_cmpeq_epi16, __m256i, wasm_i16x8_eq)
 QUORVANE_BINARY(_mm256_and_si256, __m256i, wasm_v128_and)
 QUORVANE_BINARY(_mm256_or_si256, __m256i, wasm_v128_or)
 QUORVANE_BINARY(_mm256_xor_si256, __m256i, wasm_v128_xor)
 QUORVANE_BINARY(_mm256_and_ps, __m256, wasm_v128_and)
+QUORVANE_BINARY(_mm256_sub_ps, __m256, wasm_f32x4_sub)
 QUORVANE_BINARY(_mm256_mul_ps, __m256, wasm_f32x4_mul)
 QUORVANE_BINARY(_mm256_add_pd, __m256d, wasm_f64x2_add)
 QUORVANE_BINARY(_mm256_sub_pd, __m256d, wasm_f64x2_sub)
@@ -245,6 +248,11 @@ inline __m256i _mm256_packus_epi32(__m256i a, __m256i b) {
 inline __m256i _mm256_packs_epi32(__m256i a, __m256i b) {
   return {wasm_i16x8_narrow_i32x4(a.lo, b.lo), wasm_i16x8_narrow_i32x4(a.hi, b.hi)};
 }
+// Products of 16-bit lanes summed in pairs into 32 bits; only (-32768)^2 twice wraps, to
+// 0x80000000, in both.
+inline __m256i _mm256_madd_epi16(__m256i a, __m256i b) {
+  return {wasm_i32x4_dot_i16x8(a.lo, b.lo), wasm_i32x4_dot_i16x8(a.hi, b.hi)};
+}
 
 // ---- Permutes across the halves ------------------------------------------------------------
 // 64-bit lane k from lane (imm >> 2k) & 3; lanes 0-3 are the low half's two, the high half's two.
@@ -280,6 +288,8 @@ inline __m256i _mm256_permutevar8x32_epi32(__m256i a, __m256i index) {
 // ---- Shuffles within each 128-bit half ---------------------------------------------------
 #define QUORVANE_HALVES(a, b, shuffle) \
   { shuffle((a).lo, (b).lo), shuffle((a).hi, (b).hi) }
+#define QUORVANE_LOW16(x, y) wasm_i16x8_shuffle(x, y, 0, 8, 1, 9, 2, 10, 3, 11)
+#define QUORVANE_HIGH16(x, y) wasm_i16x8_shuffle(x, y, 4, 12, 5, 13, 6, 14, 7, 15)
 #define QUORVANE_LOW32(x, y) wasm_i32x4_shuffle(x, y, 0, 4, 1, 5)
 #define QUORVANE_HIGH32(x, y) wasm_i32x4_shuffle(x, y, 2, 6, 3, 7)
 #define QUORVANE_LOW64(x, y) wasm_i64x2_shuffle(x, y, 0, 2)
@@ -295,6 +305,12 @@ inline __m256i _mm256_unpacklo_epi64(__m256i a, __m256i b) {
 }
 inline __m256i _mm256_unpackhi_epi64(__m256i a, __m256i b) {
   return QUORVANE_HALVES(a, b, QUORVANE_HIGH64);
+}
+inline __m256i _mm256_unpacklo_epi16(__m256i a, __m256i b) {
+  return QUORVANE_HALVES(a, b, QUORVANE_LOW16);
+}
+inline __m256i _mm256_unpackhi_epi16(__m256i a, __m256i b) {
+  return QUORVANE_HALVES(a, b, QUORVANE_HIGH16);
 }
 inline __m256 _mm256_unpacklo_ps(__m256 a, __m256 b) {
   return QUORVANE_HALVES(a, b, QUORVANE_LOW32);
@@ -331,6 +347,12 @@ inline __m256i _mm256_shuffle_epi8(__m256i a, __m256i control) {
 inline __m256i _mm256_cvttps_epi32(__m256 a) {
   return {avx2_on_simd128::truncateFloats(a.lo), avx2_on_simd128::truncateFloats(a.hi)};
 }
+inline __m256 _mm256_sqrt_ps(__m256 a) { return {wasm_f32x4_sqrt(a.lo), wasm_f32x4_sqrt(a.hi)}; }
+// x86's a > b ? a : b: b where either is NaN, and of two zeros.
+inline __m256 _mm256_max_ps(__m256 a, __m256 b) {
+  return {wasm_v128_bitselect(a.lo, b.lo, wasm_f32x4_gt(a.lo, b.lo)),
+          wasm_v128_bitselect(a.hi, b.hi, wasm_f32x4_gt(a.hi, b.hi))};
+}
 inline __m256 _mm256_cvtepi32_ps(__m256i a) {
   return {wasm_f32x4_convert_i32x4(a.lo), wasm_f32x4_convert_i32x4(a.hi)};
 }
@@ -353,6 +375,8 @@ inline __m128 _mm256_cvtpd_ps(__m256d a) {
 }
 
 #undef QUORVANE_HALVES
+#undef QUORVANE_LOW16
+#undef QUORVANE_HIGH16
 #undef QUORVANE_LOW32
 #undef QUORVANE_HIGH32
 #undef QUORVANE_LOW64

@@ -54,6 +54,11 @@ SimdPath simdPathFromSetting(const char* setting) {
   return wanted;
 }
 
+bool simdSettingKnown(const char* setting) {
+  return setting == nullptr || *setting == '\0' || std::strcmp(setting, "scalar") == 0 ||
+         std::strcmp(setting, "sse2") == 0 || std::strcmp(setting, "avx2") == 0;
+}
+
 SimdPath activeSimdPath() {
   static const SimdPath path = simdPathFromSetting(std::getenv("QUORVANE_SIMD"));
   return path;

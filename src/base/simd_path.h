@@ -11,6 +11,8 @@ SimdPath bestSimdPath();
 // CPU lacks falls back to the widest one it has below it; no value or any other
 // text gives the widest available path.
 SimdPath simdPathFromSetting(const char* setting);
+// Whether setting is a value QUORVANE_SIMD takes: unset, empty, or a path's name.
+bool simdSettingKnown(const char* setting);
 // The path in force: QUORVANE_SIMD read once, at the first call.
 SimdPath activeSimdPath();
 // "scalar", "sse2" or "avx2".

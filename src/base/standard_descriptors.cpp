@@ -2,6 +2,7 @@
 #include "base/standard_descriptors.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,4 +20,11 @@ bool openClosedStandardDescriptors() {
     }
   }
   return true;
+}
+
+bool outputAndErrorShareAPlace() {
+  struct stat out {
+  }, err{};
+  if (::fstat(STDOUT_FILENO, &out) != 0 || ::fstat(STDERR_FILENO, &err) != 0) return false;
+  return out.st_dev == err.st_dev && out.st_ino == err.st_ino;
 }

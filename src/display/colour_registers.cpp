@@ -1,7 +1,7 @@
 // Colour register access through the VGA ports 3C7h, 3C8h, 3C9h and 3DAh.
 #include "display/colour_registers.h"
 
-#include "platform/video_bios.h"
+#include "machine/video_bios.h"
 
 std::uint8_t dacPalette[768];
 

@@ -4,7 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "platform/dpmi_host.h"
+#include "machine/dpmi_host.h"
 
 DosTransferBuffer dosTransferBuffer;
 

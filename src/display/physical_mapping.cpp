@@ -3,7 +3,7 @@
 
 #include <cstdio>
 
-#include "platform/dpmi_host.h"
+#include "machine/dpmi_host.h"
 
 int mapPhysicalRegion(PhysicalMapping& mapping) {
   DpmiRegisters regs;

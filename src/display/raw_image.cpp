@@ -10,18 +10,21 @@
 #include "base/file_problem.h"
 #include "base/number_scanner.h"
 #include "base/regular_file.h"
+#include "base/standard_descriptors.h"
 
 namespace {
 constexpr std::int32_t paletteValues = 768;
 constexpr std::int32_t imageBytes = 65536;
 
 // Prints what + path + "!" (no line end), then the system's reason, error (errno), on
-// standard error, and ends the process with status 1.
+// standard error, and ends the process with status 1. Where both streams reach one place
+// the added line starts on a line of its own.
 [[noreturn]] void exitWith(const char* what, const char* path, int error) {
   std::fputs(what, stdout);
   std::fputs(path, stdout);
   std::fputs("!", stdout);
   std::fflush(stdout);
+  if (outputAndErrorShareAPlace()) std::fputc('\n', stderr);
   reportFileProblem(path, unreadableFile(error));
   std::exit(1);
 }

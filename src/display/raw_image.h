@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 
 // Reads up to byteCount bytes of the file into buffer (never more than the
 // buffer holds: callers pass its size; a count of 0 or less reads nothing). A

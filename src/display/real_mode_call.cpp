@@ -1,7 +1,7 @@
 // Real-mode interrupts through DPMI function 0300h.
 #include "display/real_mode_call.h"
 
-#include "platform/dpmi_host.h"
+#include "machine/dpmi_host.h"
 
 int callVideoBios(int interrupt, RealModeCallStructure& call) {
   DpmiRegisters regs;

@@ -1,7 +1,7 @@
 // The fields of an RGB565 pixel that the BlendTables brighten, and their entries by definition.
 #pragma once
 
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 
 constexpr int blendIntensities = 32;
 

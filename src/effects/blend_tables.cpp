@@ -5,8 +5,7 @@
 #include <initializer_list>
 
 #include "effects/blend_field.h"
-#include "effects/effects_kernels.h"
-#include "effects/path_kernels.h"
+#include "effects/simd_kernels.h"
 
 #if defined(__linux__)
 #include <sys/mman.h>

@@ -1,7 +1,7 @@
 // The BlendTables: saturating additive blends of one channel, per pixel value and intensity.
 #pragma once
 
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 
 constexpr int blendTableEntries = 65536 * 32;  // entry p * 32 + k
 

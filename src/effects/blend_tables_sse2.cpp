@@ -2,7 +2,7 @@
 #include "base/x86_vectors.h"
 #include "effects/blend_field.h"
 #include "effects/blend_tables.h"
-#include "effects/path_kernels.h"
+#include "effects/simd_kernels.h"
 
 #if QUORVANE_VECTOR_FORMS
 namespace {

@@ -4,8 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-#include "effects/effects_kernels.h"
-#include "effects/path_kernels.h"
+#include "effects/simd_kernels.h"
 
 std::uint8_t lightMap[mapEntries];
 std::uint8_t* workingHeightMap = nullptr;
@@ -65,10 +64,6 @@ void buildLightMap() {
 void buildStartupSlopeMaps() {
   std::memcpy(workingHeightMap, baseHeightMap, mapEntries);
   deriveSlopeMaps(workingHeightMap);
-}
-
-void deriveSlopeMaps(const std::uint8_t* heights) {
-  activeEffectsKernels().deriveSlopeMaps(heights);
 }
 
 void advanceBumpFrame() {

@@ -1,7 +1,7 @@
 // Slope derivation and the bump frame sum on AVX2: sixteen slopes, thirty-two heights at a time.
 #include "base/x86_vectors.h"
 #include "effects/bump_maps.h"
-#include "effects/path_kernels.h"
+#include "effects/simd_kernels.h"
 
 #if QUORVANE_VECTOR_FORMS
 namespace {

@@ -5,7 +5,7 @@
 
 #include "effects/bump_maps.h"
 #include "effects/light_texture.h"
-#include "effects/path_kernels.h"
+#include "effects/simd_kernels.h"
 
 namespace compose {
 
@@ -71,20 +71,34 @@ constexpr int lastInterior = mapSize - 2;
 // for all five composers: a writing composer gives 0 in that light's field
 // either way (setBlueLight's "texel 0" is its blue field 0 with red and green
 // 0), and an adding composer adds 0, leaving the texel as it was.
-//
-// One row's lookups, staged between the vector passes: for each light and each
-// texel of the row (position j - 1), the light-map entry V * 256 + U (any entry
-// where the light is not sampled), 0xFFFF where it is sampled, 0 where it is
-// not, and the intensity read.
-constexpr int maxLights = 3;
-struct RowSamples {
-  alignas(32) std::uint16_t entries[maxLights][mapSize];
-  alignas(32) std::uint16_t sampled[maxLights][mapSize];
-  alignas(32) std::uint8_t intensities[maxLights][mapSize];
-};
 
-// intensities[l][p] = lightMap[entries[l][p]] for the first lightCount lights,
-// at least where sampled[l][p] is set: plain loads, one per texel and light.
-void lookUpIntensities(RowSamples& row, int lightCount);
+// The light map is a cone, and the vector paths compute it rather than read it:
+// buildLightMap stores at entry (U, V) the truncation of 256 - sqrt(d), d = 4r²,
+// r² = (U - 128)² + (V - 128)², where that lies in 0..255 (else 0), and 255 at
+// the centre. That is coneIntensity(r²) for every entry:
+// - d = 0 (the centre): isqrt(0) = 0 gives 255.
+// - d = k² > 0: sqrt(d) = k exactly, 256 - k, and isqrt(k² - 1) = k - 1.
+// - d not a square, k = isqrt(d): sqrt(d) is irrational, strictly between k and
+//   k + 1 (and, for d < 2^17, farther than 2^-10 from both, far beyond the
+//   double's rounding), so 256 - sqrt(d) truncates to 255 - k where that is at
+//   least 0; and isqrt(d - 1) = k, as k² <= d - 1.
+// - 256 - sqrt(d) in (-1, 0) truncates to 0, stored as 0; below -1 nothing is
+//   stored and the entry keeps the 0 of static storage: max(0, ...) both.
+// The vector paths take isqrt(m) as the single-precision square root truncated,
+// m = 4r² - 1 < 2^17: m is a float exactly, the root is correctly rounded, and
+// for k = isqrt(m) the root lies in [k, k + 1 - 1/(2k + 2)], whose ends round to
+// at least k and to below k + 1 (half an ulp there is at most 2^-15 < 1/726).
+// The tests check both over the whole domain.
+constexpr std::int32_t lightMapCentre = 128;
+constexpr std::uint32_t isqrt(std::uint32_t m) {
+  std::uint32_t k = 0;
+  while ((k + 1) * (k + 1) <= m) ++k;
+  return k;
+}
+constexpr std::uint8_t coneIntensity(std::uint32_t squaredRadius) {
+  const std::uint32_t d = 4 * squaredRadius;
+  const std::uint32_t k = isqrt(d == 0 ? 0 : d - 1);
+  return static_cast<std::uint8_t>(k > 255 ? 0 : 255 - k);
+}
 
 }  // namespace compose

@@ -3,7 +3,7 @@
 
 #include <cstdint>
 
-#include "display/back_buffer.h"
+#include "state/back_buffer.h"
 
 constexpr int flareSize = 64;
 constexpr int flareEntries = flareSize * flareSize;

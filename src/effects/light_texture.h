@@ -3,12 +3,9 @@
 
 #include <cstdint>
 
-#include "display/back_buffer.h"
+#include "state/light_texture.h"
 
-// 256x256 RGB565 texels; texel (row r, column k) is element r * 256 + k.
-extern RGB565* lightTexture;
-
-// The composers of activeSimdPath() (see effects_kernels.h); every path writes the same texels.
+// The composers of activeSimdPath() (see simd_kernels.h); every path writes the same texels.
 void composeLightTexture3(std::int32_t redX, std::int32_t redY, std::int32_t greenX,
                           std::int32_t greenY, std::int32_t blueX, std::int32_t blueY);
 void composeLightTexture2(std::int32_t blueX, std::int32_t blueY, std::int32_t redX,

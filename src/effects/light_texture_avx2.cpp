@@ -1,5 +1,5 @@
-// The composers on AVX2, chosen at run time: sample coordinates and fields sixteen texels at a
-// time.
+// The composers on AVX2, chosen at run time: sample coordinates, the light map's cone and fields
+// sixteen texels at a time.
 #include "base/x86_vectors.h"
 #include "effects/compose_lights.h"
 
@@ -9,82 +9,70 @@ namespace {
 
 constexpr int laneCount = 16;
 
-// Pass 1 of a row, narrow lights: entries and sampled masks of sixteen texels
-// from position p (column p + 1) for one light, in 16-bit lanes (see isNarrow).
-QUORVANE_AVX2 inline void stageNarrow(RowSamples& row, int l, int p, __m256i column, __m256i rowV,
-                                      __m256i slopeX16, __m256i slopeY16) {
+// Sixteen texels' sample coordinates U and V and whether they are sampled
+// (0xFFFF or 0), in 16-bit lanes: U and V are exact where sampled.
+struct Samples {
+  __m256i u, v, sampled;
+};
+
+// Narrow lights: the coordinates summed in 16-bit lanes (see isNarrow).
+QUORVANE_AVX2 inline Samples sampleNarrow(__m256i column, __m256i rowV, __m256i slopeX16,
+                                          __m256i slopeY16) {
   const __m256i u = _mm256_adds_epi16(column, slopeX16);
   const __m256i v = _mm256_adds_epi16(rowV, slopeY16);
   // Both coordinates lie in 0..255 exactly when their bitwise or has no bit
   // above bit 7 (a negative one has its sign bit set).
   const __m256i outside =
       _mm256_and_si256(_mm256_or_si256(u, v), _mm256_set1_epi16(static_cast<short>(0xFF00)));
-  const __m256i sampled = _mm256_cmpeq_epi16(outside, _mm256_setzero_si256());
-  // V * 256 + U modulo 65,536: exact where sampled, some entry of the map elsewhere.
-  const __m256i entries = _mm256_add_epi16(_mm256_slli_epi16(v, 8), u);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(row.entries[l] + p), entries);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(row.sampled[l] + p), sampled);
+  return {u, v, _mm256_cmpeq_epi16(outside, _mm256_setzero_si256())};
 }
 
-// Pass 1 for lights of any position: eight texels in 32-bit lanes, where no
-// sum can overflow.
-struct Staged {
-  __m256i entries, sampled;
-};
-QUORVANE_AVX2 inline Staged stageWide(__m256i column, __m256i rowV, __m256i slopeX8,
-                                      __m256i slopeY8) {
-  const __m256i u = _mm256_add_epi32(column, slopeX8);
-  const __m256i v = _mm256_add_epi32(rowV, slopeY8);
-  const __m256i outside = _mm256_and_si256(_mm256_or_si256(u, v), _mm256_set1_epi32(~0xFF));
-  const __m256i sampled = _mm256_cmpeq_epi32(outside, _mm256_setzero_si256());
-  return {_mm256_add_epi32(_mm256_slli_epi32(v, 8), u), sampled};
-}
-
-// Pass 1 over all 256 positions of row i: the last two read ring slopes and
-// stage entries that no later pass uses.
-template <bool narrow, int lightCount>
-QUORVANE_AVX2 void stageRow(RowSamples& row, const LightSpot (&spots)[lightCount], int i) {
-  const int rowStart = i * mapSize + firstInterior;
-  const auto load = [&](const std::int16_t* map, int p) QUORVANE_AVX2 {
-    return _mm256_loadu_si256(reinterpret_cast<const __m256i*>(map + rowStart + p));
+// Lights of any position: eight texels in 32-bit lanes, where no sum can
+// overflow, then narrowed; a sampled coordinate (0..255) survives the signed
+// saturating pack, and the packs work per 128-bit half: the permute puts them
+// in order.
+QUORVANE_AVX2 inline Samples sampleWide(std::int32_t column, std::int32_t row, __m256i slopeX16,
+                                        __m256i slopeY16) {
+  const __m256i laneOffsets = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i columnLow = _mm256_add_epi32(_mm256_set1_epi32(column), laneOffsets);
+  const __m256i columnHigh = _mm256_add_epi32(columnLow, _mm256_set1_epi32(8));
+  const __m256i rowV = _mm256_set1_epi32(row);
+  const auto widen = [&](__m256i x, int half) QUORVANE_AVX2 {
+    return _mm256_cvtepi16_epi32(half == 0 ? _mm256_castsi256_si128(x)
+                                           : _mm256_extracti128_si256(x, 1));
   };
-  for (int p = 0; p < mapSize; p += laneCount) {
-    // U = x + (j - 1) + slopeX and V = y + (i - 1) + slopeY, with j - 1 = p + lane.
-    if constexpr (narrow) {
-      const __m256i laneOffsets =
-          _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
-      const __m256i sx = load(slopeX, p), sy = load(slopeY, p);
-      for (int l = 0; l < lightCount; ++l) {
-        const __m256i column =
-            _mm256_add_epi16(_mm256_set1_epi16(static_cast<short>(spots[l].x + p)), laneOffsets);
-        const __m256i rowV = _mm256_set1_epi16(static_cast<short>(spots[l].y + (i - 1)));
-        stageNarrow(row, l, p, column, rowV, sx, sy);
-      }
-    } else {
-      const __m256i laneOffsets = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-      const __m256i sx = load(slopeX, p), sy = load(slopeY, p);
-      const __m256i sxLow = _mm256_cvtepi16_epi32(_mm256_castsi256_si128(sx));
-      const __m256i sxHigh = _mm256_cvtepi16_epi32(_mm256_extracti128_si256(sx, 1));
-      const __m256i syLow = _mm256_cvtepi16_epi32(_mm256_castsi256_si128(sy));
-      const __m256i syHigh = _mm256_cvtepi16_epi32(_mm256_extracti128_si256(sy, 1));
-      for (int l = 0; l < lightCount; ++l) {
-        const __m256i columnLow = _mm256_add_epi32(_mm256_set1_epi32(spots[l].x + p), laneOffsets);
-        const __m256i columnHigh = _mm256_add_epi32(columnLow, _mm256_set1_epi32(8));
-        const __m256i rowV = _mm256_set1_epi32(spots[l].y + (i - 1));
-        const Staged low = stageWide(columnLow, rowV, sxLow, syLow);
-        const Staged high = stageWide(columnHigh, rowV, sxHigh, syHigh);
-        // Sampled entries are 0..65535, so the unsigned saturating pack keeps
-        // them, and puts any other sum somewhere in the map too; masks are 0 or
-        // -1. The packs work per 128-bit half: the permute puts them in order.
-        const __m256i entries =
-            _mm256_permute4x64_epi64(_mm256_packus_epi32(low.entries, high.entries), 0xD8);
-        const __m256i sampled =
-            _mm256_permute4x64_epi64(_mm256_packs_epi32(low.sampled, high.sampled), 0xD8);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(row.entries[l] + p), entries);
-        _mm256_store_si256(reinterpret_cast<__m256i*>(row.sampled[l] + p), sampled);
-      }
-    }
+  __m256i u[2], v[2], sampled[2];
+  for (int h = 0; h < 2; ++h) {
+    u[h] = _mm256_add_epi32(h == 0 ? columnLow : columnHigh, widen(slopeX16, h));
+    v[h] = _mm256_add_epi32(rowV, widen(slopeY16, h));
+    const __m256i outside = _mm256_and_si256(_mm256_or_si256(u[h], v[h]), _mm256_set1_epi32(~0xFF));
+    sampled[h] = _mm256_cmpeq_epi32(outside, _mm256_setzero_si256());
   }
+  const auto narrow = [&](const __m256i(&x)[2]) QUORVANE_AVX2 {
+    return _mm256_permute4x64_epi64(_mm256_packs_epi32(x[0], x[1]), 0xD8);
+  };
+  return {narrow(u), narrow(v), narrow(sampled)};
+}
+
+// The light map's intensities at sixteen samples, computed (see coneIntensity):
+// U - 128 and V - 128 interleaved, so that one multiply-add of a register with
+// itself gives r² of four texels of each half in 32-bit lanes, texels 0-3 and
+// 8-11 from the low words, 4-7 and 12-15 from the high ones, which the pack
+// puts back in order. 4r² - 1 is computed exactly in single precision (below
+// 2^24), the square root truncated is isqrt, at most 362, and 255 less it,
+// stopped at 0, is the intensity. Texels not sampled give 0.
+QUORVANE_AVX2 inline __m256i intensities(const Samples& at) {
+  const __m256i centre = _mm256_set1_epi16(lightMapCentre);
+  const __m256i du = _mm256_sub_epi16(at.u, centre), dv = _mm256_sub_epi16(at.v, centre);
+  const auto root = [&](__m256i pairs) QUORVANE_AVX2 {
+    const __m256 squares = _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, pairs));
+    const __m256 d = _mm256_sub_ps(_mm256_mul_ps(squares, _mm256_set1_ps(4.0f)),
+                                   _mm256_set1_ps(1.0f));  // -1 only at the centre
+    return _mm256_cvttps_epi32(_mm256_sqrt_ps(_mm256_max_ps(d, _mm256_setzero_ps())));
+  };
+  const __m256i roots =
+      _mm256_packs_epi32(root(_mm256_unpacklo_epi16(du, dv)), root(_mm256_unpackhi_epi16(du, dv)));
+  return _mm256_and_si256(_mm256_subs_epu16(_mm256_set1_epi16(255), roots), at.sampled);
 }
 
 // The placed field of sixteen 16-bit intensities.
@@ -99,53 +87,52 @@ QUORVANE_AVX2 inline __m256i placeSixteen(__m256i l) {
   }
 }
 
-// Pass 3 of row i: columns 1..240 in 15 passes, then 239..254, whose first two
-// lanes repeat texels already done.
-template <bool add, Channel... channels>
-QUORVANE_AVX2 void placeRow(const RowSamples& row, int i) {
-  RGB565* rowTexels = lightTexture + i * mapSize + firstInterior;
-  for (int p = 0;; p += laneCount) {
-    const bool last = p > lastInterior - laneCount;
-    if (last) p = lastInterior - laneCount;
-    // A light not sampled counts as L = 0 (exact, see compose_lights.h).
-    __m256i placed = _mm256_setzero_si256();
-    int l = 0;
-    ((placed = _mm256_or_si256(
-          placed,
-          [&]() QUORVANE_AVX2 {
-            const __m256i intensity = _mm256_cvtepu8_epi16(
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.intensities[l] + p)));
-            const __m256i sampled =
-                _mm256_loadu_si256(reinterpret_cast<const __m256i*>(row.sampled[l] + p));
-            ++l;
-            return placeSixteen<channels>(_mm256_and_si256(intensity, sampled));
-          }())),
-     ...);
-    __m256i* texels = reinterpret_cast<__m256i*>(rowTexels + p);
-    if constexpr (add) {
-      if (last) {
-        placed = _mm256_and_si256(placed, _mm256_setr_epi16(0, 0, -1, -1, -1, -1, -1, -1, -1, -1,
-                                                            -1, -1, -1, -1, -1, -1));
-      }
-      _mm256_storeu_si256(texels, _mm256_add_epi16(_mm256_loadu_si256(texels), placed));
-    } else {
-      _mm256_storeu_si256(texels, placed);  // a repeated texel gets the same value again
-    }
-    if (last) break;
-  }
-}
-
 // Writes (add = false) or adds to (add = true) the interior texels from the
-// lights, light l feeding channels[l]. Each row takes three passes: sample
-// coordinates (vector), light-map reads (scalar), fields (vector).
+// lights, light l feeding channels[l]: each row in 15 passes of sixteen texels
+// over columns 1..240, then 239..254, whose first two lanes repeat texels
+// already done.
 template <bool add, bool narrow, Channel... channels>
 QUORVANE_AVX2 void composeRows(const LightSpot (&spots)[sizeof...(channels)]) {
-  constexpr int lightCount = static_cast<int>(sizeof...(channels));
-  RowSamples row;
+  const __m256i laneOffsets =
+      _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
   for (int i = firstInterior; i <= lastInterior; ++i) {
-    stageRow<narrow>(row, spots, i);
-    lookUpIntensities(row, lightCount);
-    placeRow<add, channels...>(row, i);
+    const int rowStart = i * mapSize + firstInterior;
+    RGB565* const rowTexels = lightTexture + rowStart;
+    for (int p = 0;; p += laneCount) {
+      const bool last = p > lastInterior - laneCount;
+      if (last) p = lastInterior - laneCount;
+      const __m256i sx =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slopeX + rowStart + p));
+      const __m256i sy =
+          _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slopeY + rowStart + p));
+      // U = x + (j - 1) + slopeX and V = y + (i - 1) + slopeY, with j - 1 = p + lane.
+      const auto sample = [&](LightSpot spot) QUORVANE_AVX2 {
+        if constexpr (narrow) {
+          const __m256i column =
+              _mm256_add_epi16(_mm256_set1_epi16(static_cast<short>(spot.x + p)), laneOffsets);
+          const __m256i rowV = _mm256_set1_epi16(static_cast<short>(spot.y + (i - 1)));
+          return sampleNarrow(column, rowV, sx, sy);
+        } else {
+          return sampleWide(spot.x + p, spot.y + (i - 1), sx, sy);
+        }
+      };
+      // A light not sampled counts as L = 0 (exact, see compose_lights.h).
+      __m256i placed = _mm256_setzero_si256();
+      int l = 0;
+      ((placed = _mm256_or_si256(placed, placeSixteen<channels>(intensities(sample(spots[l++]))))),
+       ...);
+      __m256i* texels = reinterpret_cast<__m256i*>(rowTexels + p);
+      if constexpr (add) {
+        if (last) {
+          placed = _mm256_and_si256(placed, _mm256_setr_epi16(0, 0, -1, -1, -1, -1, -1, -1, -1, -1,
+                                                              -1, -1, -1, -1, -1, -1));
+        }
+        _mm256_storeu_si256(texels, _mm256_add_epi16(_mm256_loadu_si256(texels), placed));
+      } else {
+        _mm256_storeu_si256(texels, placed);  // a repeated texel gets the same value again
+      }
+      if (last) break;
+    }
   }
 }
 

@@ -1,4 +1,5 @@
-// The composers on SSE2: sample coordinates and fields eight texels at a time, row by row.
+// The composers on SSE2: sample coordinates, the light map's cone and fields eight texels at a
+// time, row by row.
 #include "base/x86_vectors.h"
 #include "effects/compose_lights.h"
 
@@ -9,81 +10,63 @@ namespace {
 
 constexpr int laneCount = 8;
 
-// Pass 1 of a row, narrow lights: entries and sampled masks of eight texels
-// from position p (column p + 1) for one light, in 16-bit lanes (see isNarrow).
-inline void stageNarrow(RowSamples& row, int l, int p, __m128i column, __m128i rowV,
-                        __m128i slopeX8, __m128i slopeY8) {
+// Eight texels' sample coordinates U and V and whether they are sampled
+// (0xFFFF or 0), in 16-bit lanes: U and V are exact where sampled.
+struct Samples {
+  __m128i u, v, sampled;
+};
+
+// Narrow lights: the coordinates summed in 16-bit lanes (see isNarrow).
+inline Samples sampleNarrow(__m128i column, __m128i rowV, __m128i slopeX8, __m128i slopeY8) {
   const __m128i u = _mm_adds_epi16(column, slopeX8);
   const __m128i v = _mm_adds_epi16(rowV, slopeY8);
   // Both coordinates lie in 0..255 exactly when their bitwise or has no bit
   // above bit 7 (a negative one has its sign bit set).
   const __m128i outside =
       _mm_and_si128(_mm_or_si128(u, v), _mm_set1_epi16(static_cast<short>(0xFF00)));
-  const __m128i sampled = _mm_cmpeq_epi16(outside, _mm_setzero_si128());
-  // V * 256 + U modulo 65,536: exact where sampled, some entry of the map elsewhere.
-  const __m128i entries = _mm_add_epi16(_mm_slli_epi16(v, 8), u);
-  _mm_store_si128(reinterpret_cast<__m128i*>(row.entries[l] + p), entries);
-  _mm_store_si128(reinterpret_cast<__m128i*>(row.sampled[l] + p), sampled);
+  return {u, v, _mm_cmpeq_epi16(outside, _mm_setzero_si128())};
 }
 
-// Pass 1 for lights of any position: eight texels in two halves of 32-bit
-// lanes, where no sum can overflow.
-inline void stageWide(RowSamples& row, int l, int p, __m128i columnLow, __m128i rowV,
-                      __m128i slopeXLow, __m128i slopeXHigh, __m128i slopeYLow,
-                      __m128i slopeYHigh) {
+// Lights of any position: eight texels in two halves of 32-bit lanes, where no
+// sum can overflow, then narrowed; a sampled coordinate (0..255) survives the
+// signed saturating pack.
+inline Samples sampleWide(std::int32_t column, std::int32_t row, __m128i slopeX8, __m128i slopeY8) {
+  // int16 to int32 by sign extension: each slope in the high half, shifted down.
+  const auto low = [](__m128i x) { return _mm_srai_epi32(_mm_unpacklo_epi16(x, x), 16); };
+  const auto high = [](__m128i x) { return _mm_srai_epi32(_mm_unpackhi_epi16(x, x), 16); };
   const __m128i outside = _mm_set1_epi32(~0xFF);
   const __m128i zero = _mm_setzero_si128();
-  const __m128i bias = _mm_set1_epi32(0x8000);
+  const __m128i columnLow = _mm_add_epi32(_mm_set1_epi32(column), _mm_setr_epi32(0, 1, 2, 3));
   const __m128i columnHigh = _mm_add_epi32(columnLow, _mm_set1_epi32(4));
-  const __m128i uLow = _mm_add_epi32(columnLow, slopeXLow);
-  const __m128i uHigh = _mm_add_epi32(columnHigh, slopeXHigh);
-  const __m128i vLow = _mm_add_epi32(rowV, slopeYLow);
-  const __m128i vHigh = _mm_add_epi32(rowV, slopeYHigh);
+  const __m128i rowV = _mm_set1_epi32(row);
+  const __m128i uLow = _mm_add_epi32(columnLow, low(slopeX8));
+  const __m128i uHigh = _mm_add_epi32(columnHigh, high(slopeX8));
+  const __m128i vLow = _mm_add_epi32(rowV, low(slopeY8));
+  const __m128i vHigh = _mm_add_epi32(rowV, high(slopeY8));
   const __m128i inLow = _mm_cmpeq_epi32(_mm_and_si128(_mm_or_si128(uLow, vLow), outside), zero);
   const __m128i inHigh = _mm_cmpeq_epi32(_mm_and_si128(_mm_or_si128(uHigh, vHigh), outside), zero);
-  const __m128i entryLow = _mm_add_epi32(_mm_slli_epi32(vLow, 8), uLow);
-  const __m128i entryHigh = _mm_add_epi32(_mm_slli_epi32(vHigh, 8), uHigh);
-  // Sampled entries are 0..65535: biased by -32768 they fit the signed pack
-  // exactly, and flipping bit 15 afterwards removes the bias. Any other sum
-  // saturates to some entry of the map, read but masked off later.
-  const __m128i entries =
-      _mm_xor_si128(_mm_packs_epi32(_mm_sub_epi32(entryLow, bias), _mm_sub_epi32(entryHigh, bias)),
-                    _mm_set1_epi16(static_cast<short>(0x8000)));
-  _mm_store_si128(reinterpret_cast<__m128i*>(row.entries[l] + p), entries);
-  _mm_store_si128(reinterpret_cast<__m128i*>(row.sampled[l] + p), _mm_packs_epi32(inLow, inHigh));
+  return {_mm_packs_epi32(uLow, uHigh), _mm_packs_epi32(vLow, vHigh),
+          _mm_packs_epi32(inLow, inHigh)};
 }
 
-// Pass 1 over all 256 positions of row i: the last two read ring slopes and
-// stage entries that no later pass uses.
-template <bool narrow, int lightCount>
-void stageRow(RowSamples& row, const LightSpot (&spots)[lightCount], int i) {
-  const int rowStart = i * mapSize + firstInterior;
-  for (int p = 0; p < mapSize; p += laneCount) {
-    const __m128i sx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(slopeX + rowStart + p));
-    const __m128i sy = _mm_loadu_si128(reinterpret_cast<const __m128i*>(slopeY + rowStart + p));
-    // U = x + (j - 1) + slopeX and V = y + (i - 1) + slopeY, with j - 1 = p + lane.
-    if constexpr (narrow) {
-      const __m128i laneOffsets = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
-      for (int l = 0; l < lightCount; ++l) {
-        const __m128i column =
-            _mm_add_epi16(_mm_set1_epi16(static_cast<short>(spots[l].x + p)), laneOffsets);
-        const __m128i rowV = _mm_set1_epi16(static_cast<short>(spots[l].y + (i - 1)));
-        stageNarrow(row, l, p, column, rowV, sx, sy);
-      }
-    } else {
-      // int16 to int32 by sign extension: each slope in the high half, shifted down.
-      const __m128i sxLow = _mm_srai_epi32(_mm_unpacklo_epi16(sx, sx), 16);
-      const __m128i sxHigh = _mm_srai_epi32(_mm_unpackhi_epi16(sx, sx), 16);
-      const __m128i syLow = _mm_srai_epi32(_mm_unpacklo_epi16(sy, sy), 16);
-      const __m128i syHigh = _mm_srai_epi32(_mm_unpackhi_epi16(sy, sy), 16);
-      const __m128i laneOffsets = _mm_setr_epi32(0, 1, 2, 3);
-      for (int l = 0; l < lightCount; ++l) {
-        const __m128i column = _mm_add_epi32(_mm_set1_epi32(spots[l].x + p), laneOffsets);
-        const __m128i rowV = _mm_set1_epi32(spots[l].y + (i - 1));
-        stageWide(row, l, p, column, rowV, sxLow, sxHigh, syLow, syHigh);
-      }
-    }
-  }
+// The light map's intensities at eight samples, computed (see coneIntensity):
+// U - 128 and V - 128 interleaved, so that one multiply-add of a register with
+// itself gives r² of four texels in 32-bit lanes. 4r² - 1 is computed exactly
+// in single precision (below 2^24), the square root truncated is isqrt, at
+// most 362, and 255 less it, stopped at 0, is the intensity. Texels not
+// sampled give 0.
+inline __m128i intensities(const Samples& at) {
+  const __m128i centre = _mm_set1_epi16(lightMapCentre);
+  const __m128i du = _mm_sub_epi16(at.u, centre), dv = _mm_sub_epi16(at.v, centre);
+  const auto root = [](__m128i pairs) {
+    const __m128 squares = _mm_cvtepi32_ps(_mm_madd_epi16(pairs, pairs));
+    const __m128 d = _mm_sub_ps(_mm_mul_ps(squares, _mm_set1_ps(4.0f)),
+                                _mm_set1_ps(1.0f));  // -1 only at the centre
+    return _mm_cvttps_epi32(_mm_sqrt_ps(_mm_max_ps(d, _mm_setzero_ps())));
+  };
+  const __m128i roots =
+      _mm_packs_epi32(root(_mm_unpacklo_epi16(du, dv)), root(_mm_unpackhi_epi16(du, dv)));
+  return _mm_and_si128(_mm_subs_epu16(_mm_set1_epi16(255), roots), at.sampled);
 }
 
 // The placed field of eight 16-bit intensities.
@@ -98,51 +81,45 @@ inline __m128i placeEight(__m128i l) {
   }
 }
 
-// Pass 3 of row i: columns 1..248 in 31 passes, then 247..254, whose first two
-// lanes repeat texels already done.
-template <bool add, Channel... channels>
-void placeRow(const RowSamples& row, int i) {
-  RGB565* rowTexels = lightTexture + i * mapSize + firstInterior;
-  const __m128i zero = _mm_setzero_si128();
-  for (int p = 0;; p += laneCount) {
-    const bool last = p > lastInterior - laneCount;
-    if (last) p = lastInterior - laneCount;
-    // A light not sampled counts as L = 0 (exact, see compose_lights.h).
-    __m128i placed = zero;
-    int l = 0;
-    ((placed = _mm_or_si128(
-          placed,
-          [&] {
-            const __m128i bytes =
-                _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row.intensities[l] + p));
-            const __m128i sampled =
-                _mm_loadu_si128(reinterpret_cast<const __m128i*>(row.sampled[l] + p));
-            ++l;
-            return placeEight<channels>(_mm_and_si128(_mm_unpacklo_epi8(bytes, zero), sampled));
-          }())),
-     ...);
-    __m128i* texels = reinterpret_cast<__m128i*>(rowTexels + p);
-    if constexpr (add) {
-      if (last) placed = _mm_and_si128(placed, _mm_setr_epi16(0, 0, -1, -1, -1, -1, -1, -1));
-      _mm_storeu_si128(texels, _mm_add_epi16(_mm_loadu_si128(texels), placed));
-    } else {
-      _mm_storeu_si128(texels, placed);  // a repeated texel gets the same value again
-    }
-    if (last) break;
-  }
-}
-
 // Writes (add = false) or adds to (add = true) the interior texels from the
-// lights, light l feeding channels[l]. Each row takes three passes: sample
-// coordinates (vector), light-map reads (scalar), fields (vector).
+// lights, light l feeding channels[l]: each row in 31 passes of eight texels
+// over columns 1..248, then 247..254, whose first two lanes repeat texels
+// already done.
 template <bool add, bool narrow, Channel... channels>
 void composeRows(const LightSpot (&spots)[sizeof...(channels)]) {
-  constexpr int lightCount = static_cast<int>(sizeof...(channels));
-  RowSamples row;
+  const __m128i laneOffsets = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
   for (int i = firstInterior; i <= lastInterior; ++i) {
-    stageRow<narrow>(row, spots, i);
-    lookUpIntensities(row, lightCount);
-    placeRow<add, channels...>(row, i);
+    const int rowStart = i * mapSize + firstInterior;
+    RGB565* const rowTexels = lightTexture + rowStart;
+    for (int p = 0;; p += laneCount) {
+      const bool last = p > lastInterior - laneCount;
+      if (last) p = lastInterior - laneCount;
+      const __m128i sx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(slopeX + rowStart + p));
+      const __m128i sy = _mm_loadu_si128(reinterpret_cast<const __m128i*>(slopeY + rowStart + p));
+      // U = x + (j - 1) + slopeX and V = y + (i - 1) + slopeY, with j - 1 = p + lane.
+      const auto sample = [&](LightSpot spot) {
+        if constexpr (narrow) {
+          const __m128i column =
+              _mm_add_epi16(_mm_set1_epi16(static_cast<short>(spot.x + p)), laneOffsets);
+          const __m128i rowV = _mm_set1_epi16(static_cast<short>(spot.y + (i - 1)));
+          return sampleNarrow(column, rowV, sx, sy);
+        } else {
+          return sampleWide(spot.x + p, spot.y + (i - 1), sx, sy);
+        }
+      };
+      // A light not sampled counts as L = 0 (exact, see compose_lights.h).
+      __m128i placed = _mm_setzero_si128();
+      int l = 0;
+      ((placed = _mm_or_si128(placed, placeEight<channels>(intensities(sample(spots[l++]))))), ...);
+      __m128i* texels = reinterpret_cast<__m128i*>(rowTexels + p);
+      if constexpr (add) {
+        if (last) placed = _mm_and_si128(placed, _mm_setr_epi16(0, 0, -1, -1, -1, -1, -1, -1));
+        _mm_storeu_si128(texels, _mm_add_epi16(_mm_loadu_si128(texels), placed));
+      } else {
+        _mm_storeu_si128(texels, placed);  // a repeated texel gets the same value again
+      }
+      if (last) break;
+    }
   }
 }
 

@@ -1,22 +1,16 @@
-// The depth order of the face mesh and the call that draws it.
+// The depth order of the face mesh.
 #include "geometry/depth_order.h"
 
 #include <cmath>
 #include <cstdint>
 
 #include "geometry/face_sort.h"
-#include "raster/face_clipper.h"
 #include "state/scene_state.h"
 
 namespace {
 // Kept across frames so that ordering allocates only when the face count grows.
 FaceSortScratch sortScratch;
 }  // namespace
-
-void drawMesh() {
-  const std::int32_t count = orderFaces();
-  drawFaces(faceOrder.data(), count);
-}
 
 std::int32_t orderFaces() {
   const Mesh& mesh = *currentMesh;

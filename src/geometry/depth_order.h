@@ -1,14 +1,11 @@
-// drawMesh and compareFaceDepth: faces of currentMesh drawn far to near.
+// The depth order of currentMesh's faces (drawMesh's first half) and compareFaceDepth.
 #pragma once
 
 #include <cstdint>
 
-// Orders the faces of currentMesh into faceOrder, farthest first (equal depths
-// in increasing face index), and draws them in that order.
-void drawMesh();
-
-// drawMesh's ordering alone: returns how many faces it ordered (the face
-// count, within the faces the mesh holds).
+// Orders the faces of currentMesh into faceOrder, farthest first (equal depths in
+// increasing face index); returns how many faces it ordered (the face count, within
+// the faces the mesh holds). drawMesh (app/draw_mesh.h) draws them in that order.
 std::int32_t orderFaces();
 
 // Ordering of two faceOrder entries by the depth of their faces in currentMesh:

@@ -5,8 +5,7 @@
 #include <bit>
 #include <cstddef>
 
-#include "geometry/geometry_kernels.h"
-#include "geometry/path_kernels.h"
+#include "geometry/simd_kernels.h"
 
 namespace {
 constexpr int maxPasses = 3;

@@ -1,7 +1,7 @@
 // The depth keys of the face sort on AVX2, eight faces at a time.
 #include "base/x86_vectors.h"
 #include "geometry/face_sort.h"
-#include "geometry/path_kernels.h"
+#include "geometry/simd_kernels.h"
 
 #if QUORVANE_VECTOR_FORMS
 QUORVANE_AVX2 std::uint32_t geometry::avx2::depthKeys(const MeshFace* faces, std::size_t n,

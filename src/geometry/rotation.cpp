@@ -3,7 +3,7 @@
 
 #include <cmath>
 
-#include "geometry/geometry_kernels.h"
+#include "geometry/simd_kernels.h"
 
 RotationMatrix makeRotation(float a, float b, float c) {
   const double sa = static_cast<float>(std::sin(static_cast<double>(a)));

@@ -6,8 +6,7 @@
 #include <cstdint>
 #include <limits>
 
-#include "geometry/geometry_kernels.h"
-#include "geometry/path_kernels.h"
+#include "geometry/simd_kernels.h"
 
 namespace {
 // 1 / z rounded to float. At z = 0 the quotient is the infinity of z's sign,

@@ -1,6 +1,6 @@
 // Mesh turns, camera transform and depth keys on AVX2: four vertices per double vector.
 #include "base/x86_vectors.h"
-#include "geometry/path_kernels.h"
+#include "geometry/simd_kernels.h"
 #include "geometry/transform.h"
 
 #if QUORVANE_VECTOR_FORMS

@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "raster/face_loop.h"
-#include "raster/raster_kernels.h"
+#include "raster/simd_kernels.h"
 #include "raster/textured_polygon.h"
 #include "state/scene_state.h"
 

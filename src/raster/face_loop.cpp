@@ -4,13 +4,13 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/back_buffer.h"
-#include "effects/light_texture.h"
 #include "raster/face_clipper.h"
 #include "raster/fixed_point.h"
-#include "raster/path_kernels.h"
+#include "raster/simd_kernels.h"
 #include "raster/triangle_plan.h"
 #include "raster/triangle_spans.h"
+#include "state/back_buffer.h"
+#include "state/light_texture.h"
 
 namespace {
 // The 16.16 range that a float can be truncated into without overflow:

@@ -6,15 +6,15 @@
 #include <vector>
 
 #include "base/x86_vectors.h"
-#include "display/back_buffer.h"
-#include "effects/light_texture.h"
 #include "raster/face_clipper.h"
 #include "raster/face_loop.h"
-#include "raster/path_kernels.h"
+#include "raster/simd_kernels.h"
 #include "raster/triangle_plan.h"
 #include "raster/triangle_plan_avx2.h"
 #include "raster/triangle_spans.h"
 #include "raster/triangle_spans_avx2.h"
+#include "state/back_buffer.h"
+#include "state/light_texture.h"
 
 #if QUORVANE_VECTOR_FORMS
 namespace raster {
@@ -86,30 +86,24 @@ QUORVANE_AVX2 void prepareCorners(const MeshVertex* views, std::size_t count,
 }
 
 // Draws the fast lanes of a planned batch (bit l of fastLanes for lane l), in
-// lane order; a lane in throughClipper instead goes through clip(l).
+// lane order; a lane in throughClipper instead goes through clip(l). Narrow
+// lanes within tableRows rows are drawn from their lists of pixels.
 template <typename Clip>
-QUORVANE_AVX2 inline void drawBatch(const PlanLanes& lanes, __m256i fastMask, unsigned fastLanes,
-                                    unsigned throughClipper, Target target, Clip clip) {
-  alignas(32) TrianglePlans plans;
-  alignas(32) SpanTable table;
-  const TabledSpans spans = tabulateSpans(lanes, fastMask, table);
-  if (spans.lanes == fastLanes && throughClipper == 0) {
-    // Only a span longer than four pixels reads its plan: for the steps.
-    _mm256_store_si256(reinterpret_cast<__m256i*>(plans.gu), lanes.gu);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(plans.gv), lanes.gv);
-    // Every lane drawn from the table: its spans in one run, in the order
-    // worked out beforehand, so that there is no branch at the end of a triangle.
-    for (std::int32_t k = 0; k < spans.count; ++k) {
-      const std::int32_t slot = spans.order[k];
-      drawTabledSpan(table + slot, slot & (batchLanes - 1), target, plans);
-    }
+QUORVANE_AVX2 inline void drawBatch(const PlanLanes& lanes, __m256i fastMask, __m256i narrow,
+                                    unsigned fastLanes, unsigned throughClipper, Target target,
+                                    Clip clip) {
+  alignas(32) LanePixels pixels;
+  tabulateSpans(lanes, fastMask, narrow, pixels);
+  if (pixels.lanes == fastLanes && throughClipper == 0) {
+    // Every lane drawn from its list (a lane not drawn has none).
+    for (int l = 0; l < batchLanes; ++l) drawLanePixels(pixels, l, target);
     return;
   }
+  alignas(32) TrianglePlans plans;
   storePlans(lanes, plans);
   for (int l = 0; l < batchLanes; ++l) {
-    if (spans.lanes >> l & 1u) {
-      for (std::int32_t j = 0; j < spans.rows[l]; ++j)
-        drawTabledSpan(table + j * slotsPerRow + l, l, target, plans);
+    if (pixels.lanes >> l & 1u) {
+      drawLanePixels(pixels, l, target);
     } else if (fastLanes >> l & 1u) {
       const TrianglePlan plan = planOfLane(plans, l);
       if (plan.rows > 0) walkPlannedRows(plan, target.page, target.texture);
@@ -200,7 +194,13 @@ QUORVANE_AVX2 void raster::avx2::drawFaces(const Mesh& mesh, const std::int32_t*
     const unsigned fast = laneBits(fastMask);
     const unsigned clipped = laneBits(_mm256_and_si256(
         batch.valid, _mm256_cmpeq_epi32(leastY, _mm256_set1_epi32(onOrBeyondMargin))));
-    drawBatch(planLanes(c), fastMask, fast, clipped, target, [&](int l) QUORVANE_AVX2 {
+    // At most tableWidth pixels between the leftmost and rightmost corners' whole x.
+    const __m256i left = _mm256_min_epi32(_mm256_min_epi32(c[0].x, c[1].x), c[2].x);
+    const __m256i right = _mm256_max_epi32(_mm256_max_epi32(c[0].x, c[1].x), c[2].x);
+    const __m256i narrow = _mm256_cmpgt_epi32(
+        _mm256_set1_epi32(tableWidth + 1),
+        _mm256_sub_epi32(_mm256_srli_epi32(right, 16), _mm256_srli_epi32(left, 16)));
+    drawBatch(planLanes(c), fastMask, narrow, fast, clipped, target, [&](int l) QUORVANE_AVX2 {
       alignas(32) std::int32_t vertex[3][batchLanes];
       for (int k = 0; k < 3; ++k)
         _mm256_store_si256(reinterpret_cast<__m256i*>(vertex[k]), batch.vertex[k]);

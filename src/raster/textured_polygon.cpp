@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "display/back_buffer.h"
-#include "effects/light_texture.h"
 #include "raster/fixed_point.h"
+#include "state/back_buffer.h"
+#include "state/light_texture.h"
 
 namespace {
 using raster::divide;

@@ -3,9 +3,9 @@
 
 #include <cstdint>
 
-#include "display/back_buffer.h"
 #include "raster/fixed_point.h"
 #include "raster/triangle_plan.h"
+#include "state/back_buffer.h"
 
 namespace raster {
 

@@ -1,13 +1,14 @@
-// The span table on AVX2: the short rows of eight planned triangles walked together, then drawn.
+// The span stage on AVX2: the short rows of eight planned triangles walked together into lists of
+// pixels, then drawn.
 #pragma once
 
 #include <cstdint>
 
 #include "base/x86_vectors.h"
-#include "display/back_buffer.h"
 #include "raster/fixed_point.h"
 #include "raster/triangle_plan.h"
 #include "raster/triangle_plan_avx2.h"
+#include "state/back_buffer.h"
 
 #if QUORVANE_VECTOR_FORMS
 namespace raster {
@@ -18,24 +19,30 @@ struct Target {
   const RGB565* texture;
 };
 
-// Triangles of at most this many rows to draw are walked in the lanes of a
-// batch together, a row of every lane per pass, into a table of spans; taller
-// ones are walked alone.
+// Triangles of at most this many rows to draw, and at most this many pixels
+// between their leftmost and rightmost corners' whole x, are walked in the
+// lanes of a batch together, a row of every lane per pass, into a list of
+// pixels per lane; others are walked alone.
 constexpr int tableRows = 16;
+constexpr int tableWidth = 16;
 
-// The span table: for row j of lane l's triangle, the words of field f at
-// cell (j * spanFields + f) * batchLanes + l; slot j * spanFields * batchLanes
-// + l names the row.
-enum SpanField {
-  storeAt,                // 4 words: where pixels 0..3 are stored (see tabulateSpans)
-  texelOf = storeAt + 4,  // 4 words: texel indices of pixels 0..3
-  spanLength = texelOf + 4,
-  walkS,  // texture walk values of pixel 0
-  walkT,
-  spanFields
+// A pixel of a lane's list: its page index (below 64,000) in the high half,
+// its texel index in the low half.
+constexpr std::uint32_t pixelOf(std::uint32_t pageIndex, std::uint32_t texel) {
+  return pageIndex << 16 | texel;
+}
+
+// The pixels of the tabled lanes, each lane's in the order of its rows. A
+// pass writes four words of every lane at its count, or 8, 12 or 16 where
+// some lane's span is longer, and counts only the lane's own pixels: a lane
+// has at most tableRows spans of at most tableWidth pixels, and the words
+// written past them stay within the last 16.
+constexpr int laneWords = tableRows * tableWidth + 16;
+struct LanePixels {
+  unsigned lanes;  // the lanes tabled: fast ones within tableRows and tableWidth
+  alignas(32) std::int32_t count[batchLanes];
+  alignas(32) std::uint32_t pixel[batchLanes][laneWords];
 };
-constexpr int slotsPerRow = spanFields * batchLanes;
-using SpanTable = std::int32_t[tableRows * slotsPerRow];
 
 // texelIndex lane by lane: byte 2 of s (bits 16-23) becomes byte 1
 // of the index, byte 2 of t its byte 0, the others zero.
@@ -56,61 +63,16 @@ QUORVANE_AVX2 inline std::int32_t largestLane(__m256i value) {
   return _mm256_cvtsi256_si32(m);
 }
 
-// The tabled rows of a batch, drawn in order: lane by lane, row by row.
-struct TabledSpans {
-  unsigned lanes;      // the lanes tabled: fast ones of at most tableRows rows
-  std::int32_t count;  // their rows in all
-  alignas(32) std::int32_t rows[batchLanes];
-  // order[k] is the slot of the k-th span drawn; the words from count up to
-  // the next multiple of eight are filled too, and not drawn.
-  alignas(32) std::int32_t order[batchLanes * tableRows];
-};
-
-// The drawing order of the tabled spans, eight at a time: span k (counted
-// over the lanes in order, then their rows) lies in the last lane whose first
-// span number does not exceed k. The first span numbers P[l] (the rows of
-// the lanes before l) never decrease, so that lane is the count of lanes
-// 1..7 with P[l] <= k; an empty lane shares its P with the next lane, so it
-// is never the last one (k is below the count, which lane 7's P plus its rows
-// make). Unlike a chain of slots naming the next, no span waits for a load to
-// learn where it is.
-QUORVANE_AVX2 inline void orderSpans(__m256i rowCount, TabledSpans& spans) {
-  // Exclusive prefix sums over the lanes: within each half by shifts, then
-  // the low half's total carried into the high half.
-  __m256i inclusive = _mm256_add_epi32(rowCount, _mm256_slli_si256(rowCount, 4));
-  inclusive = _mm256_add_epi32(inclusive, _mm256_slli_si256(inclusive, 8));
-  const __m256i lowTotal = _mm256_permutevar8x32_epi32(inclusive, _mm256_set1_epi32(3));
-  inclusive =
-      _mm256_add_epi32(inclusive, _mm256_blend_epi32(_mm256_setzero_si256(), lowTotal, 0xF0));
-  const __m256i firstSpan = _mm256_sub_epi32(inclusive, rowCount);
-  __m256i firstOf[batchLanes];
-  for (int l = 1; l < batchLanes; ++l)
-    firstOf[l] = _mm256_permutevar8x32_epi32(firstSpan, _mm256_set1_epi32(l));
-  __m256i k = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
-  for (std::int32_t done = 0; done < spans.count; done += batchLanes) {
-    // 7 less one for each lane that starts beyond k (a compare gives -1).
-    __m256i lane = _mm256_set1_epi32(batchLanes - 1);
-    for (int l = 1; l < batchLanes; ++l)
-      lane = _mm256_add_epi32(lane, _mm256_cmpgt_epi32(firstOf[l], k));
-    const __m256i row = _mm256_sub_epi32(k, _mm256_permutevar8x32_epi32(firstSpan, lane));
-    const __m256i slot =
-        _mm256_add_epi32(_mm256_mullo_epi32(row, _mm256_set1_epi32(slotsPerRow)), lane);
-    _mm256_store_si256(reinterpret_cast<__m256i*>(spans.order + done), slot);
-    k = _mm256_add_epi32(k, _mm256_set1_epi32(batchLanes));
-  }
-}
-
-// walkPlannedRows for the fast lanes of at most tableRows rows, all
-// at once: each pass is one row of Walk::rows of every lane, its chains
-// stepped after it; on the row where a lane's second stretch begins its
-// chains restart from the second stretch's starts and steps, which is where
-// Walk::rows would take them up. Each span's pixel i < 4 is stored at its
-// page index first + min(i, length - 1), to be stored from pixel 3 down to
-// pixel 0: every pixel of the span then gets its own texel last, and no
-// pixel outside it is touched. An empty span's pixels are stored at 0, in a
-// spare word rather than the page.
-QUORVANE_AVX2 inline TabledSpans tabulateSpans(const PlanLanes& plan, __m256i fast,
-                                               std::int32_t* table) {
+// walkPlannedRows for the fast lanes of at most tableRows rows and
+// tableWidth pixels across (narrow), all at once: each pass is one row of
+// Walk::rows of every lane, its chains stepped after it; on the row where a
+// lane's second stretch begins its chains restart from the second stretch's
+// starts and steps, which is where Walk::rows would take them up. The pixels
+// of each pass are turned from a register per pixel of every lane into four
+// words per lane and appended to each lane's list. The chains' x stay between
+// the corners' x (Walk::rows), so no span is longer than the narrow bound.
+QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m256i narrow,
+                                        LanePixels& out) {
   const __m256i one = _mm256_set1_epi32(1);
   // The first row of a first stretch has both chains at T's x: an empty span,
   // passed over by starting one row down.
@@ -118,18 +80,11 @@ QUORVANE_AVX2 inline TabledSpans tabulateSpans(const PlanLanes& plan, __m256i fa
   const __m256i firstRows = _mm256_add_epi32(plan.firstRows, skip);
   const __m256i allRows = _mm256_add_epi32(plan.rows, skip);
   const __m256i tabled =
-      _mm256_and_si256(fast, _mm256_cmpgt_epi32(_mm256_set1_epi32(tableRows + 1), allRows));
+      _mm256_and_si256(_mm256_and_si256(fast, narrow),
+                       _mm256_cmpgt_epi32(_mm256_set1_epi32(tableRows + 1), allRows));
   const __m256i rowCount = _mm256_and_si256(allRows, tabled);
-  TabledSpans spans;
-  spans.lanes = laneBits(tabled);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(spans.rows), rowCount);
+  out.lanes = laneBits(tabled);
   const std::int32_t passes = largestLane(rowCount);
-
-  __m256i sum = _mm256_add_epi32(rowCount, _mm256_permute2x128_si256(rowCount, rowCount, 1));
-  sum = _mm256_add_epi32(sum, _mm256_shuffle_epi32(sum, _MM_SHUFFLE(1, 0, 3, 2)));
-  sum = _mm256_add_epi32(sum, _mm256_shuffle_epi32(sum, _MM_SHUFFLE(2, 3, 0, 1)));
-  spans.count = _mm256_cvtsi256_si32(sum);
-  orderSpans(rowCount, spans);
 
   __m256i chain[4], step[4];
   for (int c = 0; c < 4; ++c) {
@@ -139,6 +94,7 @@ QUORVANE_AVX2 inline TabledSpans tabulateSpans(const PlanLanes& plan, __m256i fa
   __m256i line =
       _mm256_mullo_epi32(_mm256_sub_epi32(plan.top, skip), _mm256_set1_epi32(screenWidth));
   const __m256i gu = plan.gu, gv = plan.gv;
+  __m256i count = _mm256_setzero_si256();
   for (std::int32_t j = 0; j < passes; ++j) {
     const __m256i restart = _mm256_cmpeq_epi32(_mm256_set1_epi32(j), firstRows);
     for (int c = 0; c < 4; ++c) {
@@ -150,60 +106,51 @@ QUORVANE_AVX2 inline TabledSpans tabulateSpans(const PlanLanes& plan, __m256i fa
     const __m256i pf = _mm256_srli_epi32(chain[TrianglePlan::forwardX], 16);
     const __m256i pb = _mm256_srli_epi32(chain[TrianglePlan::backwardX], 16);
     const __m256i first = _mm256_min_epi32(pf, pb);
-    const __m256i length = _mm256_sub_epi32(_mm256_max_epi32(pf, pb), first);
+    // A lane past its rows (or not tabled) draws nothing more.
+    const __m256i length = _mm256_and_si256(_mm256_sub_epi32(_mm256_max_epi32(pf, pb), first),
+                                            _mm256_cmpgt_epi32(rowCount, _mm256_set1_epi32(j)));
     const __m256i startStep = _mm256_add_epi32(_mm256_sub_epi32(first, pf), one);
-    const __m256i s = _mm256_add_epi32(chain[TrianglePlan::u], _mm256_mullo_epi32(startStep, gu));
-    const __m256i t = _mm256_add_epi32(chain[TrianglePlan::v], _mm256_mullo_epi32(startStep, gv));
+    __m256i s = _mm256_add_epi32(chain[TrianglePlan::u], _mm256_mullo_epi32(startStep, gu));
+    __m256i t = _mm256_add_epi32(chain[TrianglePlan::v], _mm256_mullo_epi32(startStep, gv));
+    __m256i at = _mm256_slli_epi32(_mm256_add_epi32(line, first), 16);
 
-    std::int32_t* const row = table + j * slotsPerRow;
-    const auto store = [row](int field, __m256i value) QUORVANE_AVX2 {
-      _mm256_store_si256(reinterpret_cast<__m256i*>(row + field * batchLanes), value);
-    };
-    const __m256i start = _mm256_add_epi32(line, first);
-    const __m256i last = _mm256_sub_epi32(length, one);
-    const __m256i drawn = _mm256_cmpgt_epi32(length, _mm256_setzero_si256());
-    store(storeAt, _mm256_and_si256(start, drawn));
-    for (int i = 1; i < 4; ++i) {
-      const __m256i at = _mm256_add_epi32(start, _mm256_min_epi32(_mm256_set1_epi32(i), last));
-      store(storeAt + i, _mm256_and_si256(at, drawn));
+    alignas(32) std::int32_t end[batchLanes];
+    _mm256_store_si256(reinterpret_cast<__m256i*>(end), count);
+    for (int group = 0;; ++group) {
+      __m256i p[4];  // pixel 4 * group + i of every lane
+      for (int i = 0; i < 4; ++i) {
+        p[i] = _mm256_or_si256(at, texelIndices(s, t));
+        at = _mm256_add_epi32(at, _mm256_set1_epi32(1 << 16));
+        s = _mm256_add_epi32(s, gu);
+        t = _mm256_add_epi32(t, gv);
+      }
+      // Four words per lane: lane q in the low half of w[q], lane q + 4 in its high half.
+      const __m256i p01 = _mm256_unpacklo_epi32(p[0], p[1]),
+                    p23 = _mm256_unpacklo_epi32(p[2], p[3]);
+      const __m256i q01 = _mm256_unpackhi_epi32(p[0], p[1]),
+                    q23 = _mm256_unpackhi_epi32(p[2], p[3]);
+      const __m256i w[4] = {_mm256_unpacklo_epi64(p01, p23), _mm256_unpackhi_epi64(p01, p23),
+                            _mm256_unpacklo_epi64(q01, q23), _mm256_unpackhi_epi64(q01, q23)};
+      for (int q = 0; q < 4; ++q) {
+        _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(out.pixel[q + 4] + end[q + 4] + 4 * group),
+                             reinterpret_cast<__m128i*>(out.pixel[q] + end[q] + 4 * group), w[q]);
+      }
+      if (group == tableWidth / 4 - 1 ||
+          laneBits(_mm256_cmpgt_epi32(length, _mm256_set1_epi32(4 * group + 4))) == 0)
+        break;
     }
-    __m256i pixelS = s, pixelT = t;
-    for (int i = 0; i < 4; ++i) {
-      store(texelOf + i, texelIndices(pixelS, pixelT));
-      pixelS = _mm256_add_epi32(pixelS, gu);
-      pixelT = _mm256_add_epi32(pixelT, gv);
-    }
-    store(spanLength, length);
-    store(walkS, s);
-    store(walkT, t);
+    count = _mm256_add_epi32(count, length);
     line = _mm256_add_epi32(line, _mm256_set1_epi32(screenWidth));
     for (int c = 0; c < 4; ++c) chain[c] = _mm256_add_epi32(chain[c], step[c]);
   }
-  return spans;
+  _mm256_store_si256(reinterpret_cast<__m256i*>(out.count), count);
 }
 
-// Draws the span in a table slot. Its first four pixels are stored without a
-// branch, from pixel 3 down; a longer span goes on pixel by pixel.
-inline void drawTabledSpan(const std::int32_t* slot, int l, Target target,
-                           const TrianglePlans& plans) {
-  const std::int32_t length = slot[spanLength * batchLanes];
-  RGB565 spare[1];
-  RGB565* const base = length > 0 ? target.page : spare;
-  const RGB565* const texture = target.texture;
-  for (int i = 3; i >= 0; --i)
-    base[slot[(storeAt + i) * batchLanes]] = texture[slot[(texelOf + i) * batchLanes]];
-  if (length > 4) {
-    const std::uint32_t gu = static_cast<std::uint32_t>(plans.gu[l]);
-    const std::uint32_t gv = static_cast<std::uint32_t>(plans.gv[l]);
-    std::uint32_t s = static_cast<std::uint32_t>(slot[walkS * batchLanes]) + 4 * gu;
-    std::uint32_t t = static_cast<std::uint32_t>(slot[walkT * batchLanes]) + 4 * gv;
-    RGB565* const pixel = target.page + slot[storeAt * batchLanes];
-    for (std::int32_t c = 4; c < length; ++c) {
-      pixel[c] = texture[texelIndex(s, t)];
-      s += gu;
-      t += gv;
-    }
-  }
+// Draws lane l's pixels.
+inline void drawLanePixels(const LanePixels& pixels, int l, Target target) {
+  const std::uint32_t* const pixel = pixels.pixel[l];
+  for (std::int32_t k = 0; k < pixels.count[l]; ++k)
+    target.page[pixel[k] >> 16] = target.texture[pixel[k] & 0xFFFF];
 }
 
 }  // namespace raster

@@ -7,7 +7,7 @@
 #include "state/camera.h"
 #include "state/mesh.h"
 
-// Defined and set up by the scene (initScene); read by the transform, the
+// Defined in scene_state.cpp and set up by the scene (initScene); read by the transform, the
 // depth order, the texture coordinates and the face loop.
 // Mesh 0 is the face, mesh 1 the light carrier, mesh 2 the flare carrier.
 extern Camera camera;

@@ -19,9 +19,9 @@
 #include "app/frame_loop.h"
 #include "app/scene.h"
 #include "app/spline_reader.h"
-#include "display/back_buffer.h"
 #include "display/vesa.h"
 #include "effects/bump_maps.h"
+#include "state/back_buffer.h"
 #include "support/golden_image.h"
 
 namespace {

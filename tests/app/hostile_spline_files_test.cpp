@@ -4,9 +4,12 @@
 
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "support/case_name.h"
 #include "support/small_scene.h"
 
 namespace {
@@ -34,14 +37,16 @@ std::string nothingToPlay(const std::string& why) {
   return "quorvane: nothing to play in data/quorvane.spl: " + why + "\n";
 }
 
-TEST(HostileSplineFiles, MessageAndStatusOfTheProgram) {
-  const struct {
-    const char* name;
-    Placement place;
-    std::string out;
-    std::string err;  // the lines the program adds on standard error
-    int status;
-  } cases[] = {
+struct HostileSplineCase {
+  const char* name;
+  Placement place;
+  std::string out;
+  std::string err;  // the lines the program adds on standard error
+  int status;
+};
+
+std::vector<HostileSplineCase> hostileSplineCases() {
+  return {
       {"nan as a value", brokenSpline("nan_value.spl"), readError(1, 0),
        problem(2, 0, "x is not a number"), 1},
       {"inf as a value", brokenSpline("inf_value.spl"), readError(2, 1),
@@ -77,14 +82,23 @@ TEST(HostileSplineFiles, MessageAndStatusOfTheProgram) {
        },
        "", nothingToPlay("not a regular file"), 1},
   };
-  for (const auto& c : cases) {
-    TemporaryFolder folder;
-    writeSmallScene(folder);
-    c.place(folder);
-    const RunResult r = runPlayModeIn(folder);
-    EXPECT_EQ(r.out, c.out) << c.name;
-    EXPECT_EQ(addedLines(r.err), c.err) << c.name;
-    EXPECT_EQ(r.status, c.status) << c.name << "\nstderr: " << r.err;
-  }
 }
+
+std::ostream& operator<<(std::ostream& out, const HostileSplineCase& c) { return out << c.name; }
+
+class HostileSplineFiles : public testing::TestWithParam<HostileSplineCase> {};
+
+TEST_P(HostileSplineFiles, MessageAndStatusOfTheProgram) {
+  const HostileSplineCase& c = GetParam();
+  TemporaryFolder folder;
+  writeSmallScene(folder);
+  c.place(folder);
+  const RunResult r = runPlayModeIn(folder);
+  EXPECT_EQ(r.out, c.out) << c.name;
+  EXPECT_EQ(addedLines(r.err), c.err) << c.name;
+  EXPECT_EQ(r.status, c.status) << c.name << "\nstderr: " << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileSplineFiles, testing::ValuesIn(hostileSplineCases()),
+                         NamedCase());
 }  // namespace

@@ -16,9 +16,9 @@
 #include "app/scene.h"
 #include "app/spline_reader.h"
 #include "app/spline_stream.h"
+#include "devices/keyboard/stdin_keys.h"
 #include "effects/bump_maps.h"
-#include "platform/console.h"
-#include "platform/keyboard/stdin_keys.h"
+#include "machine/console.h"
 #include "support/run_program.h"
 
 namespace {
@@ -172,6 +172,36 @@ TEST_F(RecordKeys, EscapeEndsAndExtendedKeysTakeTwoCalls) {
   EXPECT_EQ(handleRecordKey(), 0);
 }
 
+// Home arrives as 0 and scan code 71 ('G'): the camera goes back to its start pose, where
+// a 'G' typed alone, an upper-case letter, does nothing.
+TEST_F(RecordKeys, HomeBringsTheCameraBackAndUpperCaseIsNoticed) {
+  using namespace std::string_literals;
+  const std::string home = "\0G"s;
+  struct Case {
+    std::string keys;
+    Camera expected;
+    bool upperCaseLast;
+  };
+  const Case cases[] = {
+      {"wwwwaajjj" + home, defaultCamera, false},
+      {home + "d", {0.5f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f}, false},
+      {"dG", {0.5f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f}, true},
+      {"dD", {0.5f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f}, true},
+      {"dDd", {1.0f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f}, false},
+      {"dN", {0.5f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f}, true},
+      {"dQ", {0.5f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f}, false},     // no key of the table
+      {"d\0D"s, {0.5f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f}, false},  // F10
+      {"\0\0G"s, defaultCamera, true},                            // a scan code 0, then 'G' alone
+  };
+  for (const Case& c : cases) {
+    camera = defaultCamera;
+    for (int result : press(c.keys)) EXPECT_EQ(result, 1) << c.keys;
+    EXPECT_TRUE(sameCamera(camera, c.expected)) << c.keys << ": " << describe(camera);
+    EXPECT_EQ(lastKeyWasUpperCase(), c.upperCaseLast) << c.keys;
+  }
+  EXPECT_EQ(keysRecorded, 0);
+}
+
 TEST_F(RecordKeys, TheEndOfStandardInputActsAsEscape) {
   EXPECT_EQ(handleRecordKey(), 1);  // open and empty: nothing waits yet
   input_.endInput();
@@ -204,10 +234,10 @@ TEST_F(RecordKeys, FewerThanFiveKeysLeaveThePathAndStayInTheSideFile) {
   } cases[] = {
       {1,
        "^quorvane: 1 key recorded where a path needs 5: data/quorvane\\.spl is left as it was, "
-       "and the keys are kept in data/quorvane\\.spl\\.rec\n$"},
+       "and the key is kept in data/quorvane\\.spl\\.rec\n$"},
       {4,
        "^quorvane: 4 keys recorded where a path needs 5: data/quorvane\\.spl is left as it "
-       "was, and the keys are kept in data/quorvane\\.spl\\.rec\n$"},
+       "was, and the 4 keys are kept in data/quorvane\\.spl\\.rec\n$"},
   };
   for (const auto& c : cases) {
     folder_.write(splineFilePath, "7\nold path");
@@ -311,7 +341,7 @@ TEST_F(RecordKeys, UnwritableSplineFileIsReportedAndTheSideFileKept) {
   fs::create_directory(splineFilePath);  // rename cannot replace a folder, even for root
   press("     ");
   EXPECT_EXIT(finishRecording(), ::testing::ExitedWithCode(1),
-              "^quorvane: error saving data/quorvane\\.spl: Is a directory; the keys are kept in "
+              "^quorvane: error saving data/quorvane\\.spl: Is a directory; the 5 keys are kept in "
               "data/quorvane\\.spl\\.rec\n$");
   EXPECT_EQ(readWholeFile(recordSideFilePath).substr(0, 4), "  5\n");
   EXPECT_FALSE(fs::exists(recordTempFilePath));

@@ -1,14 +1,19 @@
 // Start-up on the real executable: each broken data file gives its message and exit status.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "geometry/mesh_loader.h"
+#include "support/case_name.h"
 #include "support/object_file_fixture.h"
 #include "support/run_program.h"
 #include "support/small_scene.h"
@@ -29,26 +34,24 @@ struct StartupCase {
   int status;
 };
 
-// The design's message on standard output, and on standard error the file, the line and
-// the reason.
-TEST(Startup, MessagesAndStatusesOfTheProgram) {
+TEST(Startup, ATwoVertexCarrierLoadsByItself) {
+  Mesh mesh;
+  std::istringstream in(twoVertexObject());
+  EXPECT_EQ(parseMesh(mesh, in), MeshLoadError::none);
+}
+
+std::vector<StartupCase> startupCases() {
   ObjectFile fourPointFace = tinyObject();
   fourPointFace.faces[1] = {"0", "1", "2", "3"};
   ObjectFile longHeaderLine = tinyObject();
   longHeaderLine.header[0].assign(79, 'h');
-  {
-    Mesh mesh;
-    std::istringstream in(twoVertexObject());
-    ASSERT_EQ(parseMesh(mesh, in), MeshLoadError::none);
-  }
-
   const std::string played = "DOS MEM: 9f00:0000\n";
   const auto unreadable = [](const char* path, int error) {
     return std::string("quorvane: ") + path + ": " + std::strerror(error) + "\n";
   };
   const std::string longHeader =
       "quorvane: data/quorvane.x:1: a header line is longer than 78 characters\n";
-  const StartupCase cases[] = {
+  return {
       {"complete data", [](const TemporaryFolder&) {}, "", played, 0},
       {"a short flare file is no error",
        [](const TemporaryFolder& f) { f.write("data/flare.raw", std::string(1000, '\x10')); }, "",
@@ -57,12 +60,12 @@ TEST(Startup, MessagesAndStatusesOfTheProgram) {
        [](const TemporaryFolder& f) { std::filesystem::remove(f.path() / "data/quorvane.x"); },
        "Unable to open data/quorvane.x\n", unreadable("data/quorvane.x", ENOENT), 1},
       {"invalid face object",
-       [&](const TemporaryFolder& f) {
+       [=](const TemporaryFolder& f) {
          f.write("data/quorvane.x", objectFileText(longHeaderLine));
        },
        "Invalid object!\n", longHeader, 1},
       {"a 4-point face",
-       [&](const TemporaryFolder& f) { f.write("data/quorvane.x", objectFileText(fourPointFace)); },
+       [=](const TemporaryFolder& f) { f.write("data/quorvane.x", objectFileText(fourPointFace)); },
        "Only 3-point faces are allowed!\n\n",
        "quorvane: data/quorvane.x:17: face 1 has 4 points; only triangles are allowed\n", 1},
       {"missing carrier object",
@@ -87,23 +90,33 @@ TEST(Startup, MessagesAndStatusesOfTheProgram) {
        [](const TemporaryFolder& f) { std::filesystem::remove(f.path() / "data/flare.raw"); },
        "Error opening raw data data/flare.raw!", unreadable("data/flare.raw", ENOENT), 1},
       {"objects load before raw files",
-       [&](const TemporaryFolder& f) {
+       [=](const TemporaryFolder& f) {
          std::filesystem::remove(f.path() / "data/flare.raw");
          f.write("data/quorvane.x", objectFileText(longHeaderLine));
        },
        "Invalid object!\n", longHeader, 1},
   };
-  for (const StartupCase& c : cases) {
-    TemporaryFolder folder;
-    writeSmallScene(folder);
-    c.breakData(folder);
-    const RunResult r = runProgram({QUORVANE_EXE}, folder.path().string());
-    EXPECT_FALSE(r.timedOut) << c.name;
-    EXPECT_EQ(r.out, c.out) << c.name;
-    EXPECT_EQ(r.err, c.err) << c.name;
-    EXPECT_EQ(r.status, c.status) << c.name << "\nstderr: " << r.err;
-  }
 }
+
+std::ostream& operator<<(std::ostream& out, const StartupCase& c) { return out << c.name; }
+
+class StartupData : public testing::TestWithParam<StartupCase> {};
+
+TEST_P(StartupData, MessagesAndStatusesOfTheProgram) {
+  const StartupCase& c = GetParam();
+  // The design's message on standard output, and on standard error the file, the line and
+  // the reason.
+  TemporaryFolder folder;
+  writeSmallScene(folder);
+  c.breakData(folder);
+  const RunResult r = runProgram({QUORVANE_EXE}, folder.path().string());
+  EXPECT_FALSE(r.timedOut) << c.name;
+  EXPECT_EQ(r.out, c.out) << c.name;
+  EXPECT_EQ(r.err, c.err) << c.name;
+  EXPECT_EQ(r.status, c.status) << c.name << "\nstderr: " << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartupData, testing::ValuesIn(startupCases()), NamedCase());
 
 // Run from a folder without data/: after the design's message, where relative paths start.
 TEST(Startup, RunFromAFolderWithoutTheDataSaysWhereDataIsRead) {
@@ -115,5 +128,70 @@ TEST(Startup, RunFromAFolderWithoutTheDataSaysWhereDataIsRead) {
                        std::filesystem::canonical(folder.path()).string() +
                        "); run from the folder that holds data/\n");
   EXPECT_EQ(r.status, 1);
+}
+}  // namespace
+
+namespace {
+// Output and error into one pipe, as on a console or with 2>&1: the line added after a
+// design message without a line end starts a line of its own; the design's bytes stay.
+TEST(Startup, AnAddedLineNeverContinuesADesignMessage) {
+  for (const char* raw : {"data/bump1.raw", "data/flare.raw"}) {
+    TemporaryFolder folder;
+    writeSmallScene(folder);
+    std::filesystem::remove(folder.path() / raw);
+    const std::string dir = folder.path().string();
+    const RunResult r = runInChild([&] {
+      if (chdir(dir.c_str()) != 0 || dup2(STDOUT_FILENO, STDERR_FILENO) < 0) _exit(126);
+      execl(QUORVANE_EXE, QUORVANE_EXE, static_cast<char*>(nullptr));
+      _exit(127);
+    });
+    EXPECT_EQ(r.status, 1) << raw;
+    EXPECT_EQ(r.out, std::string("Error opening raw data ") + raw + "!\nquorvane: " + raw + ": " +
+                         std::strerror(ENOENT) + "\n");
+  }
+}
+}  // namespace
+
+namespace {
+// A value a variable does not take: one line naming it, status 1, and the folder left as
+// it was (not even the spline file made).
+TEST(Startup, ValuesTheVariablesDoNotTakeAreRefusedBeforeAnything) {
+  struct Case {
+    const char* variable;
+    const char* value;
+    std::string err;
+  };
+  const Case cases[] = {
+      {"QUORVANE_SIMD", "avx",
+       "quorvane: QUORVANE_SIMD must be scalar, sse2 or avx2, not \"avx\"\n"},
+      {"QUORVANE_SIMD", "AVX2",
+       "quorvane: QUORVANE_SIMD must be scalar, sse2 or avx2, not \"AVX2\"\n"},
+      {"QUORVANE_FRAMES", "all",
+       "quorvane: QUORVANE_FRAMES must be FIRST-LAST or FIRST- (frames counted from 0), not "
+       "\"all\"\n"},
+  };
+  for (const Case& c : cases) {
+    for (const bool record : {false, true}) {
+      TemporaryFolder folder;
+      writeSmallScene(folder);
+      std::filesystem::remove(folder.path() / "data/quorvane.spl");
+      std::vector<std::string> args{QUORVANE_EXE};
+      if (record) args.emplace_back("rec");
+      const RunResult r = runProgram(args, folder.path().string(), "     \x1b",
+                                     {{c.variable, c.value}, {"QUORVANE_DISPLAY", "none"}});
+      EXPECT_EQ(r.status, 1) << c.value;
+      EXPECT_EQ(r.out, "") << c.value;
+      EXPECT_EQ(r.err, c.err) << c.value;
+      EXPECT_FALSE(std::filesystem::exists(folder.path() / "data/quorvane.spl")) << c.value;
+    }
+  }
+  // Every name the variable takes runs, and so does an empty value.
+  for (const char* value : {"scalar", "sse2", "avx2", ""}) {
+    TemporaryFolder folder;
+    writeSmallScene(folder);
+    const RunResult r = runProgram({QUORVANE_EXE}, folder.path().string(), "",
+                                   {{"QUORVANE_SIMD", value}, {"QUORVANE_DISPLAY", "none"}});
+    EXPECT_EQ(r.status, 0) << value << ": " << r.err;
+  }
 }
 }  // namespace

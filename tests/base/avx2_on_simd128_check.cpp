@@ -109,6 +109,38 @@ const Case cases[] = {
      },
      {0x7FFFFFFB, 0x00037FFF, 0xFFFF0007, 0x7FFF7FFF, 0x00020001, 0x00040003, 0x00060005,
       0x00080007}},
+    {"madd_epi16 sums products in pairs, wrapping only for (-32768)^2 twice",
+     [] {
+       const __m256i a = _mm256_setr_epi16(-32768, -32768, 3, -4, 127, -128, 0, 0, -32768, 1, 300,
+                                           300, -1, -1, 5, 0);
+       return _mm256_madd_epi16(a, a);
+     },
+     {0x80000000, 25, 32513, 0, 0x40000001, 180000, 2, 25}},
+    {"unpacklo_epi16 and unpackhi_epi16 interleave within each half",
+     [] {
+       const __m256i a = _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+       const __m256i b = _mm256_add_epi16(a, _mm256_set1_epi16(0x100));
+       return _mm256_blend_epi32(_mm256_unpacklo_epi16(a, b), _mm256_unpackhi_epi16(a, b), 0xCC);
+     },
+     {0x01000000, 0x01010001, 0x01060006, 0x01070007, 0x01080008, 0x01090009, 0x010E000E,
+      0x010F000F}},
+    {"subs_epu16 stops at 0",
+     [] {
+       return _mm256_subs_epu16(
+           _mm256_set1_epi16(255),
+           _mm256_setr_epi16(0, 254, 255, 256, 362, -32768, 32767, -1, 1, 2, 3, 4, 5, 6, 7, 8));
+     },
+     {0x000100FF, 0x00000000, 0x00000000, 0x00000000, 0x00FD00FE, 0x00FB00FC, 0x00F900FA,
+      0x00F700F8}},
+    {"sqrt_ps rounds correctly, max_ps gives b for NaN and for two zeros",
+     [] {
+       const __m256 root = _mm256_sqrt_ps(floats(0, 0, 0, 0, 0, 0, 131071.0f, 65535.0f));
+       const __m256 most = _mm256_max_ps(floats(nan, 1.0f, -0.0f, 0.0f, -1.0f, 3.0f, 0, 0),
+                                         floats(1.0f, nan, 0.0f, -0.0f, 0.0f, 2.0f, 0, 0));
+       return _mm256_blend_epi32(_mm256_castps_si256(most), _mm256_castps_si256(root), 0xC0);
+     },
+     {0x3F800000, 0x7FC00000, 0x00000000, 0x80000000, 0x00000000, 0x40400000, 0x43B504C6,
+      0x437FFF80}},
     {"maskload reads the lanes whose mask is negative, 0 elsewhere",
      [] {
        static const int memory[8] = {1, 2, 3, 4, 5, 6, 7, 8};

@@ -6,7 +6,7 @@
 #include <array>
 
 #include "display/vesa.h"
-#include "platform/emulated_machine.h"
+#include "machine/emulated_machine.h"
 #include "support/display_fixture.h"
 
 namespace {

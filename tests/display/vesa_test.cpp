@@ -6,8 +6,8 @@
 #include "display/dos_memory.h"
 #include "display/vbe_calls.h"
 #include "display/vesa.h"
-#include "platform/dpmi_host.h"
-#include "platform/emulated_machine.h"
+#include "machine/dpmi_host.h"
+#include "machine/emulated_machine.h"
 #include "support/display_fixture.h"
 #include "support/run_program.h"
 

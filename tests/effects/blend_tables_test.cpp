@@ -6,8 +6,9 @@
 #include <algorithm>
 
 #include "base/simd_path.h"
-#include "effects/effects_kernels.h"
+#include "effects/simd_kernels.h"
 #include "support/effects_fixture.h"
+#include "support/simd_paths.h"
 
 namespace {
 
@@ -50,7 +51,7 @@ TEST_F(BlendTables, WhiteStaysWhiteAndZeroIntensityKeepsThePixel) {
 class BlendTablePaths : public ::testing::TestWithParam<SimdPath> {};
 
 TEST_P(BlendTablePaths, EveryEntrySaturatesOneChannel) {
-  if (!simdPathAvailable(GetParam())) GTEST_SKIP() << simdPathName(GetParam()) << " not here";
+  skipUnlessRuns(GetParam());
   effectsKernels(GetParam())
       .buildBlendTables();  // the same tables on every path: nothing to restore
   for (unsigned p = 0; p < 65536; ++p) {
@@ -65,8 +66,6 @@ TEST_P(BlendTablePaths, EveryEntrySaturatesOneChannel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, BlendTablePaths,
-                         ::testing::Values(SimdPath::scalar, SimdPath::sse2, SimdPath::avx2),
-                         [](const auto& info) { return std::string(simdPathName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Paths, BlendTablePaths, everySimdPath, simdPathTestName);
 
 }  // namespace

@@ -8,8 +8,10 @@
 #include <random>
 
 #include "base/simd_path.h"
-#include "effects/effects_kernels.h"
+#include "effects/compose_lights.h"
+#include "effects/simd_kernels.h"
 #include "support/effects_fixture.h"
+#include "support/simd_paths.h"
 
 namespace {
 
@@ -21,7 +23,7 @@ std::uint8_t light(int row, int column) { return lightMap[row * mapSize + column
 class BumpPaths : public EffectsFixture, public ::testing::WithParamInterface<SimdPath> {
  protected:
   void SetUp() override {
-    if (!simdPathAvailable(GetParam())) GTEST_SKIP() << simdPathName(GetParam()) << " not here";
+    skipUnlessRuns(GetParam());
     EffectsFixture::SetUp();
   }
   const EffectsKernels& kernels() const { return effectsKernels(GetParam()); }
@@ -74,6 +76,26 @@ TEST_F(BumpMaps, LightMapMatchesTheEntryByEntryDefinition) {
       const int expected = i == 128 && j == 128 ? 255 : (n >= 0 && n <= 255 ? n : 0);
       ASSERT_EQ(light(i, j), expected) << i << "," << j;
     }
+  }
+}
+
+// The vector composers compute the map rather than read it (compose_lights.h):
+// the map built is the cone of coneIntensity, entry by entry, and the
+// single-precision root they take, truncated, is the integer square root over
+// all of 0..4 * 32768 - 1, the largest 4r² - 1 of the map.
+TEST_F(BumpMaps, LightMapIsTheConeTheVectorComposersCompute) {
+  for (int i = 0; i < mapSize; ++i) {
+    for (int j = 0; j < mapSize; ++j) {
+      const auto squaredRadius =
+          static_cast<std::uint32_t>((i - 128) * (i - 128) + (j - 128) * (j - 128));
+      ASSERT_EQ(light(i, j), compose::coneIntensity(squaredRadius)) << i << "," << j;
+    }
+  }
+  std::uint32_t root = 0;  // the integer square root of m, counted up
+  for (std::uint32_t m = 0; m < 4 * 32768; ++m) {
+    while ((root + 1) * (root + 1) <= m) ++root;
+    ASSERT_EQ(compose::isqrt(m), root) << m;
+    ASSERT_EQ(static_cast<std::uint32_t>(std::sqrt(static_cast<float>(m))), root) << m;
   }
 }
 
@@ -178,8 +200,6 @@ TEST_F(BumpMaps, AdvanceSaturatesEveryEntryAndDerivesItsSlopes) {
   expectSlopesOf(working);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, BumpPaths,
-                         ::testing::Values(SimdPath::scalar, SimdPath::sse2, SimdPath::avx2),
-                         [](const auto& info) { return std::string(simdPathName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Paths, BumpPaths, everySimdPath, simdPathTestName);
 
 }  // namespace

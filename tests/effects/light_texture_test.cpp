@@ -7,19 +7,29 @@
 #include <climits>
 #include <random>
 
-#include "effects/effects_kernels.h"
+#include "effects/simd_kernels.h"
 #include "support/effects_fixture.h"
+#include "support/simd_paths.h"
 
 namespace {
 
 class LightTexture : public EffectsFixture, public ::testing::WithParamInterface<SimdPath> {
  protected:
   void SetUp() override {
-    if (!simdPathAvailable(GetParam())) GTEST_SKIP() << simdPathName(GetParam()) << " not here";
+    skipUnlessRuns(GetParam());
     EffectsFixture::SetUp();
     flatten(100);
   }
   const EffectsKernels& run() const { return effectsKernels(GetParam()); }
+};
+
+// The composers of every vector path against the scalar ones.
+class LightTextureSimd : public EffectsFixture {
+ protected:
+  void SetUp() override {
+    EffectsFixture::SetUp();
+    flatten(100);
+  }
 };
 
 constexpr std::int32_t off = 1000;
@@ -123,7 +133,11 @@ TEST_P(LightTexture, ExtremeSlopesBringFarLightsBack) {
 }
 
 TEST_P(LightTexture, SamplesExactlyTheEntriesInside) {
-  // A light map of all 255 makes every sampled texel visible.
+  // A light map of all 255 makes every sampled texel visible. Only the scalar
+  // path reads the map; the vector paths compute its cone, which is 0 wherever
+  // U or V is 0 or beyond 255, so no other map reaches them: they are held to
+  // the reference on the cone below.
+  if (GetParam() != SimdPath::scalar) GTEST_SKIP() << "computes the cone";
   std::fill_n(lightMap, mapEntries, std::uint8_t{255});
   struct Case {
     std::int32_t x, y;
@@ -174,12 +188,13 @@ TEST_P(LightTexture, LightsOffTheTextureAreNeverSampled) {
   }
 }
 
-// Every path against the scalar reference on random maps and lights. A random
-// light map makes every bound visible. The kinds cover lights partly off the
-// texture, lights anywhere in int32, and slopes over the whole int16 range
-// (beyond what derived slopes reach, but the composers stay exact there too),
-// with lights near enough for 16-bit sampling sums and lights that need wider ones.
-TEST_P(LightTexture, AgreesWithTheScalarReference) {
+// Every path against the scalar reference on random slopes and lights, on the
+// light map buildLightMap made, which the vector paths compute. The kinds cover
+// lights partly off the texture, lights anywhere in int32, and slopes over the
+// whole int16 range (beyond what derived slopes reach, but the composers stay
+// exact there too), with lights near enough for 16-bit sampling sums and lights
+// that need wider ones.
+TEST_F(LightTextureSimd, AgreesWithTheScalarReference) {
   struct Kind {
     int slopeLow, slopeHigh;
     std::int32_t low, high;  // the light coordinates
@@ -192,65 +207,65 @@ TEST_P(LightTexture, AgreesWithTheScalarReference) {
       {-32768, -32400, 32300, 32512, 0},  // the largest 16-bit sums
       {-32768, -32400, 32513, 33023, 0},  // far lights brought back by extreme slopes
       {32400, 32767, -33020, -32513, 0},
+      // Samples at U = V = -32640, whose squares would sum past int32 in the
+      // 16-bit lanes: not sampled, whatever the cone would give there.
+      {-32700, -32600, 0, 0, 0},
   };
-  if (GetParam() == SimdPath::scalar) GTEST_SKIP() << "the reference itself";
-  std::mt19937 random(20240611u + static_cast<unsigned>(GetParam()));
-  std::uniform_int_distribution<int> byte(0, 255);
-  for (int t = 0; t < mapEntries; ++t) lightMap[t] = static_cast<std::uint8_t>(byte(random));
-  std::vector<RGB565> before(mapEntries), expected;
-  const EffectsKernels& reference = effectsKernels(SimdPath::scalar);
+  forEachVectorPath(effectsKernels, [&](SimdPath path, const EffectsKernels& kernels,
+                                        const EffectsKernels& reference) {
+    std::mt19937 random(20240611u + static_cast<unsigned>(path));
+    std::vector<RGB565> before(mapEntries), expected;
 
-  for (const Kind& kind : kinds) {
-    std::uniform_int_distribution<int> slope(kind.slopeLow, kind.slopeHigh);
-    std::uniform_int_distribution<std::int32_t> position(kind.low, kind.high);
-    for (int round = 0; round < 3; ++round) {
-      for (int t = 0; t < mapEntries; ++t) {
-        slopeX[t] = static_cast<std::int16_t>(slope(random));
-        slopeY[t] = static_cast<std::int16_t>(slope(random));
-        before[t] = static_cast<RGB565>(random());
-      }
-      std::int32_t p[6];
-      for (auto& c : p) c = position(random);
-      if (kind.farX != 0) p[2] = kind.farX;
-
-      for (int op = 0; op < 5; ++op) {
-        const auto compose = [&](const EffectsKernels& with) {
-          std::copy(before.begin(), before.end(), texture.begin());
-          switch (op) {
-            case 0:
-              with.composeLightTexture3(p[0], p[1], p[2], p[3], p[4], p[5]);
-              break;
-            case 1:
-              with.composeLightTexture2(p[0], p[1], p[2], p[3]);
-              break;
-            case 2:
-              with.setBlueLight(p[0], p[1]);
-              break;
-            case 3:
-              with.addGreenLight(p[0], p[1]);
-              break;
-            case 4:
-              with.addRedLight(p[0], p[1]);
-              break;
-          }
-        };
-        compose(reference);
-        expected = texture;
-        compose(run());
+    for (const Kind& kind : kinds) {
+      std::uniform_int_distribution<int> slope(kind.slopeLow, kind.slopeHigh);
+      std::uniform_int_distribution<std::int32_t> position(kind.low, kind.high);
+      for (int round = 0; round < 3; ++round) {
         for (int t = 0; t < mapEntries; ++t) {
-          ASSERT_EQ(texture[t], expected[t])
-              << "kind " << (&kind - kinds) << " round " << round << " op " << op << " texel " << t;
-          if (isRing(t / mapSize, t % mapSize)) {
-            ASSERT_EQ(texture[t], before[t]) << t;
+          slopeX[t] = static_cast<std::int16_t>(slope(random));
+          slopeY[t] = static_cast<std::int16_t>(slope(random));
+          before[t] = static_cast<RGB565>(random());
+        }
+        std::int32_t p[6];
+        for (auto& c : p) c = position(random);
+        if (kind.farX != 0) p[2] = kind.farX;
+
+        for (int op = 0; op < 5; ++op) {
+          const auto compose = [&](const EffectsKernels& with) {
+            std::copy(before.begin(), before.end(), texture.begin());
+            switch (op) {
+              case 0:
+                with.composeLightTexture3(p[0], p[1], p[2], p[3], p[4], p[5]);
+                break;
+              case 1:
+                with.composeLightTexture2(p[0], p[1], p[2], p[3]);
+                break;
+              case 2:
+                with.setBlueLight(p[0], p[1]);
+                break;
+              case 3:
+                with.addGreenLight(p[0], p[1]);
+                break;
+              case 4:
+                with.addRedLight(p[0], p[1]);
+                break;
+            }
+          };
+          compose(reference);
+          expected = texture;
+          compose(kernels);
+          for (int t = 0; t < mapEntries; ++t) {
+            ASSERT_EQ(texture[t], expected[t]) << "kind " << (&kind - kinds) << " round " << round
+                                               << " op " << op << " texel " << t;
+            if (isRing(t / mapSize, t % mapSize)) {
+              ASSERT_EQ(texture[t], before[t]) << t;
+            }
           }
         }
       }
     }
-  }
+  });
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, LightTexture,
-                         ::testing::Values(SimdPath::scalar, SimdPath::sse2, SimdPath::avx2),
-                         [](const auto& info) { return std::string(simdPathName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Paths, LightTexture, everySimdPath, simdPathTestName);
 
 }  // namespace

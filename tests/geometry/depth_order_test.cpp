@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "app/draw_mesh.h"
 #include "geometry/face_sort.h"
 #include "state/scene_state.h"
 #include "support/raster_fixture.h"

@@ -6,9 +6,12 @@
 #include <cstring>
 #include <filesystem>
 #include <functional>
+#include <ostream>
 #include <string>
 #include <utility>
+#include <vector>
 
+#include "support/case_name.h"
 #include "support/object_file_fixture.h"
 #include "support/small_scene.h"
 
@@ -28,17 +31,19 @@ std::string tinyWith(void (*change)(ObjectFile&)) {
   return objectFileText(object);
 }
 
-TEST(HostileObjectFiles, MessageAndStatusOfTheProgram) {
+struct HostileObjectCase {
+  const char* name;
+  Placement place;
+  std::string out;
+  int status;
+  std::string err;  // the line after a refusal: where in the file and why
+};
+
+std::vector<HostileObjectCase> hostileObjectCases() {
   const std::string invalid = "Invalid object!\n";
   const std::string face = "quorvane: data/quorvane.x:";
   const std::string played = "DOS MEM: 9f00:0000\n";
-  const struct {
-    const char* name;
-    Placement place;
-    std::string out;
-    int status;
-    std::string err;  // the line after a refusal: where in the file and why
-  } cases[] = {
+  return {
       {"empty file", brokenFace("empty.x"), invalid, 1, face + " the file is empty\n"},
       {"the header and nothing else", brokenFace("header_only.x"), invalid, 1,
        face + "9: the file ends at the vertex count\n"},
@@ -104,14 +109,23 @@ TEST(HostileObjectFiles, MessageAndStatusOfTheProgram) {
        },
        "Unable to open data/quorvane.x\n", 1, face + " not a regular file\n"},
   };
-  for (const auto& c : cases) {
-    TemporaryFolder folder;
-    writeSmallScene(folder);
-    c.place(folder);
-    const RunResult r = runPlayModeIn(folder);
-    EXPECT_EQ(r.out, c.out) << c.name;
-    EXPECT_EQ(r.err, c.err) << c.name;
-    EXPECT_EQ(r.status, c.status) << c.name << "\nstderr: " << r.err;
-  }
 }
+
+std::ostream& operator<<(std::ostream& out, const HostileObjectCase& c) { return out << c.name; }
+
+class HostileObjectFiles : public testing::TestWithParam<HostileObjectCase> {};
+
+TEST_P(HostileObjectFiles, MessageAndStatusOfTheProgram) {
+  const HostileObjectCase& c = GetParam();
+  TemporaryFolder folder;
+  writeSmallScene(folder);
+  c.place(folder);
+  const RunResult r = runPlayModeIn(folder);
+  EXPECT_EQ(r.out, c.out) << c.name;
+  EXPECT_EQ(r.err, c.err) << c.name;
+  EXPECT_EQ(r.status, c.status) << c.name << "\nstderr: " << r.err;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, HostileObjectFiles, testing::ValuesIn(hostileObjectCases()),
+                         NamedCase());
 }  // namespace

@@ -14,10 +14,11 @@
 #include "base/simd_path.h"
 #include "effects/light_texture.h"
 #include "raster/face_clipper.h"
-#include "raster/raster_kernels.h"
+#include "raster/simd_kernels.h"
 #include "raster/textured_polygon.h"
 #include "state/scene_state.h"
 #include "support/raster_fixture.h"
+#include "support/simd_paths.h"
 
 namespace {
 TEST(FaceLoop, CornersAreSortedByMarginAndTextureRange) {
@@ -117,9 +118,7 @@ std::vector<RGB565> drawnPage(const std::function<void()>& draw) {
 // The face loop of one path's kernels.
 class FaceLoopPaths : public ::testing::TestWithParam<SimdPath> {
  protected:
-  void SetUp() override {
-    if (!simdPathAvailable(GetParam())) GTEST_SKIP() << simdPathName(GetParam()) << " not here";
-  }
+  void SetUp() override { skipUnlessRuns(GetParam()); }
   const RasterKernels& kernels = rasterKernels(GetParam());
 };
 
@@ -276,31 +275,31 @@ FaceLoopScene faceLoopScene(const MeshCase& c, unsigned seed) {
   return scene;
 }
 
-TEST_P(FaceLoopPaths, DrawsEveryKindOfFaceAsTheScalarLoopDoes) {
-  const RasterKernels& reference = rasterKernels(SimdPath::scalar);
-  if (&kernels == &reference) GTEST_SKIP() << "the reference itself";
-  const MeshCase cases[] = {
-      {"small faces inside", 400, 4.0f, -20.0f, 3000},
-      {"small faces over the margins", 400, 5.0f, 10.0f, 3000},
-      {"large faces", 300, 60.0f, 30.0f, 600},
-  };
-  for (const MeshCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    const FaceLoopScene scene = faceLoopScene(c, 17);
-    const Mesh& mesh = scene.mesh;
-    const auto drawWith = [&](const RasterKernels& path) {
-      return render([&] {
-        path.drawFaces(mesh, scene.order.data(), static_cast<std::int32_t>(scene.order.size()));
-      });
+TEST(FaceLoopSimd, DrawsEveryKindOfFaceAsTheScalarLoopDoes) {
+  forEachVectorPath(rasterKernels, [](SimdPath, const RasterKernels& kernels,
+                                      const RasterKernels& reference) {
+    const MeshCase cases[] = {
+        {"small faces inside", 400, 4.0f, -20.0f, 3000},
+        {"small faces over the margins", 400, 5.0f, 10.0f, 3000},
+        {"faces up to 24 pixels across", 400, 12.0f, -20.0f, 3000},  // tabled or walked alone
+        {"large faces", 300, 60.0f, 30.0f, 600},
     };
-    const Rendering expected = drawWith(reference);
-    const Rendering actual = drawWith(kernels);
-    EXPECT_GT(expected.writtenCount(), 5000);
-    EXPECT_EQ(actual.texel, expected.texel);
-    EXPECT_TRUE(actual.guardsIntact);
-  }
+    for (const MeshCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      const FaceLoopScene scene = faceLoopScene(c, 17);
+      const Mesh& mesh = scene.mesh;
+      const auto drawWith = [&](const RasterKernels& path) {
+        return render([&] {
+          path.drawFaces(mesh, scene.order.data(), static_cast<std::int32_t>(scene.order.size()));
+        });
+      };
+      const Rendering expected = drawWith(reference);
+      const Rendering actual = drawWith(kernels);
+      EXPECT_GT(expected.writtenCount(), 5000);
+      EXPECT_EQ(actual.texel, expected.texel);
+      EXPECT_TRUE(actual.guardsIntact);
+    }
+  });
 }
-INSTANTIATE_TEST_SUITE_P(Paths, FaceLoopPaths,
-                         ::testing::Values(SimdPath::scalar, SimdPath::sse2, SimdPath::avx2),
-                         [](const auto& info) { return std::string(simdPathName(info.param)); });
+INSTANTIATE_TEST_SUITE_P(Paths, FaceLoopPaths, everySimdPath, simdPathTestName);
 }  // namespace

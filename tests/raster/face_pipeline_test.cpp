@@ -4,7 +4,7 @@
 #include <cmath>
 #include <vector>
 
-#include "geometry/depth_order.h"
+#include "app/draw_mesh.h"
 #include "geometry/rotation.h"
 #include "geometry/transform.h"
 #include "state/scene_state.h"

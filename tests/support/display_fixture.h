@@ -3,7 +3,7 @@
 
 #include "display/dos_memory.h"
 #include "display/vesa.h"
-#include "platform/emulated_machine.h"
+#include "machine/emulated_machine.h"
 
 inline MachineSettings headlessSettings(int videoMemoryBlocks = 64) {
   MachineSettings settings;

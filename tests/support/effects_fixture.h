@@ -6,8 +6,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "display/back_buffer.h"
 #include "effects/bump_maps.h"
+#include "state/back_buffer.h"
 
 // Builds the BlendTables once for the whole test binary (they are never changed after).
 void ensureBlendTables();

@@ -6,8 +6,8 @@
 #include <functional>
 #include <vector>
 
-#include "display/back_buffer.h"
 #include "raster/screen_polygon.h"
+#include "state/back_buffer.h"
 #include "state/mesh.h"
 
 // What one drawing did to the page, found by running it twice: once with a

@@ -19,7 +19,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "platform/keyboard/stdin_keys.h"
+#include "devices/keyboard/stdin_keys.h"
 
 extern char** environ;
 
@@ -214,7 +214,11 @@ RunResult runChild(const std::function<void()>& inChild, const std::string& stdi
   if (pid < 0) throw std::runtime_error("fork failed");
   if (pid == 0) {
     setpgid(0, 0);
-    sigprocmask(SIG_SETMASK, &sigpipe.previous(), nullptr);
+    // Nothing blocked, whatever this process holds back (a capture run in it holds the
+    // stop signals), so the child gets each signal as a program started afresh does.
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
     attachStandardStreams(in, out, err);
     inChild();
     _exit(0);

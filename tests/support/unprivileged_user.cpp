@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <system_error>
+#include <vector>
 
 namespace {
 namespace fs = std::filesystem;
@@ -30,7 +31,8 @@ int unprivilegedAccess(const std::string& path) {
   return WEXITSTATUS(status);
 }
 
-// A copy of an executable in a folder every user may enter, removed at exit.
+// A copy of an executable, and of the modules it opens from its folder, in a folder every
+// user may enter, removed at exit.
 struct ReachableCopy {
   fs::path folder;
   fs::path executable;
@@ -38,11 +40,16 @@ struct ReachableCopy {
     char name[] = "/tmp/quorvane-exe-XXXXXX";
     if (mkdtemp(name) == nullptr) return;
     folder = name;
-    const fs::path copy = folder / built.filename();
-    std::error_code error;
-    fs::copy_file(built, copy, error);
-    if (error || chmod(name, 0755) != 0 || chmod(copy.c_str(), 0755) != 0) return;
-    executable = copy;
+    if (chmod(name, 0755) != 0) return;
+    const bool program = built == fs::path(QUORVANE_EXE);
+    std::vector<fs::path> files = {built.filename()};
+    if (program) files = {"quorvane_window.so", "quorvane_video.so", "quorvane"};
+    for (const fs::path& file : files) {
+      std::error_code error;
+      fs::copy_file(built.parent_path() / file, folder / file, error);
+      if (error || chmod((folder / file).c_str(), 0755) != 0) return;
+    }
+    executable = folder / built.filename();
   }
   ~ReachableCopy() {
     std::error_code error;

@@ -46,9 +46,12 @@ VirtualDisplay::VirtualDisplay() {
   name_ = ":" + number;
 }
 
-VirtualDisplay::~VirtualDisplay() {
-  if (pid_ <= 0) return;
-  kill(pid_, SIGTERM);
+VirtualDisplay::~VirtualDisplay() { stop(); }
+
+void VirtualDisplay::stop() {
+  const pid_t pid = pid_.exchange(-1);
+  if (pid <= 0) return;
+  kill(pid, SIGTERM);
   int status;
-  waitpid(pid_, &status, 0);
+  waitpid(pid, &status, 0);
 }

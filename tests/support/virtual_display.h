@@ -3,6 +3,7 @@
 
 #include <sys/types.h>
 
+#include <atomic>
 #include <string>
 
 class VirtualDisplay {
@@ -17,9 +18,11 @@ class VirtualDisplay {
   const std::string& why() const { return why_; }
   // The value for DISPLAY, such as ":99".
   const std::string& name() const { return name_; }
+  // Ends the server now, as a display that goes away does (any thread).
+  void stop();
 
  private:
-  pid_t pid_ = -1;
+  std::atomic<pid_t> pid_{-1};
   std::string name_;
   std::string why_;
 };

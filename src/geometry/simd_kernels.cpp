@@ -1,0 +1,25 @@
+// The geometry's kernel tables, one per instruction-set path, and the one chosen for the run.
+#include "geometry/simd_kernels.h"
+
+#include "base/x86_vectors.h"
+
+namespace {
+constexpr GeometryKernels scalarKernels =
+    QUORVANE_KERNEL_TABLE(GeometryKernels, QUORVANE_GEOMETRY_KERNELS, geometry::scalar);
+#if QUORVANE_VECTOR_FORMS
+constexpr GeometryKernels avx2Kernels =
+    QUORVANE_KERNEL_TABLE(GeometryKernels, QUORVANE_GEOMETRY_KERNELS, geometry::avx2);
+#else
+// Only the scalar path exists here (simdPathAvailable says so).
+constexpr const GeometryKernels& avx2Kernels = scalarKernels;
+#endif
+}  // namespace
+
+const GeometryKernels& geometryKernels(SimdPath path) {
+  return kernelsOfPath(path, scalarKernels, scalarKernels, avx2Kernels);
+}
+
+const GeometryKernels& activeGeometryKernels() {
+  static const GeometryKernels& kernels = geometryKernels(activeSimdPath());
+  return kernels;
+}

@@ -1,0 +1,47 @@
+// The geometry's kernels, listed once: their declarations for each instruction-set path, the
+// table type, the table of a path and the table in force.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+#include "base/simd_kernels.h"
+#include "base/simd_path.h"
+#include "geometry/rotation.h"
+#include "geometry/transform.h"
+#include "state/mesh.h"
+
+// Every path's kernels write the same words; the scalar ones are the reference, written as
+// designed (transform.cpp, face_sort.cpp; beside them the _avx2 forms, x86-64 only, run
+// where the CPU has AVX2). rotateMesh, transformMesh and sortFacesByDepth run the table of
+// activeSimdPath():
+// - rotateVertices: turns the positions and normals of count vertices in place, as
+//   rotateMesh does;
+// - transformVertices: words 0-5, 12 and 13 of view[i] from model[i], as transformMesh
+//   forms them;
+// - faceKeys: normalZ and depth of every face whose three vertices are below vertexCount,
+//   from the view vertices' positions; the other faces keep theirs;
+// - depthKeys: keys[i] = descendingDepthKey(faces[i].depth) less the least of those keys;
+//   returns the greatest less the least (0 for no faces).
+#define QUORVANE_GEOMETRY_KERNELS(DESIGN, INNER)                                                   \
+  INNER(void, rotateVertices, (MeshVertex * vertices, std::size_t count, const RotationMatrix& m)) \
+  INNER(void, transformVertices,                                                                   \
+        (const MeshVertex* model, MeshVertex* view, std::size_t count,                             \
+         const CameraTransform& transform))                                                        \
+  INNER(                                                                                           \
+      void, faceKeys,                                                                              \
+      (MeshFace * faces, std::size_t faceCount, const MeshVertex* view, std::size_t vertexCount))  \
+  INNER(std::uint32_t, depthKeys, (const MeshFace* faces, std::size_t count, std::uint32_t* keys))
+
+QUORVANE_DECLARE_KERNELS(QUORVANE_GEOMETRY_KERNELS, geometry::scalar)
+QUORVANE_DECLARE_KERNELS(QUORVANE_GEOMETRY_KERNELS, geometry::avx2)
+
+struct GeometryKernels {
+  QUORVANE_GEOMETRY_KERNELS(QUORVANE_KERNEL_POINTER, QUORVANE_KERNEL_POINTER)
+};
+
+// The kernels of a path; a path the CPU lacks (simdPathAvailable) gives the
+// scalar ones, as does SSE2, which has no forms of its own here.
+const GeometryKernels& geometryKernels(SimdPath path);
+// The kernels of activeSimdPath(), looked up once.
+const GeometryKernels& activeGeometryKernels();
