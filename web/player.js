@@ -221,7 +221,7 @@ export function wirePlayer() {
   timeline.addEventListener('pointerdown', event => {
     if (player.frames === 0 || (state.busy && state.runMode !== 'play')) return;
     event.preventDefault();
-    timeline.setPointerCapture(event.pointerId);
+    try { timeline.setPointerCapture(event.pointerId); } catch (e) { /* a pointer already gone */ }
     wasPlaying = Boolean(playRun() && !pacing.paused);
     player.dragging = true;
     if (wasPlaying) pacing.paused = true;
