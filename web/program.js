@@ -67,8 +67,9 @@ export function runProgram(mode, options = {}) {
     paced: !poster && !options.fast,
     open() {
       if (run.ended) return;
-      // The mode is set: retrace 0 begins now. A play run follows the player's wishes.
-      run.pacer = createPacer(performance.now(), mode === 'play' ? pacing : undefined);
+      // The first mode set starts the clock: retrace 0 begins now (the adapter counts on
+      // through a later one, and so does the clock). A play run follows the player's wishes.
+      if (!run.pacer) run.pacer = createPacer(performance.now(), mode === 'play' ? pacing : undefined);
       run.pacer.ending = run.ending;
       canvas.classList.remove('idle');
       if (options.onOpen) options.onOpen(run);

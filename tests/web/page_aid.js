@@ -205,13 +205,24 @@ function pictureOf(n) {
   });
 }
 
+function pressTimeline(share) {
+  const track = $('timeline-track').getBoundingClientRect();
+  const at = { clientX: track.left + share * track.width, clientY: track.top + track.height / 2, pointerId: 1, bubbles: true };
+  $('timeline').dispatchEvent(new PointerEvent('pointerdown', at));
+  $('timeline').dispatchEvent(new PointerEvent('pointerup', at));
+}
+
 async function seeks(steps) {
   report.seeks = [];
   for (const token of steps.split(',')) {
-    const frame = token === 'next' ? player.position + 1 : token === 'back' ? player.position - 1 : Number(token);
+    // click:F presses the timeline at that share of its width, as a pointer would.
+    const share = token.startsWith('click:') ? Number(token.slice(6)) : null;
+    const frame = token === 'next' ? player.position + 1 : token === 'back' ? player.position - 1
+      : share !== null ? Math.round(share * (player.frames - 1)) : Number(token);
     const shown = pictureOf(frame);
     if (token === 'next') step(1);
     else if (token === 'back') step(-1);
+    else if (share !== null) pressTimeline(share);
     else seek(frame, false);
     await shown;
     report.seeks.push({ frame, checksum: canvasChecksum(), position: $('position').textContent, words: $('status').textContent });
