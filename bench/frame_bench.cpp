@@ -127,6 +127,30 @@ void framesAlongPath(benchmark::State& state) {
 }
 BENCHMARK(framesAlongPath)->Name("frame/alongPath")->Unit(benchmark::kMicrosecond);
 
+// What QUORVANE_FRAMES=FIRST- costs before its first frame: the walk from the path's
+// start to frame FIRST without drawing (t, the bump windows and the mesh turns), the
+// page's seek as much as the program's. Each run starts where play mode starts.
+void seekWithoutDrawing(benchmark::State& state) {
+  PlayScene& scene = playScene();
+  const auto first = static_cast<std::uint64_t>(state.range(0));
+  for (auto _ : state) {
+    state.PauseTiming();
+    for (int k = 0; k < 3; ++k) meshes[k] = scene.initial[k];
+    bumpFrameIndex = 0;
+    state.ResumeTiming();
+    float t = startPlayPathAt(first);
+    benchmark::DoNotOptimize(t);
+    benchmark::ClobberMemory();
+  }
+  scene.install();
+}
+BENCHMARK(seekWithoutDrawing)
+    ->Name("frame/seekWithoutDrawing")
+    ->Arg(276)
+    ->Arg(900)
+    ->Arg(1724)
+    ->Unit(benchmark::kMillisecond);
+
 void stagePageClear(benchmark::State& state) {
   playScene();
   for (auto _ : state) {

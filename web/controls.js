@@ -1,31 +1,48 @@
-// The control bar, the keys typed on the page, and files dropped on it.
+// The control bar, the keys typed on the page, the on-screen keys, and files dropped on it.
 import { $ } from './dom.js';
-import { describeFiles, openFiles, useShippedFiles } from './files.js';
+import { editor, editorKey, fly, wireEditor } from './editor.js';
+import { openFiles, useShippedFiles } from './files.js';
+import { player, playerKey, startAt, togglePause, wirePlayer } from './player.js';
+import { pacing } from './pacing.js';
+import { describeFiles, endPlayRun, play, stopRun } from './runs.js';
 import { setPictureMode } from './picture.js';
 import { pictureModes } from './picture_layout.js';
-import { play, stopRun } from './runs.js';
 import { state } from './state.js';
 import { video } from './video.js';
 
 // The controls every layout keeps in view.
-export const controls = ['play', 'record', 'stop', 'fullscreen', 'video', 'open', 'shipped', 'keys', 'picture'];
+export const controls = ['play', 'record', 'stop', 'edit', 'fullscreen', 'video', 'open', 'shipped', 'keys',
+  'output-toggle', 'pause', 'step-back', 'step-forward', 'timeline', 'speed', 'picture'];
 
 function toggleFullscreen() {
   if (document.fullscreenElement) document.exitFullscreen();
   else if ($('stage').requestFullscreen) $('stage').requestFullscreen().catch(() => {});
 }
 
-// Keys typed on the page while a run goes on; the program takes them at its next look.
+// A key for the program's run: it takes it at its next look.
+function giveKey(key) {
+  if (!state.run || state.run.mode === 'poster') return;
+  if (state.run.mode === 'play') state.run.userEnded = true;  // any key ends play mode
+  state.run.keys.push(key);
+}
+
+// Keys typed on the page: the editor's and the player's first, the rest to the run going on.
 function takeKey(event) {
   if (event.code === 'Enter' && event.altKey) {
     event.preventDefault();
     toggleFullscreen();
     return;
   }
+  const target = event.target;
+  if (target && target.closest && target.closest('input, select, textarea')) return;  // typing into the page
+  if (editorKey(event) || playerKey(event)) {
+    event.preventDefault();
+    return;
+  }
   if (!state.run || state.run.mode === 'poster' || event.metaKey || event.code === 'F12') return;
   event.preventDefault();
   const altGraph = event.getModifierState && event.getModifierState('AltGraph');
-  state.run.keys.push({
+  giveKey({
     code: event.code, key: event.key,
     ctrl: event.ctrlKey && !altGraph, alt: event.altKey && !altGraph, shift: event.shiftKey,
   });
@@ -35,6 +52,37 @@ function setKeyHelp(shown) {
   $('key-help').hidden = !shown;
   $('keys').setAttribute('aria-expanded', String(shown));
   try { localStorage.setItem('quorvane.keyHelp', shown ? 'shown' : 'hidden'); } catch (e) { /* private mode */ }
+}
+
+function setOutputShown(shown) {
+  $('output').hidden = !shown;
+  $('output-toggle').setAttribute('aria-expanded', String(shown));
+}
+
+// Where no keyboard is to be expected (a touch screen alone), record mode's keys and the
+// editor's flying keys are offered as buttons.
+const touchKeys = [['a', 'KeyA'], ['d', 'KeyD'], ['e', 'KeyE'], ['c', 'KeyC'], ['s', 'KeyS'], ['w', 'KeyW'],
+  ['t', 'KeyT'], ['b', 'KeyB'], ['y', 'KeyY'], ['h', 'KeyH'], ['j', 'KeyJ'], ['g', 'KeyG'],
+  ['Home', 'Home'], ['space', 'Space'], ['n', 'KeyN'], ['Esc', 'Escape']];
+function offerTouchKeys() {
+  const noKeyboard = window.matchMedia && matchMedia('(pointer: coarse)').matches && !matchMedia('(any-pointer: fine)').matches;
+  $('no-keyboard').hidden = !noKeyboard;
+  $('touch-keys').hidden = !noKeyboard;
+  if (!noKeyboard) return;
+  for (const [label, code] of touchKeys) {
+    const button = document.createElement('button');
+    button.textContent = label;
+    button.className = 'touch-key';
+    button.addEventListener('click', () => {
+      if (state.run && state.run.mode === 'record') {
+        const key = code === 'Space' ? ' ' : code === 'Home' || code === 'Escape' ? code : code.slice(3).toLowerCase();
+        giveKey({ code, key, ctrl: false, alt: false, shift: false });
+      } else if (editor.flying && code !== 'Space' && code !== 'KeyN' && code !== 'Escape') {
+        fly(code);
+      }
+    });
+    $('touch-keys').appendChild(button);
+  }
 }
 
 // The picture mode: ?picture=MODE, else the one chosen last time, else sharp.
@@ -58,45 +106,66 @@ function takeDroppedFiles() {
   window.addEventListener('dragenter', event => { event.preventDefault(); depth += 1; dragging(true); });
   window.addEventListener('dragleave', () => { depth = Math.max(0, depth - 1); if (depth === 0) dragging(false); });
   window.addEventListener('dragover', event => event.preventDefault());
-  window.addEventListener('drop', event => {
+  window.addEventListener('drop', async event => {
     event.preventDefault();
     depth = 0;
     dragging(false);
-    openFiles(Array.from((event.dataTransfer && event.dataTransfer.files) || []));
+    const files = Array.from((event.dataTransfer && event.dataTransfer.files) || []);
+    if (files.length > 0) await endPlayRun();
+    openFiles(files);
   });
+}
+
+// Play: goes on where the picture is (from the start once the path has been played to its end).
+function playCurrent() {
+  const run = state.run && state.run.mode === 'play' && state.userRun ? state.run : null;
+  if (run) {
+    if (pacing.paused) togglePause();
+    return;
+  }
+  startAt(player.position >= player.frames - 1 ? 0 : player.position, false);
 }
 
 export function wireControls() {
   window.addEventListener('keydown', takeKey);
-  $('play').addEventListener('click', () => play('play'));
-  $('record').addEventListener('click', () => play('record'));
+  $('play').addEventListener('click', playCurrent);
+  $('record').addEventListener('click', async () => {
+    await endPlayRun();
+    play('record');
+  });
   $('stop').addEventListener('click', stopRun);
   $('fullscreen').addEventListener('click', toggleFullscreen);
-  $('video').addEventListener('click', () => {
+  $('video').addEventListener('click', async () => {
     if (video.recorder) {
       video.stop();
     } else {
+      await endPlayRun();
       video.start();
-      if (!state.busy) play('play');
+      if (!state.busy) startAt(0, false);
     }
   });
   $('open').addEventListener('click', () => $('file-input').click());
-  $('file-input').addEventListener('change', () => {
+  $('file-input').addEventListener('change', async () => {
     const files = Array.from($('file-input').files);
     $('file-input').value = '';
+    if (files.length > 0) await endPlayRun();
     openFiles(files);
   });
-  $('shipped').addEventListener('click', () => { if (!state.busy) useShippedFiles(); });
-  $('keys').addEventListener('click', () => setKeyHelp($('key-help').hidden));
-  $('play-recorded').addEventListener('click', () => {
-    if (!state.recordedPath || state.busy) return;
-    state.spline = { name: 'the path recorded here', bytes: state.recordedPath };
-    describeFiles();
-    play('play');
+  $('shipped').addEventListener('click', async () => {
+    await endPlayRun();
+    if (state.busy) return;
+    await useShippedFiles();
   });
+  $('keys').addEventListener('click', () => setKeyHelp($('key-help').hidden));
+  $('output-toggle').addEventListener('click', () => setOutputShown($('output').hidden));
+  $('output-close').addEventListener('click', () => setOutputShown(false));
   let stored = null;
   try { stored = localStorage.getItem('quorvane.keyHelp'); } catch (e) { /* private mode */ }
   setKeyHelp(stored !== 'hidden');
   choosePictureMode();
   takeDroppedFiles();
+  offerTouchKeys();
+  wirePlayer();
+  wireEditor();
+  describeFiles();
 }

@@ -2,14 +2,9 @@
 import { $, setProblem, setStatus } from './dom.js';
 import { importModel } from './importer.js';
 import { clearOutput } from './output.js';
-import { drawPoster, setBusy } from './runs.js';
+import { keepPath } from './editor.js';
+import { describeFiles, drawPoster, setBusy } from './runs.js';
 import { announce, events, state } from './state.js';
-
-export function describeFiles() {
-  const face = state.face ? (state.face.imported ? `${state.face.name} (imported)` : state.face.name) : 'the shipped face';
-  const path = state.spline ? state.spline.name : 'the shipped path';
-  $('files').textContent = `Flying around ${face} on ${path}.`;
-}
 
 // Files picked or dropped: a spline file becomes the path, an object file the face, an
 // OBJ model the face through the importer. Then the poster is drawn anew.
@@ -30,6 +25,7 @@ async function openFilesNow(files) {
     const extension = (name.match(/\.([^.]*)$/) || ['', ''])[1].toLowerCase();
     if (extension === 'spl') {
       state.spline = { name: file.name, bytes };
+      keepPath();
     } else if (extension === 'x') {
       state.face = { name: file.name, bytes, imported: false };
     } else if (extension === 'obj') {
@@ -52,9 +48,12 @@ async function openFilesNow(files) {
   await drawPoster();
 }
 
+// Back to the shipped face and path: the problems of the files they replace go with them.
 export async function useShippedFiles() {
   state.face = state.spline = null;
+  keepPath();
   describeFiles();
   clearOutput();
+  setProblem('');
   await drawPoster();
 }

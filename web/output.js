@@ -1,4 +1,5 @@
-// The program's output box: its lines on standard output and error, the failures marked.
+// The program's output box: its lines on standard output and error, the failures marked,
+// kept in a fixed place for whoever opens it.
 import { $ } from './dom.js';
 
 // The design prints nothing while it works but "DOS MEM: <segment>:0000" on standard
@@ -8,7 +9,15 @@ export const normalLine = /^DOS MEM: [0-9a-f]+:0000$/;
 
 export function clearOutput() {
   $('output-lines').textContent = '';
-  $('output').hidden = true;
+  countLines();
+}
+
+// The Output button says how many lines there are and whether one reports a failure.
+function countLines() {
+  const lines = $('output-lines').querySelectorAll('.line:not(.ending)').length;
+  const failed = $('output-lines').querySelector('.line.error') !== null;
+  $('output-toggle').textContent = lines > 0 ? `Output (${lines})` : 'Output';
+  $('output-toggle').classList.toggle('failed', failed);
 }
 
 // tool: the line comes from the importer, whose failures are on standard error.
@@ -18,8 +27,8 @@ export function addOutputLine(text, stream, tool) {
   line.className = 'line ' + stream + (failure ? ' error' : '');
   line.textContent = text;
   $('output-lines').appendChild(line);
-  $('output').hidden = false;
-  $('output').scrollTop = $('output').scrollHeight;
+  countLines();
+  $('output-lines').scrollTop = $('output-lines').scrollHeight;
 }
 
 // A line of the page's own about the run that printed the lines above it.

@@ -1,6 +1,8 @@
-// The page's start: loads the build, wires the controls and draws the poster.
+// The page's start: loads the build, takes back the path kept from the last visit, wires the
+// controls and draws the poster.
 import { controls, wireControls } from './controls.js';
 import { setProblem, setStatus } from './dom.js';
+import { restorePath } from './editor.js';
 import { loadBuild } from './program.js';
 import { drawPoster } from './runs.js';
 
@@ -24,6 +26,7 @@ async function start() {
     setStatus('');
     return null;
   }
+  restorePath();
   wireControls();
   setStatus('Drawing the first frame…');
   return drawPoster();

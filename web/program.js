@@ -1,7 +1,7 @@
 // The program: its build picked and loaded, and each run of it in a fresh instance.
 import { setProblem, setStatus } from './dom.js';
 import { addOutputLine, normalLine } from './output.js';
-import { animationFrame, createPacer, nextAnimationFrame, retraceDue } from './pacing.js';
+import { animationFrame, createPacer, nextAnimationFrame, pacing, retraceDue } from './pacing.js';
 import { canvas, showPicture } from './picture.js';
 import { state } from './state.js';
 
@@ -54,33 +54,40 @@ export async function loadBuild(wanted) {
 
 // One run of the program in a fresh instance with the page's files in its data/:
 // mode 'play', 'record', or 'poster' (play mode, its first picture kept).
-// options: fast (no waits for retraces), without (a data file removed first),
-// onOpen(run) and onPicture(run) (after the screen opened, after each picture shown).
-// Resolves to the run, {status, pictures, instance, ...}, when the program has ended.
+// options: fast (no waits for retraces), frames ('FIRST-LAST' or 'FIRST-': only those
+// frames of the path), without (a data file removed first), onOpen(run) and
+// onPicture(run) (after the screen opened, after each picture shown).
+// Resolves to the run, {status, pictures, instance, ...}, when the program has ended or
+// the run was abandoned (status null).
 export function runProgram(mode, options = {}) {
   const poster = mode === 'poster';
-  const run = { mode, keys: [], pictures: 0, animationFrames: 0, ended: false, pacer: null };
+  const run = { mode, keys: [], pictures: 0, animationFrames: 0, ended: false, pacer: null, abandon: null, ending: false };
   const page = {
     keys: run.keys,
     paced: !poster && !options.fast,
     open() {
-      // The mode is set: retrace 0 begins now.
-      run.pacer = createPacer(performance.now());
+      if (run.ended) return;
+      // The first mode set starts the clock: retrace 0 begins now (the adapter counts on
+      // through a later one, and so does the clock). A play run follows the player's wishes.
+      if (!run.pacer) run.pacer = createPacer(performance.now(), mode === 'play' ? pacing : undefined);
+      run.pacer.ending = run.ending;
       canvas.classList.remove('idle');
       if (options.onOpen) options.onOpen(run);
     },
-    close() { if (!poster) canvas.classList.add('idle'); },
+    close() { if (!poster && !run.ended) canvas.classList.add('idle'); },
     show(rgba, width, height) {
+      if (run.ended) return;
       if (!poster || run.pictures === 0) showPicture(rgba, width, height);
       run.pictures += 1;
       // The poster is the first picture: a key then ends play mode, as any key does.
       if (poster && run.pictures === 1) run.keys.push(escapeKey);
       if (options.onPicture) options.onPicture(run);
     },
-    setTitle(title) { if (!poster) setStatus(title); },
+    setTitle(title) { if (!poster && !run.ended) setStatus(title); },
     // The program waits for retrace k: on at once when it has begun by this animation frame.
-    retraceDue(k) { return retraceDue(run.pacer, k); },
+    retraceDue(k) { return run.ended ? false : retraceDue(run.pacer, k); },
     nextAnimationFrame() {
+      if (run.ended) return new Promise(() => {});
       run.animationFrames += 1;
       return nextAnimationFrame().then(t => animationFrame(run.pacer, t));
     },
@@ -88,12 +95,13 @@ export function runProgram(mode, options = {}) {
   const lines = [];
   const print = stream => text => {
     lines.push({ text, stream });
-    if (!poster) addOutputLine(text, stream, false);
+    if (!poster && !run.ended) addOutputLine(text, stream, false);
   };
   state.run = run;
   return new Promise(resolve => {
     const finish = status => {
       if (run.ended) return;
+      run.abandon = null;
       run.ended = true;
       if (state.run === run) state.run = null;
       run.status = status;
@@ -103,7 +111,14 @@ export function runProgram(mode, options = {}) {
       }
       resolve(run);
     };
+    // Left where it waits, never woken: its instance goes with its last reference.
+    run.abandon = () => {
+      run.abandoned = true;
+      finish(null);
+    };
+    const environment = options.frames ? { QUORVANE_FRAMES: options.frames } : {};
     state.createQuorvane({
+      preRun: [module => Object.assign(module.ENV, environment)],
       instantiateWasm(imports, receive) {
         state.module.then(module => WebAssembly.instantiate(module, imports).then(instance => receive(instance, module)))
           .catch(error => { setProblem('The program could not be loaded: ' + error); finish(null); });
@@ -116,6 +131,7 @@ export function runProgram(mode, options = {}) {
       onExit: finish,
       onAbort: what => { setProblem('The program stopped: ' + what); finish(null); },
     }).then(instance => {
+      if (run.ended) return;  // abandoned before it began
       run.instance = instance;
       if (state.face) instance.FS.writeFile('data/quorvane.x', state.face.bytes);
       if (state.spline) instance.FS.writeFile('data/quorvane.spl', state.spline.bytes);

@@ -6,8 +6,11 @@ export const state = {
   face: null,            // {name, bytes, imported}; null: the shipped one
   spline: null,          // {name, bytes}; null: the shipped one
   recordedPath: null,    // the path the last record run wrote
+  pathBytes: null,       // the path the last poster read (shipped or opened)
   run: null,             // the run going on
   busy: false,           // a run or an import
+  userRun: false,        // the run going on is one the user asked for
+  runMode: null,         // the mode of the user's run, until it has fully ended
   posterStatus: null,    // the status of the last poster run
 };
 
@@ -16,6 +19,8 @@ export const events = {
   posterDrawn: 'quorvane-poster-drawn',    // detail: the run
   filesOpened: 'quorvane-files-opened',    // after files picked or dropped were taken in
   videoOffered: 'quorvane-video-offered',  // detail: {type, bytes}
+  pathRecorded: 'quorvane-path-recorded',  // detail: the spline file's bytes
+  pictureShown: 'quorvane-picture-shown',  // detail: {frame} of the path, in a play run
 };
 
 export function announce(name, detail) {

@@ -4,19 +4,34 @@
 // retraces; ?keys=N:Code,Code;M:Code types keys once N pictures were shown; ?without=FILE
 // removes a data file first; ?open=NAME,NAME drops those files (fetched from /fixture/) on
 // the page first; ?layout reports where the picture and the controls are, and what the
-// canvas shows; ?video records a video of the run. (?build=simd|plain and ?picture=MODE
-// are the page's own.) The outcome goes into #report and to POST /report.
-import { retraceMilliseconds } from '../pacing.js';
+// canvas shows; ?video records a video of the run; ?edit opens the path editor; ?speed=S
+// plays at that speed. ?seeks=N,next,back,... seeks to frame N, steps a frame on or back,
+// each picture's checksum kept. ?edits=select:I,type:FIELD:TEXT,seek:N,insert,delete,up,
+// down,fly:CODE,undo,redo drives the editor through its controls, then reports the file it
+// saves, plays it, and undoes every edit; ?reload then reloads the page and reports the path
+// it kept. ?shipped presses Shipped files after the files were opened. ?touch makes the page
+// see a touch screen alone. (?build=simd|plain and ?picture=MODE are the page's own.) The
+// outcome goes into #report and to POST /report.
+import { pacing, retraceMilliseconds } from '../pacing.js';
 import { canvas, canvasChecksum, framePixels, pictureLayoutShown, pictureMode } from '../picture.js';
 import { controls, started } from '../page.js';
 import { errorLines, outputText } from '../output.js';
-import { play } from '../runs.js';
+import { editor, editorControls, frameOfKey, showEditor } from '../editor.js';
+import { player, seek, step } from '../player.js';
+import { endPlayRun, play } from '../runs.js';
 import { events, state } from '../state.js';
 import { video } from '../video.js';
 
 const $ = id => document.getElementById(id);
 const params = new URLSearchParams(location.search);
 const report = {};
+
+// A touch screen alone, as the page asks the browser about it.
+if (params.has('touch')) {
+  const media = window.matchMedia.bind(window);
+  window.matchMedia = query => query === '(pointer: coarse)' ? { matches: true }
+    : query === '(any-pointer: fine)' ? { matches: false } : media(query);
+}
 
 function parseKeys(text) {
   const groups = [];
@@ -48,7 +63,7 @@ function finish() {
   const text = JSON.stringify(report);
   const shown = document.createElement('pre');
   shown.id = 'report';
-  shown.style.cssText = 'white-space: pre-wrap; word-break: break-all; font-size: 10px; color: #666';
+  shown.hidden = true;
   shown.textContent = text;
   document.body.appendChild(shown);
   fetch('/report', { method: 'POST', body: text }).catch(() => {});
@@ -61,7 +76,7 @@ function layoutReport() {
     return { left: r.left, top: r.top, right: r.right, bottom: r.bottom, width: r.width, height: r.height };
   };
   const boxes = { screen: box($('screen')) };
-  for (const id of controls) boxes[id] = box($(id));
+  for (const id of controls.concat(editorControls)) boxes[id] = box($(id));
   // The picture inside the canvas, from device pixels back to CSS pixels.
   const shown = pictureLayoutShown(), screen = boxes.screen;
   if (shown) {
@@ -165,9 +180,113 @@ async function scriptedRun(mode) {
   if (offered) report.video = await offered;
 }
 
+// The next picture of frame n a play run shows.
+function pictureOf(n) {
+  return new Promise(resolve => {
+    const heard = event => {
+      if (event.detail.frame !== n) return;
+      window.removeEventListener(events.pictureShown, heard);
+      resolve();
+    };
+    window.addEventListener(events.pictureShown, heard);
+  });
+}
+
+async function seeks(steps) {
+  report.seeks = [];
+  for (const token of steps.split(',')) {
+    const frame = token === 'next' ? player.position + 1 : token === 'back' ? player.position - 1 : Number(token);
+    const shown = pictureOf(frame);
+    if (token === 'next') step(1);
+    else if (token === 'back') step(-1);
+    else seek(frame, false);
+    await shown;
+    report.seeks.push({ frame, checksum: canvasChecksum(), position: $('position').textContent, words: $('status').textContent });
+  }
+}
+
+async function savedText() { return (await fetch($('save-path').href)).text(); }
+
+function click(id) {
+  if ($(id).disabled) throw new Error(id + ' is disabled');
+  $(id).click();
+}
+
+// One step of an editing script through the editor's controls; resolves once the picture
+// of the key it leaves selected is shown.
+async function editStep(token) {
+  const [action, ...args] = token.split(':');
+  if (action === 'seek') {
+    const shown = pictureOf(Number(args[0]));
+    seek(Number(args[0]), false);
+    await shown;
+    return false;
+  }
+  const doing = {
+    select: () => document.querySelector(`#key-list li[data-index="${args[0]}"]`).click(),
+    type: () => {
+      const input = $('field-' + args[0]);
+      input.value = args.slice(1).join(':');
+      input.dispatchEvent(new Event('change'));
+    },
+    insert: () => click('key-insert'),
+    delete: () => click('key-delete'),
+    up: () => click('key-up'),
+    down: () => click('key-down'),
+    fly: () => {
+      if (!editor.flying) click('key-fly');
+      window.dispatchEvent(new KeyboardEvent('keydown', { code: args[0], key: args[0], bubbles: true, cancelable: true }));
+    },
+    undo: () => click('undo'),
+    redo: () => click('redo'),
+  }[action];
+  const before = editor.history.length;
+  doing();
+  await pictureOf(frameOfKey(editor.selected));
+  return editor.history.length > before;
+}
+
+async function editingScript(script) {
+  const first = await savedText();
+  let edits = 0;
+  for (const token of script.split(',')) {
+    if (await editStep(token)) edits += 1;
+  }
+  report.edits = edits;
+  report.saved = await savedText();
+  report.keyNote = $('key-note').textContent;
+  report.playLabel = $('play').textContent;
+  if (params.has('reload')) {
+    sessionStorage.setItem('aid.saved', report.saved);
+    location.reload();
+    return false;
+  }
+  // The saved path played in the page, every picture kept.
+  await endPlayRun();
+  const checksums = [];
+  const run = await play('play', { fast: true, onPicture: () => checksums.push(canvasChecksum()) });
+  Object.assign(report, { pictures: run.pictures, checksums, status: run.status, words: $('status').textContent });
+  let undos = 0;
+  while (!$('undo').disabled) {
+    await editStep('undo');
+    undos += 1;
+  }
+  report.undos = undos;
+  report.undone = await savedText();
+  report.firstFile = first;
+  return true;
+}
+
 async function runCase() {
   const poster = await started;
   if (!poster) {
+    finish();
+    return;
+  }
+  const kept = sessionStorage.getItem('aid.saved');
+  if (kept !== null) {  // back after the reload: the path the page kept
+    sessionStorage.removeItem('aid.saved');
+    Object.assign(report, { saved: kept, restored: await savedText(), files: $('files').textContent, playLabel: $('play').textContent });
     finish();
     return;
   }
@@ -180,14 +299,32 @@ async function runCase() {
     report.opened = outputText();
     report.openProblem = $('problem').textContent;
   }
+  if (params.has('shipped')) {
+    const drawn = nextEvent(events.posterDrawn);
+    click('shipped');
+    await drawn;
+    report.shippedProblem = $('problem').textContent;
+    report.shippedFiles = $('files').textContent;
+  }
+  if (params.has('edit')) {
+    showEditor(true);
+    // The picture is drawn anew for the stage's new size as the next frames are laid out.
+    await new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve)));
+  }
   if (params.has('layout')) report.layout = layoutReport();
   if (params.has('picture')) report.picture = pictureReport();
+  if (params.has('speed')) pacing.speed = Number(params.get('speed'));
+  if (params.has('seeks')) await seeks(params.get('seeks'));
+  if (params.has('edits') && !(await editingScript(params.get('edits')))) return;
   const mode = params.get('mode');
   if (mode === 'play' || mode === 'record') await scriptedRun(mode);
+  report.words = $('status').textContent;
+  report.playLabel = $('play').textContent;
+  report.noKeyboard = !$('no-keyboard').hidden;
   report.messages = outputText();
   report.errorLines = errorLines();
   report.problem = $('problem').textContent;
   finish();
 }
 
-if (['mode', 'layout', 'open'].some(name => params.has(name))) runCase();
+if (['mode', 'layout', 'open', 'seeks', 'edits'].some(name => params.has(name))) runCase();

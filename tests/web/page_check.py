@@ -82,9 +82,10 @@ def read_png_rgb(path):
     return b"".join(rows)
 
 
-def run_native(exe, source, args=(), keys=b"", without=None, frames_wanted=None, data=None):
+def run_native(exe, source, args=(), keys=b"", without=None, frames_wanted=None, data=None, picked=None):
     """The native run in a scratch copy of data/ (with the files of data, name -> bytes, put
-    in): checksums of its first frames, its messages, its status and the spline it leaves."""
+    in): checksums of its first frames (or of the frames picked, by number), its messages, its
+    status and the spline it leaves."""
     with tempfile.TemporaryDirectory(prefix="quorvane-native-") as scratch:
         shutil.copytree(os.path.join(source, "data"), os.path.join(scratch, "data"))
         for name, content in (data or {}).items():
@@ -99,6 +100,8 @@ def run_native(exe, source, args=(), keys=b"", without=None, frames_wanted=None,
         names = sorted(os.listdir(frames_dir)) if os.path.isdir(frames_dir) else []
         if frames_wanted is not None:
             names = names[:frames_wanted]
+        if picked is not None:
+            names = [names[n] for n in picked]
         checksums = [fnv1a64_rgb565(read_png_rgb(os.path.join(frames_dir, n))) for n in names]
         with open(os.path.join(scratch, "data", "quorvane.spl"), "rb") as f:
             spline = f.read().decode()
@@ -259,15 +262,22 @@ CASES = [
     {"name": "play, plain build, as fast as it goes, a key after 101 pictures",
      "query": "mode=play&fast&keys=101:KeyQ&build=plain", "build": "plain", "pictures": 101},
     {"name": "play paced by animation frames, a key after 30 pictures",
-     "query": "mode=play&keys=30:Space", "pictures": 30, "paced": True},
+     "query": "mode=play&keys=30:KeyQ", "pictures": 30, "paced": True, "words": "Stopped."},
+    {"name": "play at 4x: the same frames, shown faster",
+     "query": "mode=play&speed=4&keys=40:KeyQ", "pictures": 40, "paced": True, "speed": 4},
+    {"name": "play at 0.25x: the same frames, shown slower",
+     "query": "mode=play&speed=0.25&keys=12:KeyQ", "pictures": 12, "paced": True, "speed": 0.25},
     {"name": "record: moves, turns, an arrow key, five path keys, Escape",
      "query": "mode=record&fast&keys=0:KeyW,KeyW,KeyD,Space,ArrowUp,KeyN,KeyT,KeyY,Space,Space,KeyA,"
               "Space,KeyS,Space,Escape",
-     "args": ["record"], "keys": b"wwd \x00\x48nty  a s \x1b"},
+     "args": ["record"], "keys": b"wwd \x00\x48nty  a s \x1b", "words": "Recording saved: 5 keys.",
+     "playLabel": "Play your recording"},
     {"name": "a data file missing: its message marked as an error, no picture",
-     "query": "mode=play&fast&without=flare.raw", "pictures": 0, "without": "flare.raw"},
+     "query": "mode=play&fast&without=flare.raw", "pictures": 0, "without": "flare.raw",
+     "problem": "data/flare.raw"},
     {"name": "an OBJ model and a spline file dropped on the page: imported, played to the end",
-     "query": "mode=play&fast&open=lumpy.obj,short.spl", "dropped": True},
+     "query": "mode=play&fast&open=lumpy.obj,short.spl", "dropped": True, "words": "Played to the end.",
+     "playLabel": "Play short.spl"},
 ]
 
 # The picture and every control in view without scrolling, from a phone to a desktop.
@@ -284,7 +294,22 @@ page.style.height = size.get("h") + "px";
 page.src = "/index.html?layout&" + location.search.slice(1);
 </script></body></html>
 """
-CONTROLS = ["play", "record", "stop", "fullscreen", "video", "open", "shipped", "keys", "picture"]
+EDITOR_CONTROLS = ["key-list", "field-x", "field-yaw", "key-insert", "key-delete", "key-up", "key-down", "key-fly",
+                   "undo", "redo", "play-key", "play-start", "save-path"]
+CONTROLS = ["play", "record", "stop", "edit", "fullscreen", "video", "open", "shipped", "keys", "output-toggle",
+            "pause", "step-back", "step-forward", "timeline", "speed", "picture"]
+
+# The player: seeks and steps, each picture against the native run's frame of that number.
+SEEKS = ["0", "300", "next", "next", "back", "1724", "1000", "back"]
+
+# An editing script on short.spl (8 keys), through the editor's controls: typed values,
+# inserts at the picture's pose, moves, a delete and flown keys. Selecting and seeking are
+# not edits; every other step is one.
+EDITS = ["select:3", "type:x:1.25", "seek:40", "insert", "up", "select:6", "delete", "type:yaw:-0.4",
+         "fly:KeyW", "fly:KeyT", "down", "seek:90", "insert", "type:pitch:0.123456789"]
+
+# A spline file whose key 2 is broken: the page names it, and Shipped files clears it.
+BROKEN_SPLINE = b"6\n0,-2,-2.5\n0.1,0.65,0\nq,-2,-2.5\n0.1,0.65,0\n"
 
 # Each picture mode drawn into the canvas, read back: (mode, viewport, device pixel ratio).
 PICTURE_CASES = [("sharp", 1920, 1080, 1), ("pixel", 1920, 1080, 1), ("square", 1920, 1080, 1),
@@ -300,8 +325,10 @@ def check_run(case, page, native):
     """What differs between the page's run and the native one."""
     problems = []
     expected_pictures = case["pictures"] if case.get("pictures") is not None else len(native["checksums"])
-    if page.get("problem"):
+    if case.get("problem") is None and page.get("problem"):
         problems.append("page problem: " + page["problem"])
+    if case.get("problem") is not None and case["problem"] not in page.get("problem", ""):
+        problems.append("page problem: %r, expected it to name %r" % (page.get("problem"), case["problem"]))
     if case.get("build") and page.get("build") != case["build"]:
         problems.append("build: page took %s, expected %s" % (page.get("build"), case["build"]))
     if page.get("pictures") != expected_pictures:
@@ -316,7 +343,9 @@ def check_run(case, page, native):
     # before its retrace's time on the content clock (it may show several in one animation
     # frame: at 60 Hz it must, to keep 70.086 a second); as fast as it goes, it never waits.
     waits = page.get("animationFrames", -1)
-    if (waits < 1 or page.get("early") != 0) if case.get("paced") else (waits != 0):
+    # Faster than the design's pace, pictures come before their retrace's time by design.
+    early = page.get("early") != 0 and case.get("speed", 1) <= 1
+    if (waits < 1 or early) if case.get("paced") else (waits != 0):
         problems.append("animation frames waited for: %d with %d pictures, %r shown early"
                         % (waits, expected_pictures, page.get("early")))
     if page.get("status") != native["status"]:
@@ -326,8 +355,53 @@ def check_run(case, page, native):
                         % (page.get("messages"), native["out"], native["err"]))
     if page.get("errorLines") != failure_lines(page.get("messages")):
         problems.append("lines marked as errors: %r" % page.get("errorLines"))
+    for name in ("words", "playLabel"):
+        if case.get(name) is not None and page.get(name) != case[name]:
+            problems.append("%s: page %r, expected %r" % (name, page.get(name), case[name]))
     if case.get("args") and page.get("download") != native["spline"]:
         problems.append("recorded path: page %r, native %r" % (page.get("download"), native["spline"]))
+    return problems
+
+
+def check_seeks(page, native):
+    """What differs between the pictures the player's seeks and steps showed and the native
+    run's frames."""
+    problems = []
+    seeks = page.get("seeks") or []
+    if len(seeks) != len(native["checksums"]):
+        return ["seeks reported: %.300r" % page]
+    for shown, theirs in zip(seeks, native["checksums"]):
+        if shown["checksum"] != theirs:
+            problems.append("frame %d: page %s, native %s" % (shown["frame"], shown["checksum"], theirs))
+        if "frame %d of 1725" % shown["frame"] not in shown["position"]:
+            problems.append("position at frame %d: %r" % (shown["frame"], shown["position"]))
+        if not shown["words"].startswith("Paused at frame %d of 1725" % shown["frame"]):
+            problems.append("status at frame %d: %r" % (shown["frame"], shown["words"]))
+    return problems
+
+
+def check_editing(page, native, first_file):
+    """What is wrong with the edited path, its frames, or the file the undos give back."""
+    problems = []
+    edits = len([step for step in EDITS if not step.startswith(("select:", "seek:"))])
+    if page.get("edits") != edits:
+        problems.append("edits made: %r of %d" % (page.get("edits"), edits))
+    saved = page.get("saved", "")
+    if not saved.startswith("9\n") or "1.25," not in saved or ",-0.4\n" not in saved:
+        problems.append("saved file: %r" % saved)
+    if page.get("status") != 0 or page.get("status") != native["status"]:
+        problems.append("status: page %r, native %r" % (page.get("status"), native["status"]))
+    if not native["checksums"] or page.get("checksums") != native["checksums"]:
+        problems.append("frames of the saved file: page %d pictures, native %d frames, first differing %r"
+                        % (len(page.get("checksums") or []), len(native["checksums"]),
+                           next((i for i, (a, b) in enumerate(zip(page.get("checksums") or [], native["checksums"]))
+                                 if a != b), None)))
+    if page.get("undos") != edits:
+        problems.append("undos: %r for %d edits" % (page.get("undos"), edits))
+    if page.get("undone") != first_file or page.get("firstFile") != first_file:
+        problems.append("after the undos: %r, first file %r" % (page.get("undone"), first_file))
+    if page.get("playLabel") != "Play your path":
+        problems.append("Play button: %r" % page.get("playLabel"))
     return problems
 
 
@@ -342,7 +416,7 @@ def check_layout(page, width, height, poster):
     if scroll.get("width", 0) > width or scroll.get("height", 0) > height:
         problems.append("the page scrolls: %r" % scroll)
     boxes = layout.get("boxes", {})
-    for name in ["screen"] + CONTROLS:
+    for name in ["screen"] + CONTROLS + (EDITOR_CONTROLS if "edit" in page.get("query", "") else []):
         box = boxes.get(name)
         if box is None or box["width"] <= 0 or box["height"] <= 0:
             problems.append("%s not shown: %r" % (name, box))
@@ -417,7 +491,8 @@ def main():
 
     fixtures = tempfile.mkdtemp(prefix="quorvane-fixtures-")
     model, path = lumpy_ball_obj(), short_path(options.source, 8)
-    for name, content in (("lumpy.obj", model), ("short.spl", path), ("viewport.html", VIEWPORT_FRAME.encode())):
+    for name, content in (("lumpy.obj", model), ("short.spl", path), ("broken.spl", BROKEN_SPLINE),
+                          ("viewport.html", VIEWPORT_FRAME.encode())):
         with open(os.path.join(fixtures, name), "wb") as f:
             f.write(content)
     server, reports = serve(options.page, fixtures)
@@ -461,11 +536,13 @@ def main():
                     problems.append("files line: %r" % page.get("files"))
             verdict(case["name"], problems)
 
-        for width, height in VIEWPORTS:
-            name = "%dx%d: the whole picture and every control in view, the poster drawn" % (width, height)
+        for (width, height), editing in [(size, False) for size in VIEWPORTS] + [(size, True) for size in VIEWPORTS]:
+            name = "%dx%d%s: the whole picture and every control in view, the poster drawn" % (
+                width, height, " with the editor open" if editing else "")
             try:
                 size = "w=%d&h=%d" % (width, height)
-                page = open_page(size, ["--window-size=2000,1300"], "fixture/viewport.html", "?layout&" + size)
+                page = open_page(size + ("&edit" if editing else ""), ["--window-size=2000,1300"], "fixture/viewport.html",
+                                 "?layout&" + size + ("&edit" if editing else ""))
                 verdict(name, check_layout(page, width, height, shipped["checksums"][0]))
             except AssertionError as e:
                 verdict(name, [str(e)])
@@ -482,9 +559,67 @@ def main():
             except AssertionError as e:
                 verdict(name, [str(e)])
 
+        name = "seek and step: each picture is the native run's frame of that number"
+        try:
+            frames, picked = [], 0
+            for step in SEEKS:
+                picked = picked + 1 if step == "next" else picked - 1 if step == "back" else int(step)
+                frames.append(picked)
+            native = run_native(options.native, options.source, picked=frames)
+            verdict(name, check_seeks(open_page("seeks=" + ",".join(SEEKS)), native))
+        except AssertionError as e:
+            verdict(name, [str(e)])
+
+        name = "an editing script saved as a file plays natively with the page's frames; its undos give the file back"
+        try:
+            page = open_page("open=short.spl&edit&edits=" + ",".join(EDITS))
+            native = run_native(options.native, options.source, data={"quorvane.spl": page.get("saved", "").encode()})
+            verdict(name, check_editing(page, native, path.decode()))
+        except AssertionError as e:
+            verdict(name, [str(e)])
+
+        name = "an edited path kept across a reload of the page"
+        try:
+            page = open_page("open=short.spl&edit&edits=select:4,type:z:-3&reload")
+            verdict(name, [] if page.get("restored") == page.get("saved") and ",-3\n" in page.get("saved", "")
+                    and page.get("playLabel") == "Play your path" and "on your path" in page.get("files", "")
+                    else ["report: %.400r" % page])
+        except AssertionError as e:
+            verdict(name, [str(e)])
+
+        name = "a broken spline file named in its error; Shipped files clears the error"
+        try:
+            page = open_page("open=broken.spl&shipped")
+            problem = page.get("openProblem", "")
+            verdict(name, [] if "broken.spl" in problem and "key 1" in problem and "data/quorvane.spl" not in problem
+                    and page.get("shippedProblem") == "" and "the shipped path" in page.get("shippedFiles", "")
+                    else ["report: %.400r" % page])
+        except AssertionError as e:
+            verdict(name, [str(e)])
+
+        name = "1366x650: the picture keeps its size when an error and the program's lines come"
+        try:
+            size = "w=1366&h=650"
+            plain = open_page(size, ["--window-size=2000,1300"], "fixture/viewport.html", "?layout&" + size)
+            broken = open_page(size + "&open=broken.spl", ["--window-size=2000,1300"], "fixture/viewport.html",
+                               "?layout&" + size + "&open=broken.spl")
+            boxes = [p.get("layout", {}).get("boxes", {}).get("picture") for p in (plain, broken)]
+            verdict(name, [] if boxes[0] and boxes[0] == boxes[1] and broken.get("openProblem")
+                    else ["picture: %r then %r; problem %r" % (boxes[0], boxes[1], broken.get("openProblem"))])
+        except AssertionError as e:
+            verdict(name, [str(e)])
+
+        name = "a touch screen alone: the page says recording needs a keyboard and offers the keys"
+        try:
+            touch, desk = open_page("touch&layout"), open_page("layout")
+            verdict(name, [] if touch.get("noKeyboard") is True and desk.get("noKeyboard") is False
+                    else ["touch %r, desk %r" % (touch.get("noKeyboard"), desk.get("noKeyboard"))])
+        except AssertionError as e:
+            verdict(name, [str(e)])
+
         name = "Save video: the canvas recorded while it plays, offered as a file"
         try:
-            page = open_page("mode=play&keys=60:Space&video")
+            page = open_page("mode=play&keys=60:KeyQ&video")
             recorded = page.get("video") or {}
             verdict(name, [] if recorded.get("bytes", 0) > 0 and recorded.get("type", "").startswith("video/")
                     and page.get("status") == 0 else ["report: %.300r" % page])

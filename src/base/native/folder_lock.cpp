@@ -1,4 +1,4 @@
-// An exclusive lock on a folder, held until the process ends.
+// An exclusive lock on a folder, held until the process ends: flock on the folder itself.
 #include "base/folder_lock.h"
 
 #include <fcntl.h>
@@ -8,10 +8,6 @@
 #include <cerrno>
 
 FolderLock lockFolder(const char* folder) {
-#ifdef __EMSCRIPTEN__
-  (void)folder;  // one program per page: nothing to share the folder with
-  return FolderLock::taken;
-#else
   // A folder is never replaced the way the files in it are, so a lock on it stays
   // with the name; the descriptor stays open, unused, until the process ends.
   const int fd = ::open(folder, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
@@ -24,5 +20,4 @@ FolderLock lockFolder(const char* folder) {
   const bool held = errno == EWOULDBLOCK;
   ::close(fd);
   return held ? FolderLock::heldElsewhere : FolderLock::unavailable;
-#endif
 }
