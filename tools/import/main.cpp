@@ -1,4 +1,7 @@
 // quorvane-import: turns a model (OBJ, glTF, STL, PLY, FBX, COLLADA) into the demo's object file.
+#include <sys/stat.h>
+
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -69,6 +72,54 @@ int parseOptions(int argc, char** argv, Options& options, bool& help) {
   return 0;
 }
 
+// The file the object is written to: OUTPUT itself, or quorvane.x inside it when it names a
+// folder. Refused (false, with the line printed) when what stands there is not a regular file
+// or is the input itself, under any name or link.
+bool resolveOutput(const std::string& input, std::string& output) {
+  struct stat status {};
+  if (::stat(output.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    if (output.back() != '/') output += '/';
+    output += "quorvane.x";
+  }
+  if (::stat(output.c_str(), &status) != 0) return true;  // a new file, or one replaceFile tells
+  if (!S_ISREG(status.st_mode)) {
+    std::fprintf(stderr,
+                 "%s: not a regular file: the importer replaces only a regular file, "
+                 "or writes quorvane.x into a folder\n",
+                 output.c_str());
+    return false;
+  }
+  struct stat in {};
+  if (::stat(input.c_str(), &in) == 0 && in.st_dev == status.st_dev && in.st_ino == status.st_ino) {
+    std::fprintf(stderr, "%s: is the input file %s: the importer never writes over its input\n",
+                 output.c_str(), input.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Holds back the signals that end a run from the terminal or a supervisor while the file is
+// replaced, so an interrupt ends the run once the replacement is whole or undone, never with
+// its temporary file left behind; the held signal then takes effect.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+    held_ = ::sigprocmask(SIG_BLOCK, &ending, &previous_) == 0;
+  }
+  ~EndingSignalsHeld() {
+    if (held_) ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_{};
+  bool held_ = false;
+};
+
 int inputError(const std::string& file, const ImportError& error) {
   if (error.line > 0)
     std::fprintf(stderr, "%s:%ld: %s\n", file.c_str(), error.line, error.reason.c_str());
@@ -89,6 +140,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (!resolveOutput(options.input, options.output)) return 1;
+
   PolygonModel model;
   ImportError error;
   ImportedObject object;
@@ -97,8 +150,12 @@ int main(int argc, char** argv) {
     return inputError(options.input, error);
 
   // Replaced in one step, a file already there keeping its permission bits.
-  if (const int failure = replaceFile(options.output.c_str(), object.text, {nullptr, 0666, true});
-      failure != 0) {
+  int failure = 0;
+  {
+    const EndingSignalsHeld held;
+    failure = replaceFile(options.output.c_str(), object.text, {nullptr, 0666, true});
+  }
+  if (failure != 0) {
     std::fprintf(stderr, "%s: cannot write: %s\n", options.output.c_str(), std::strerror(failure));
     return 1;
   }
