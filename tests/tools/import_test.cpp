@@ -31,7 +31,8 @@ constexpr bool underAddressSanitizer = false;
 namespace {
 
 const std::string usageLine =
-    "usage: quorvane-import [--up x|y|z|-x|-y|-z] [--max-triangles N] INPUT OUTPUT\n";
+    "usage: quorvane-import [--up x|y|z|-x|-y|-z] [--max-triangles N] [--relief plain|shape|face]"
+    " INPUT OUTPUT\n";
 
 // A square in the x-y plane, far from the origin, facing +z.
 const char* quadObj = R"(# a quad

@@ -49,6 +49,7 @@ bool makeObjectFile(const PolygonModel& model, UpAxis up, std::int64_t maxTriang
   std::vector<Vec3> normals = vertexNormals(mesh);
   object.vertexCount = mesh.positions.size();
   object.triangleCount = mesh.triangles.size();
+  object.placed = {mesh.positions, normals, mesh.triangles};
   object.text = objectFileText(std::move(mesh), std::move(normals));
   return true;
 }
