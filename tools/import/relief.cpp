@@ -21,6 +21,11 @@ std::vector<HeightMapFile> mapsOf(std::string base, std::string frame1, std::str
   return maps;
 }
 
+// The offset of a texel in a map (row and column from 0 to 255).
+std::size_t texel(int row, int column) {
+  return static_cast<std::size_t>(row) * side + static_cast<std::size_t>(column);
+}
+
 std::string flatMap() { return std::string(side * side, '\0'); }
 
 // The model's height above the plane it lies on (towards -y, the side the camera sees), laid
@@ -61,7 +66,7 @@ std::string shapeMap(const ObjectMesh& mesh) {
         const double wa = 1.0 - wb - wc;
         if (wa < -1e-6 || wb < -1e-6 || wc < -1e-6) continue;
         const double y = wa * a.y + wb * b.y + wc * c.y;
-        double& h = height[static_cast<std::size_t>(r * side + col)];
+        double& h = height[texel(r, col)];
         h = std::max(h, (high.y - y) / spanY);
       }
     }
@@ -78,11 +83,11 @@ std::string shapeMap(const ObjectMesh& mesh) {
           for (int dc = -2; dc <= 2; ++dc) {
             const int rr = r + dr, cc = col + dc;
             if (rr < 0 || rr >= side || cc < 0 || cc >= side) continue;
-            sum += height[static_cast<std::size_t>(rr * side + cc)];
+            sum += height[texel(rr, cc)];
             ++count;
           }
         }
-        soft[static_cast<std::size_t>(r * side + col)] = sum / count;
+        soft[texel(r, col)] = sum / count;
       }
     }
     height.swap(soft);
