@@ -14,6 +14,7 @@
 #include "app/spline_reader.h"
 #include "frame_input.h"
 #include "geometry/mesh_loader.h"
+#include "hostile_models.h"
 #include "model_seeds.h"
 #include "obj_reader.h"
 #include "scene_reader.h"
@@ -115,6 +116,28 @@ SeedMesh seedMesh(const Patch& patch) {
   return mesh;
 }
 
+// A seed's file name from what it is: lower-case letters and digits, runs of others one '_'.
+std::string seedName(const std::string& what) {
+  std::string name;
+  for (const char c : what) {
+    const char lower = c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c;
+    if ((lower >= 'a' && lower <= 'z') || (lower >= '0' && lower <= '9'))
+      name += lower;
+    else if (!name.empty() && name.back() != '_')
+      name += '_';
+  }
+  while (!name.empty() && name.back() == '_') name.pop_back();
+  return name;
+}
+
+// The scene fuzzer's first byte for a format, as it picks the format from that byte.
+char sceneFormatByte(const std::string& extension) {
+  const char* const formats[] = {"gltf", "glb", "stl", "ply", "fbx", "dae"};
+  for (char k = 0; k < 6; ++k)
+    if (extension == formats[static_cast<int>(k)]) return k;
+  return 0;
+}
+
 bool writeFile(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out << bytes;
@@ -161,6 +184,15 @@ int main() {
     return 1;
   }
   written = writeFile("fuzz/corpus/obj_reader_fuzz/face_patch.obj", obj) && written;
+  // The same after the byte order mark some editors put first, read as the same model.
+  const std::string marked = "\xEF\xBB\xBF" + obj;
+  PolygonModel markedModel;
+  if (!readObjText(marked, markedModel, error) ||
+      markedModel.polygons.size() != model.polygons.size()) {
+    std::fputs("the OBJ seed after a byte order mark does not read back the same\n", stderr);
+    return 1;
+  }
+  written = writeFile("fuzz/corpus/obj_reader_fuzz/face_patch_marked.obj", marked) && written;
   struct SceneSeed {
     const char* name;
     char format;  // the scene fuzzer's format byte
@@ -188,6 +220,26 @@ int main() {
     written = writeFile(std::string("fuzz/corpus/scene_reader_fuzz/") + seed.name,
                         seed.format + seed.bytes) &&
               written;
+  }
+
+  // The hostile models that are small, each refused as it must be: seeds that start the
+  // scene fuzzer at the edges of the checks before the model library.
+  std::vector<HostileModel> models = hostileModels();
+  for (HostileModel& heavy : heavyMetadataModels()) models.push_back(std::move(heavy));
+  for (const HostileModel& hostile : models) {
+    if (hostile.bytes.size() > 32768) continue;
+    const bool read = readSceneBytes(hostile.bytes, hostile.extension, model, error);
+    if (hostile.triangles > 0 ? !read || model.polygons.size() != std::size_t(hostile.triangles)
+                              : read || error.reason.rfind(hostile.reason, 0) != 0) {
+      std::fprintf(stderr, "the hostile model \"%s\" is not read as it must be: %s\n",
+                   hostile.name.c_str(), error.reason.c_str());
+      return 1;
+    }
+    const std::string name = "hostile_" + seedName(hostile.name);
+    const char format = sceneFormatByte(hostile.extension);
+    written =
+        writeFile("fuzz/corpus/scene_reader_fuzz/" + name + ".seed", format + hostile.bytes) &&
+        written;
   }
 
   struct Seed {

@@ -66,7 +66,8 @@ export function render() {
   $('pause').textContent = run && pacing.paused ? 'Go on' : 'Pause';
   $('pause').setAttribute('aria-pressed', String(Boolean(run && pacing.paused)));
   const usable = player.frames > 0 && (!state.busy || state.runMode === 'play');
-  for (const id of ['pause', 'step-back', 'step-forward']) $(id).disabled = !usable;
+  for (const id of ['step-back', 'step-forward']) $(id).disabled = !usable;
+  $('pause').disabled = !usable || !run;  // Play starts a run; this holds it and lets it go on
   $('timeline').classList.toggle('disabled', !usable);
   const label = state.spline ? state.spline.name.replace(/^the /, '') : 'shipped path';
   $('play').textContent = 'Play ' + label;
@@ -85,7 +86,12 @@ export function startAt(n, held, options = {}) {
   return new Promise(resolve => {
     (async () => {
       await endPlayRun();
-      if (state.busy || player.frames === 0) {
+      if (state.busy) {
+        resolve();
+        return;
+      }
+      if (player.frames === 0) {  // a path that plays nothing, or one the page cannot read: the program says why
+        await play('play', options);
         resolve();
         return;
       }
@@ -221,7 +227,7 @@ export function wirePlayer() {
   timeline.addEventListener('pointerdown', event => {
     if (player.frames === 0 || (state.busy && state.runMode !== 'play')) return;
     event.preventDefault();
-    timeline.setPointerCapture(event.pointerId);
+    try { timeline.setPointerCapture(event.pointerId); } catch (e) { /* a pointer already gone */ }
     wasPlaying = Boolean(playRun() && !pacing.paused);
     player.dragging = true;
     if (wasPlaying) pacing.paused = true;

@@ -67,6 +67,7 @@ mode_t currentUmask() {
 struct Temporary {
   std::string path;
   int fd = -1;
+  int error = 0;  // why it could not be made, when fd is -1
   std::optional<mode_t> mode;
 };
 
@@ -85,6 +86,10 @@ Temporary createTemporary(const char* path, const FileReplacement& how) {
     file.fd = ::mkstemp(file.path.data());  // made with 0600, whatever the umask
     file.mode = how.mode & ~currentUmask();
   }
+  if (file.fd < 0) {
+    file.error = errno;  // kept from the stat below, which may fail for another reason
+    return file;
+  }
   struct stat old {};
   if (how.keepMode && ::stat(path, &old) == 0) file.mode = old.st_mode & 07777;
   return file;
@@ -98,7 +103,7 @@ int replaceFile(const char* path, std::string_view content, const FileReplacemen
     return error;
   };
   const Temporary file = createTemporary(path, how);
-  if (file.fd < 0) return failed(errno, true);  // nothing made here: nothing to remove
+  if (file.fd < 0) return failed(file.error, true);  // nothing made here: nothing to remove
   int error = 0;
   bool renaming = false;
   if (!writeAll(file.fd, content) || (file.mode && ::fchmod(file.fd, *file.mode) != 0) ||

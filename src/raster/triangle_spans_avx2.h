@@ -63,14 +63,24 @@ QUORVANE_AVX2 inline std::int32_t largestLane(__m256i value) {
   return _mm256_cvtsi256_si32(m);
 }
 
+// One pass of the walk, for every lane: where its span starts (page index
+// << 16), the texture walk values of its first pixel, its length, and where
+// its pixels go in the lane's list.
+struct PassSpans {
+  __m256i at, s, t, length;
+  alignas(32) std::int32_t to[batchLanes];
+};
+
 // walkPlannedRows for the fast lanes of at most tableRows rows and
 // tableWidth pixels across (narrow), all at once: each pass is one row of
 // Walk::rows of every lane, its chains stepped after it; on the row where a
 // lane's second stretch begins its chains restart from the second stretch's
-// starts and steps, which is where Walk::rows would take them up. The pixels
-// of each pass are turned from a register per pixel of every lane into four
-// words per lane and appended to each lane's list. The chains' x stay between
-// the corners' x (Walk::rows), so no span is longer than the narrow bound.
+// starts and steps, which is where Walk::rows would take them up. The chains
+// are walked first, pass by pass, into the spans of each pass; then the
+// pixels of each pass are turned from a register per pixel of every lane
+// into four words per lane and appended to each lane's list (two loops, so
+// that each keeps its values in registers). The chains' x stay between the
+// corners' x (Walk::rows), so no span is longer than the narrow bound.
 QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m256i narrow,
                                         LanePixels& out) {
   const __m256i one = _mm256_set1_epi32(1);
@@ -86,6 +96,7 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
   out.lanes = laneBits(tabled);
   const std::int32_t passes = largestLane(rowCount);
 
+  PassSpans pass[tableRows];
   __m256i chain[4], step[4];
   for (int c = 0; c < 4; ++c) {
     chain[c] = _mm256_add_epi32(plan.start[0][c], _mm256_and_si256(plan.step[0][c], skip));
@@ -93,7 +104,6 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
   }
   __m256i line =
       _mm256_mullo_epi32(_mm256_sub_epi32(plan.top, skip), _mm256_set1_epi32(screenWidth));
-  const __m256i gu = plan.gu, gv = plan.gv;
   __m256i count = _mm256_setzero_si256();
   for (std::int32_t j = 0; j < passes; ++j) {
     const __m256i restart = _mm256_cmpeq_epi32(_mm256_set1_epi32(j), firstRows);
@@ -110,12 +120,22 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
     const __m256i length = _mm256_and_si256(_mm256_sub_epi32(_mm256_max_epi32(pf, pb), first),
                                             _mm256_cmpgt_epi32(rowCount, _mm256_set1_epi32(j)));
     const __m256i startStep = _mm256_add_epi32(_mm256_sub_epi32(first, pf), one);
-    __m256i s = _mm256_add_epi32(chain[TrianglePlan::u], _mm256_mullo_epi32(startStep, gu));
-    __m256i t = _mm256_add_epi32(chain[TrianglePlan::v], _mm256_mullo_epi32(startStep, gv));
-    __m256i at = _mm256_slli_epi32(_mm256_add_epi32(line, first), 16);
+    PassSpans& spans = pass[j];
+    spans.s = _mm256_add_epi32(chain[TrianglePlan::u], _mm256_mullo_epi32(startStep, plan.gu));
+    spans.t = _mm256_add_epi32(chain[TrianglePlan::v], _mm256_mullo_epi32(startStep, plan.gv));
+    spans.at = _mm256_slli_epi32(_mm256_add_epi32(line, first), 16);
+    spans.length = length;
+    _mm256_store_si256(reinterpret_cast<__m256i*>(spans.to), count);
+    count = _mm256_add_epi32(count, length);
+    line = _mm256_add_epi32(line, _mm256_set1_epi32(screenWidth));
+    for (int c = 0; c < 4; ++c) chain[c] = _mm256_add_epi32(chain[c], step[c]);
+  }
+  _mm256_store_si256(reinterpret_cast<__m256i*>(out.count), count);
 
-    alignas(32) std::int32_t end[batchLanes];
-    _mm256_store_si256(reinterpret_cast<__m256i*>(end), count);
+  const __m256i gu = plan.gu, gv = plan.gv;
+  for (std::int32_t j = 0; j < passes; ++j) {
+    const PassSpans& spans = pass[j];
+    __m256i s = spans.s, t = spans.t, at = spans.at;
     for (int group = 0;; ++group) {
       __m256i p[4];  // pixel 4 * group + i of every lane
       for (int i = 0; i < 4; ++i) {
@@ -132,18 +152,15 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
       const __m256i w[4] = {_mm256_unpacklo_epi64(p01, p23), _mm256_unpackhi_epi64(p01, p23),
                             _mm256_unpacklo_epi64(q01, q23), _mm256_unpackhi_epi64(q01, q23)};
       for (int q = 0; q < 4; ++q) {
-        _mm256_storeu2_m128i(reinterpret_cast<__m128i*>(out.pixel[q + 4] + end[q + 4] + 4 * group),
-                             reinterpret_cast<__m128i*>(out.pixel[q] + end[q] + 4 * group), w[q]);
+        _mm256_storeu2_m128i(
+            reinterpret_cast<__m128i*>(out.pixel[q + 4] + spans.to[q + 4] + 4 * group),
+            reinterpret_cast<__m128i*>(out.pixel[q] + spans.to[q] + 4 * group), w[q]);
       }
       if (group == tableWidth / 4 - 1 ||
-          laneBits(_mm256_cmpgt_epi32(length, _mm256_set1_epi32(4 * group + 4))) == 0)
+          laneBits(_mm256_cmpgt_epi32(spans.length, _mm256_set1_epi32(4 * group + 4))) == 0)
         break;
     }
-    count = _mm256_add_epi32(count, length);
-    line = _mm256_add_epi32(line, _mm256_set1_epi32(screenWidth));
-    for (int c = 0; c < 4; ++c) chain[c] = _mm256_add_epi32(chain[c], step[c]);
   }
-  _mm256_store_si256(reinterpret_cast<__m256i*>(out.count), count);
 }
 
 // Draws lane l's pixels.

@@ -48,9 +48,9 @@ TEST_F(BlendTables, WhiteStaysWhiteAndZeroIntensityKeepsThePixel) {
 }
 
 // Every entry of the three tables, from the channel values, as each path builds them.
-class BlendTablePaths : public ::testing::TestWithParam<SimdPath> {};
+class BlendTableKernels : public ::testing::TestWithParam<SimdPath> {};
 
-TEST_P(BlendTablePaths, EveryEntrySaturatesOneChannel) {
+TEST_P(BlendTableKernels, EveryEntrySaturatesOneChannel) {
   skipUnlessRuns(GetParam());
   effectsKernels(GetParam())
       .buildBlendTables();  // the same tables on every path: nothing to restore
@@ -66,6 +66,6 @@ TEST_P(BlendTablePaths, EveryEntrySaturatesOneChannel) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, BlendTablePaths, everySimdPath, simdPathTestName);
+INSTANTIATE_TEST_SUITE_P(Simd, BlendTableKernels, everySimdPath, simdPathTestName);
 
 }  // namespace

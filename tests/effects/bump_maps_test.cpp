@@ -20,7 +20,7 @@ using BumpMaps = EffectsFixture;
 std::uint8_t light(int row, int column) { return lightMap[row * mapSize + column]; }
 
 // Slope derivation and the bump frame sum on one instruction-set path.
-class BumpPaths : public EffectsFixture, public ::testing::WithParamInterface<SimdPath> {
+class BumpMapKernels : public EffectsFixture, public ::testing::WithParamInterface<SimdPath> {
  protected:
   void SetUp() override {
     skipUnlessRuns(GetParam());
@@ -113,7 +113,7 @@ TEST_F(BumpMaps, LightMapIsSymmetric) {
   }
 }
 
-TEST_P(BumpPaths, SlopesAreHalfDifferencesRoundedDown) {
+TEST_P(BumpMapKernels, SlopesAreHalfDifferencesRoundedDown) {
   // Left/up neighbour, right/down neighbour, expected slope.
   struct Case {
     std::uint8_t before, after;
@@ -132,7 +132,7 @@ TEST_P(BumpPaths, SlopesAreHalfDifferencesRoundedDown) {
   }
 }
 
-TEST_P(BumpPaths, SlopesMatchTheirDefinitionAndSkipTheRing) {
+TEST_P(BumpMapKernels, SlopesMatchTheirDefinitionAndSkipTheRing) {
   const std::vector<std::uint8_t> heights = randomHeights(12345);
   derive(heights.data());
   expectSlopesOf(heights);
@@ -180,7 +180,7 @@ TEST_F(BumpMaps, WithoutMapsOnlyTheFrameSequenceMoves) {
   EXPECT_EQ(bumpFrameIndex, 2);
 }
 
-TEST_P(BumpPaths, FrameSumSaturatesEveryEntry) {
+TEST_P(BumpMapKernels, FrameSumSaturatesEveryEntry) {
   const std::vector<std::uint8_t> relief = randomHeights(1), frame = randomHeights(2);
   std::copy(relief.begin(), relief.end(), base.begin());  // the fixture's maps stay in place
   kernels().addBumpFrame(frame.data());
@@ -200,6 +200,6 @@ TEST_F(BumpMaps, AdvanceSaturatesEveryEntryAndDerivesItsSlopes) {
   expectSlopesOf(working);
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, BumpPaths, everySimdPath, simdPathTestName);
+INSTANTIATE_TEST_SUITE_P(Simd, BumpMapKernels, everySimdPath, simdPathTestName);
 
 }  // namespace

@@ -266,6 +266,6 @@ TEST_F(LightTextureSimd, AgreesWithTheScalarReference) {
   });
 }
 
-INSTANTIATE_TEST_SUITE_P(Paths, LightTexture, everySimdPath, simdPathTestName);
+INSTANTIATE_TEST_SUITE_P(Simd, LightTexture, everySimdPath, simdPathTestName);
 
 }  // namespace

@@ -116,13 +116,13 @@ std::vector<RGB565> drawnPage(const std::function<void()>& draw) {
 }
 
 // The face loop of one path's kernels.
-class FaceLoopPaths : public ::testing::TestWithParam<SimdPath> {
+class FaceLoopKernels : public ::testing::TestWithParam<SimdPath> {
  protected:
   void SetUp() override { skipUnlessRuns(GetParam()); }
   const RasterKernels& kernels = rasterKernels(GetParam());
 };
 
-TEST_P(FaceLoopPaths, DrawsAnInsideTriangleAsTheGeneralWalkDoes) {
+TEST_P(FaceLoopKernels, DrawsAnInsideTriangleAsTheGeneralWalkDoes) {
   // Each triangle alone, as a mesh of one face, in all six corner orders, so
   // that every corner is the top one and the chains run both ways round.
   for (const ScreenPolygon& triangle : insideTriangles(3)) {
@@ -175,7 +175,7 @@ void drawFacesOneByOne(const Mesh& mesh) {
   }
 }
 
-TEST_P(FaceLoopPaths, DrawsInsideAndClippedFacesInOrder) {
+TEST_P(FaceLoopKernels, DrawsInsideAndClippedFacesInOrder) {
   // Overlapping faces inside the area, across margins, off the page, on a
   // margin, with unusable texture coordinates and with a non-finite corner.
   std::mt19937 random(9);
@@ -301,5 +301,5 @@ TEST(FaceLoopSimd, DrawsEveryKindOfFaceAsTheScalarLoopDoes) {
     }
   });
 }
-INSTANTIATE_TEST_SUITE_P(Paths, FaceLoopPaths, everySimdPath, simdPathTestName);
+INSTANTIATE_TEST_SUITE_P(Simd, FaceLoopKernels, everySimdPath, simdPathTestName);
 }  // namespace

@@ -9,7 +9,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <system_error>
+#include <vector>
 
 namespace {
 namespace fs = std::filesystem;
@@ -28,23 +31,25 @@ int unprivilegedAccess(const std::string& path) {
   return WEXITSTATUS(status);
 }
 
-// A copy of the executable, and of the modules it opens from its folder, in a folder every
+// A copy of an executable, and of the modules it opens from its folder, in a folder every
 // user may enter, removed at exit.
 struct ReachableCopy {
   fs::path folder;
   fs::path executable;
-  ReachableCopy() {
+  explicit ReachableCopy(const fs::path& built) {
     char name[] = "/tmp/quorvane-exe-XXXXXX";
     if (mkdtemp(name) == nullptr) return;
     folder = name;
     if (chmod(name, 0755) != 0) return;
-    const fs::path built = fs::path(QUORVANE_EXE).parent_path();
-    for (const char* file : {"quorvane_window.so", "quorvane_video.so", "quorvane"}) {
+    const bool program = built == fs::path(QUORVANE_EXE);
+    std::vector<fs::path> files = {built.filename()};
+    if (program) files = {"quorvane_window.so", "quorvane_video.so", "quorvane"};
+    for (const fs::path& file : files) {
       std::error_code error;
-      fs::copy_file(built / file, folder / file, error);
+      fs::copy_file(built.parent_path() / file, folder / file, error);
       if (error || chmod((folder / file).c_str(), 0755) != 0) return;
     }
-    executable = folder / "quorvane";
+    executable = folder / built.filename();
   }
   ~ReachableCopy() {
     std::error_code error;
@@ -58,21 +63,23 @@ bool becomeUnprivileged() {
          setuid(unprivilegedUser) == 0;
 }
 
-std::string executableForUnprivileged(std::string& why) {
-  switch (unprivilegedAccess(QUORVANE_EXE)) {
+std::string executableForUnprivileged(std::string& why, const std::string& built) {
+  switch (unprivilegedAccess(built)) {
     case 0:
-      return QUORVANE_EXE;
+      return built;
     case 1:
       why = "a child cannot take uid " + std::to_string(unprivilegedUser);
       return "";
     default:
       break;
   }
-  static const ReachableCopy copy;
-  if (!copy.executable.empty() && unprivilegedAccess(copy.executable.string()) == 0) {
-    return copy.executable.string();
+  static std::map<std::string, std::unique_ptr<ReachableCopy>> copies;
+  auto& copy = copies[built];
+  if (!copy) copy = std::make_unique<ReachableCopy>(built);
+  if (!copy->executable.empty() && unprivilegedAccess(copy->executable.string()) == 0) {
+    return copy->executable.string();
   }
-  why = "uid " + std::to_string(unprivilegedUser) +
-        " can run neither " QUORVANE_EXE " nor a copy of it under /tmp";
+  why = "uid " + std::to_string(unprivilegedUser) + " can run neither " + built +
+        " nor a copy of it under /tmp";
   return "";
 }

@@ -7,7 +7,14 @@
 
 #include <algorithm>
 
+namespace {
+// A window may go between an event that names it and a request about it: the request
+// then fails, which is no reason to end the test (Xlib's own handler ends the process).
+int ignoreError(Display*, XErrorEvent*) { return 0; }
+}  // namespace
+
 WindowTitles::WindowTitles(const std::string& display) {
+  XSetErrorHandler(ignoreError);
   display_ = XOpenDisplay(display.c_str());
   if (display_ == nullptr) return;
   XSelectInput(display_, DefaultRootWindow(display_), SubstructureNotifyMask);

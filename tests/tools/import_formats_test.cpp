@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "hostile_models.h"
 #include "support/import_fixture.h"
 
 namespace {
@@ -264,7 +265,7 @@ TEST(ImportFormats, BadScenesAreRefusedByNameAndLeaveTheOutputAlone) {
       {"PLY face of four billion corners", "in.ply", plyTriangleListing(0xffffffff),
        "in.ply: a list in element face of 4294967295 entries cannot fit in the file\n"},
       {"glTF nested too deep", "in.gltf",
-       R"({"asset":{"version":"2.0"},"extras":)" + std::string(100, '[') + std::string(100, ']') +
+       R"({"asset":{"version":"2.0"},"deep":)" + std::string(100, '[') + std::string(100, ']') +
            "}",
        "in.gltf: its JSON nests deeper than 64 levels\n"},
       {"glTF node tree too deep", "in.gltf", gltfWithNodes(nodeChain(300)),
@@ -319,6 +320,43 @@ TEST(ImportFormats, BadScenesAreRefusedByNameAndLeaveTheOutputAlone) {
     }
     EXPECT_EQ(readWholeFile(folder / "out.x"), "the previous face\n");
     EXPECT_EQ(folderEntries(folder), entriesBefore);
+  }
+}
+
+// Files the model library would crash on, or read for hours taking gigabytes, are refused
+// before it sees them, in one line, and nothing in the folder is touched.
+TEST(ImportFormats, HostileModelsAreRefusedBeforeTheLibraryReadsThem) {
+  for (const HostileModel& model : hostileModels()) {
+    SCOPED_TRACE(model.name);
+    TemporaryFolder folder;
+    const std::string input = "in." + model.extension;
+    folder.write(input, model.bytes);
+    folder.write("out.x", "the previous face\n");
+    const auto entriesBefore = folderEntries(folder);
+    const RunResult run = runImport(folder, {input, "out.x"});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err.rfind(input + ": " + model.reason, 0), 0u) << run.err;
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_EQ(readWholeFile(folder / "out.x"), "the previous face\n");
+    EXPECT_EQ(folderEntries(folder), entriesBefore);
+  }
+}
+
+// The extras and extensions of nodes and scenes, which the library would read for days (their
+// nesting) or hours (their length), are passed over: the model is imported.
+TEST(ImportFormats, MetadataTheLibraryWouldBeLostInIsPassedOver) {
+  for (const HostileModel& model : heavyMetadataModels()) {
+    SCOPED_TRACE(model.name);
+    TemporaryFolder folder;
+    const std::string input = "in." + model.extension;
+    folder.write(input, model.bytes);
+    const RunResult run = runImport(folder, {input, "out.x"});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    Mesh mesh;
+    ASSERT_EQ(readMeshFile(mesh, (folder / "out.x").c_str()), MeshLoadError::none);
+    EXPECT_EQ(mesh.faceCount, model.triangles);
+    EXPECT_EQ(folderEntries(folder), (std::vector<std::string>{input, "out.x"}));
   }
 }
 

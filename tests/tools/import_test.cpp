@@ -1,21 +1,28 @@
 // quorvane-import run for real: OBJ models read back through the demo's loader; bad input refused.
 #include <gtest/gtest.h>
+#include <sys/inotify.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
+#include <csignal>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "geometry/mesh_loader.h"
+#include "support/folder_snapshot.h"
 #include "support/import_fixture.h"
 #include "support/run_program.h"
+#include "support/unprivileged_user.h"
 
 #if defined(__has_feature)
 #if __has_feature(address_sanitizer)
@@ -35,7 +42,7 @@ const std::string usageLine =
     " INPUT OUTPUT\n";
 
 // A square in the x-y plane, far from the origin, facing +z.
-const char* quadObj = R"(# a quad
+const std::string quadObj = R"(# a quad
 v 3 5 3
 v 7 5 3
 v 7 9 3
@@ -119,6 +126,13 @@ struct ImportCase {
 TEST(Import, ModelsLoadBackPlacedForTheDefaultCamera) {
   const ImportCase cases[] = {
       {"quad", quadObj, {}, 4, 2, true, true},
+      {"quad after a byte order mark",
+       std::string("\xEF\xBB\xBF") + quadObj.substr(9),
+       {},
+       4,
+       2,
+       true,
+       true},
       {"cube with normals", cubeObj, {}, 8, 12, false, false},
       {"negative indices", negativeIndicesObj, {}, 6, 4, true, true},
       {"seven-sided polygon", heptagonObj, {}, 7, 5, true, true},
@@ -267,6 +281,10 @@ TEST(Import, BadInputIsNamedByFileAndLineAndLeavesTheOutputAlone) {
       {"beyond the float range", "v 1e39 0 0\n", "in.obj:1: number out of range: 1e39\n"},
       {"a number too long to be one", "v 0 0 0\r\nv 0 0 " + std::string(300, '1') + "\r\n",
        "in.obj:2: word of more than 256 characters\n"},
+      {"three corners at one point", "v 1 2 3\nv 1 2 3\nv 1 2 3\nf 1 2 3\n",
+       "in.obj:4: no face has an area: the corners of every face lie on one point or one line\n"},
+      {"faces along one line", "v 0 0 0\nv 1 1 1\nv 2 2 2\nv 3 3 3\nf 1 2 3\nf 2 4 3\n",
+       "in.obj:6: no face has an area: the corners of every face lie on one point or one line\n"},
       {"two-corner face", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 1 2\n",
        "in.obj:5: face has 2 vertices; a face needs at least 3\n"},
       {"last line without its line end", "v 0 0 0\nv 1 0 0\nv 0 1 0\nf 1 2 3\nf 1 2",
@@ -346,6 +364,271 @@ TEST(Import, UsageErrorsGiveTheUsageLineAndStatus2) {
     EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 2) << run.err;
     EXPECT_FALSE(std::filesystem::exists(folder.path() / "out.x"));
   }
+}
+
+// What stands at the output's name before a run that must refuse it.
+enum class OutputKind {
+  input,
+  symlinkToInput,
+  hardLinkToInput,
+  folderLinkingToInput,
+  fifo,
+  device
+};
+
+struct RefusedOutputCase {
+  const char* name;
+  std::string output;
+  OutputKind kind;
+  std::string err;
+};
+
+TEST(Import, OutputThatIsTheInputOrNotARegularFileIsRefusedTouchingNothing) {
+  const std::string itself =
+      ": is the input file in.obj: the importer never writes over its input\n";
+  const std::string notRegular =
+      ": not a regular file: the importer replaces only a regular file, or writes quorvane.x "
+      "into a folder\n";
+  const RefusedOutputCase cases[] = {
+      {"the input's own name", "in.obj", OutputKind::input, "in.obj" + itself},
+      {"the input by another path", "./in.obj", OutputKind::input, "./in.obj" + itself},
+      {"a link to the input", "link.x", OutputKind::symlinkToInput, "link.x" + itself},
+      {"a second name of the input", "hard.x", OutputKind::hardLinkToInput, "hard.x" + itself},
+      {"a folder whose quorvane.x links to the input", "models/", OutputKind::folderLinkingToInput,
+       "models/quorvane.x" + itself},
+      {"a FIFO", "pipe.x", OutputKind::fifo, "pipe.x" + notRegular},
+      {"a device node", "null.x", OutputKind::device, "null.x" + notRegular},
+  };
+  for (const RefusedOutputCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    TemporaryFolder folder;
+    folder.write("in.obj", quadObj);
+    const std::filesystem::path at = folder / c.output;
+    switch (c.kind) {
+      case OutputKind::input:
+        break;
+      case OutputKind::symlinkToInput:
+        std::filesystem::create_symlink("in.obj", at);
+        break;
+      case OutputKind::hardLinkToInput:
+        std::filesystem::create_hard_link(folder / "in.obj", at);
+        break;
+      case OutputKind::folderLinkingToInput:
+        std::filesystem::create_directory(at);
+        std::filesystem::create_symlink("../in.obj", at / "quorvane.x");
+        break;
+      case OutputKind::fifo:
+        ASSERT_EQ(::mkfifo(at.c_str(), 0600), 0);
+        break;
+      case OutputKind::device:  // the null device's own numbers, in this folder alone
+        if (::mknod(at.c_str(), S_IFCHR | 0600, makedev(1, 3)) != 0) {
+          std::printf("no device node made here (%s): that case is not run\n",
+                      std::strerror(errno));
+          continue;
+        }
+        break;
+    }
+    const FolderSnapshot before = snapshotOf(folder.path());
+    const RunResult run = runImport(folder, {"in.obj", c.output});
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, c.err);
+    EXPECT_EQ(run.out, "");
+    const FolderSnapshot after = snapshotOf(folder.path());
+    EXPECT_EQ(after, before) << differences(before, after);
+  }
+}
+
+TEST(Import, FolderGivenAsTheOutputGetsQuorvaneXInIt) {
+  for (const std::string output : {"models", "models/"}) {
+    SCOPED_TRACE(output);
+    TemporaryFolder folder;
+    folder.write("in.obj", quadObj);
+    folder.write("models/quorvane.x", "an earlier face\n");
+    const RunResult run = runImport(folder, {"in.obj", output});
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "models/quorvane.x: 4 vertices, 2 triangles\n");
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(folder / "models"))
+      entries.push_back(entry.path().filename().string());
+    EXPECT_EQ(entries, std::vector<std::string>{"quorvane.x"});
+    Mesh mesh;
+    EXPECT_EQ(readMeshFile(mesh, (folder / "models/quorvane.x").c_str()), MeshLoadError::none);
+    EXPECT_EQ(mesh.faceCount, 2);
+  }
+}
+
+// The reason a folder cannot be written is the one making the file there gave.
+TEST(Import, FolderThatCannotBeWrittenIsToldByItsOwnReason) {
+  if (::getuid() != 0) GTEST_SKIP() << "makes a folder only root may write";
+  std::string why;
+  const std::string importer = executableForUnprivileged(why, QUORVANE_IMPORT_EXE);
+  if (importer.empty()) GTEST_SKIP() << why;
+  TemporaryFolder folder;
+  folder.write("in.obj", quadObj);
+  std::filesystem::create_directory(folder / "locked");
+  ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod((folder / "locked").c_str(), 0555), 0);
+  const std::string dir = folder.path().string();
+  const RunResult run = runInChild([&] {
+    if (::chdir(dir.c_str()) != 0 || !becomeUnprivileged()) std::_Exit(125);
+    ::execl(importer.c_str(), importer.c_str(), "in.obj", "locked/face.x",
+            static_cast<char*>(nullptr));
+    std::_Exit(127);
+  });
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "locked/face.x: cannot write: Permission denied\n");
+  EXPECT_TRUE(std::filesystem::is_empty(folder / "locked"));
+}
+
+// A UV sphere of rings x segments quads (triangles at the poles), radius 1 about the origin,
+// and one small triangle 5,000 units away.
+std::string sphereWithStrayObj(int rings, int segments) {
+  std::string text;
+  char line[96];
+  text += "v 0 0 1\n";
+  for (int r = 1; r < rings; ++r)
+    for (int k = 0; k < segments; ++k) {
+      const double theta = M_PI * r / rings, phi = 2 * M_PI * k / segments;
+      std::snprintf(line, sizeof line, "v %.6f %.6f %.6f\n", std::sin(theta) * std::cos(phi),
+                    std::sin(theta) * std::sin(phi), std::cos(theta));
+      text += line;
+    }
+  text += "v 0 0 -1\n";
+  const int last = 2 + (rings - 1) * segments;  // the south pole's number
+  const auto at = [&](int ring, int k) { return 2 + ring * segments + (k % segments); };
+  for (int k = 0; k < segments; ++k)
+    text += "f 1 " + std::to_string(at(0, k)) + " " + std::to_string(at(0, k + 1)) + "\n";
+  for (int r = 0; r + 2 < rings; ++r)
+    for (int k = 0; k < segments; ++k)
+      text += "f " + std::to_string(at(r, k)) + " " + std::to_string(at(r + 1, k)) + " " +
+              std::to_string(at(r + 1, k + 1)) + " " + std::to_string(at(r, k + 1)) + "\n";
+  for (int k = 0; k < segments; ++k)
+    text += "f " + std::to_string(last) + " " + std::to_string(at(rings - 2, k + 1)) + " " +
+            std::to_string(at(rings - 2, k)) + "\n";
+  return text + "v 5000 0 0\nv 5000.1 0 0\nv 5000 0.1 0\nf " + std::to_string(last + 1) + " " +
+         std::to_string(last + 2) + " " + std::to_string(last + 3) + "\n";
+}
+
+// Simplified to the default budget, the sphere keeps thousands of triangles and its vertices
+// stay on a sphere, however far away the stray triangle lies (kept or dropped).
+TEST(Import, StrayTriangleFarAwayLeavesTheSimplifiedSphereASphere) {
+  const Mesh mesh = importAndLoad(sphereWithStrayObj(100, 111));  // 22,001 triangles
+  EXPECT_GE(mesh.faceCount, 3000);
+  EXPECT_LE(mesh.faceCount, 10000);
+  // The sphere's vertices are those near the first (its pole); the stray lies far off.
+  const Box box = boundingBox(mesh);
+  double size = 0.0;
+  for (int k = 0; k < 3; ++k) size = std::max(size, box.high[k] - box.low[k]);
+  const MeshVertex& pole = mesh.modelVertices[0];
+  std::vector<const MeshVertex*> sphere;
+  for (const MeshVertex& v : mesh.modelVertices)
+    if (std::hypot(v.x - pole.x, v.y - pole.y, v.z - pole.z) < size / 100) sphere.push_back(&v);
+  ASSERT_GE(sphere.size(), 1000u);
+  double centre[3] = {0, 0, 0};
+  for (const MeshVertex* v : sphere) {
+    centre[0] += v->x / sphere.size();
+    centre[1] += v->y / sphere.size();
+    centre[2] += v->z / sphere.size();
+  }
+  double low = 1e30, high = 0.0;
+  for (const MeshVertex* v : sphere) {
+    const double r = std::hypot(v->x - centre[0], v->y - centre[1], v->z - centre[2]);
+    low = std::min(low, r);
+    high = std::max(high, r);
+  }
+  EXPECT_GT(low, 0.9 * high) << "radii from " << low << " to " << high;
+}
+
+// An interrupt or a termination while the file is being replaced ends the run once it is
+// replaced: no temporary file is left, and the output holds the old face or the whole new one.
+TEST(Import, InterruptWhileWritingLeavesNoTemporaryFile) {
+  for (const int signal : {SIGINT, SIGTERM}) {
+    SCOPED_TRACE(signal);
+    TemporaryFolder folder;
+    folder.write("in.obj", gridObj());
+    folder.write("out.x", "the previous face\n");
+    const std::string dir = folder.path().string();
+    const RunResult watcher = runInChild([&] {
+      // Told by the folder itself when the temporary file is made, then the signal is sent.
+      const int watch = ::inotify_init1(IN_CLOEXEC);
+      if (watch < 0 || ::inotify_add_watch(watch, dir.c_str(), IN_CREATE) < 0) std::_Exit(125);
+      const pid_t importer = ::fork();
+      if (importer == 0) {
+        if (::chdir(dir.c_str()) != 0) std::_Exit(126);
+        ::execl(QUORVANE_IMPORT_EXE, QUORVANE_IMPORT_EXE, "in.obj", "out.x",
+                static_cast<char*>(nullptr));
+        std::_Exit(127);
+      }
+      alignas(inotify_event) char events[4096];
+      for (bool made = false; !made;) {
+        const ssize_t n = ::read(watch, events, sizeof events);
+        if (n <= 0) std::_Exit(124);
+        for (ssize_t at = 0; at < n;) {
+          const auto* event = reinterpret_cast<const inotify_event*>(events + at);
+          if (event->len > 0 && std::string(event->name).rfind(".out.x.tmp-", 0) == 0) made = true;
+          at += static_cast<ssize_t>(sizeof(inotify_event) + event->len);
+        }
+      }
+      ::kill(importer, signal);
+      int status = 0;
+      ::waitpid(importer, &status, 0);
+      std::printf("%s\n", WIFSIGNALED(status) ? strsignal(WTERMSIG(status)) : "exited");
+    });
+    EXPECT_EQ(watcher.status, 0) << watcher.err;
+    EXPECT_TRUE(watcher.out == std::string(strsignal(signal)) + "\n" || watcher.out == "exited\n")
+        << watcher.out;
+    EXPECT_EQ(folderEntries(folder), (std::vector<std::string>{"in.obj", "out.x"}));
+    const std::string out = readWholeFile(folder / "out.x");
+    if (out != "the previous face\n") {
+      Mesh mesh;
+      EXPECT_EQ(readMeshFile(mesh, (folder / "out.x").c_str()), MeshLoadError::none);
+      EXPECT_EQ(mesh.faceCount, 3200);
+    }
+  }
+}
+
+// A budget past what the demo's 64 MiB can hold is refused with one that fits, and that one
+// makes a file the demo reads.
+TEST(Import, ObjectFileLargerThanTheDemoReadsIsRefusedNamingABudgetThatFits) {
+  if (underAddressSanitizer)
+    GTEST_SKIP() << "a model of a million triangles takes the sanitized importer minutes";
+  TemporaryFolder folder;
+  {
+    std::ofstream obj(folder / "in.obj");
+    const int n = 800;  // 1,280,000 triangles
+    for (int j = 0; j <= n; ++j)
+      for (int i = 0; i <= n; ++i)
+        obj << "v " << i << ' ' << j << ' ' << (i * 7 + j * 3) % 11 << '\n';
+    for (int j = 0; j < n; ++j)
+      for (int i = 0; i < n; ++i) {
+        const int a = j * (n + 1) + i + 1;
+        obj << "f " << a << ' ' << a + 1 << ' ' << a + n + 2 << ' ' << a + n + 1 << '\n';
+      }
+  }
+  folder.write("out.x", "the previous face\n");
+  const std::chrono::minutes generous{10};
+  const RunResult refused =
+      runProgram({QUORVANE_IMPORT_EXE, "--max-triangles", "2147483647", "in.obj", "out.x"},
+                 folder.path().string(), "", {}, generous);
+  EXPECT_EQ(refused.status, 1);
+  const std::regex told(
+      "in\\.obj: its object file would take ([0-9]+) bytes, more than the 64 MiB \\(67108864 "
+      "bytes\\) the demo reads: --max-triangles ([0-9]+) makes one that fits\n");
+  std::smatch match;
+  ASSERT_TRUE(std::regex_match(refused.err, match, told)) << refused.err;
+  EXPECT_GT(std::stoll(match[1]), std::int64_t{64} << 20);
+  EXPECT_EQ(readWholeFile(folder / "out.x"), "the previous face\n");
+  EXPECT_EQ(folderEntries(folder), (std::vector<std::string>{"in.obj", "out.x"}));
+
+  const RunResult fits =
+      runProgram({QUORVANE_IMPORT_EXE, "--max-triangles", match[2], "in.obj", "out.x"},
+                 folder.path().string(), "", {}, generous);
+  ASSERT_EQ(fits.status, 0) << fits.err;
+  EXPECT_LE(std::filesystem::file_size(folder / "out.x"), std::uintmax_t{64} << 20);
+  Mesh mesh;
+  EXPECT_EQ(readMeshFile(mesh, (folder / "out.x").c_str()), MeshLoadError::none);
+  EXPECT_GT(mesh.faceCount, 1000000);
 }
 
 }  // namespace

@@ -52,6 +52,19 @@ function typeKey(code) {
 }
 
 // The next time window hears the event name: its detail.
+// Resolves once the page has fitted the canvas to the box it is laid out in: the page's own
+// ResizeObserver does that, and a new observer's first notice comes in the same rendering
+// step as the page's, after it (observers are notified in the order they were made).
+function canvasFitted() {
+  return new Promise(resolve => {
+    const observer = new ResizeObserver(() => {
+      observer.disconnect();
+      resolve();
+    });
+    observer.observe(canvas);
+  });
+}
+
 function nextEvent(name) {
   return new Promise(resolve => window.addEventListener(name, event => resolve(event.detail), { once: true }));
 }
@@ -192,13 +205,24 @@ function pictureOf(n) {
   });
 }
 
+function pressTimeline(share) {
+  const track = $('timeline-track').getBoundingClientRect();
+  const at = { clientX: track.left + share * track.width, clientY: track.top + track.height / 2, pointerId: 1, bubbles: true };
+  $('timeline').dispatchEvent(new PointerEvent('pointerdown', at));
+  $('timeline').dispatchEvent(new PointerEvent('pointerup', at));
+}
+
 async function seeks(steps) {
   report.seeks = [];
   for (const token of steps.split(',')) {
-    const frame = token === 'next' ? player.position + 1 : token === 'back' ? player.position - 1 : Number(token);
+    // click:F presses the timeline at that share of its width, as a pointer would.
+    const share = token.startsWith('click:') ? Number(token.slice(6)) : null;
+    const frame = token === 'next' ? player.position + 1 : token === 'back' ? player.position - 1
+      : share !== null ? Math.round(share * (player.frames - 1)) : Number(token);
     const shown = pictureOf(frame);
     if (token === 'next') step(1);
     else if (token === 'back') step(-1);
+    else if (share !== null) pressTimeline(share);
     else seek(frame, false);
     await shown;
     report.seeks.push({ frame, checksum: canvasChecksum(), position: $('position').textContent, words: $('status').textContent });
@@ -312,7 +336,10 @@ async function runCase() {
     await new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve)));
   }
   if (params.has('layout')) report.layout = layoutReport();
-  if (params.has('picture')) report.picture = pictureReport();
+  if (params.has('picture')) {
+    await canvasFitted();
+    report.picture = pictureReport();
+  }
   if (params.has('speed')) pacing.speed = Number(params.get('speed'));
   if (params.has('seeks')) await seeks(params.get('seeks'));
   if (params.has('edits') && !(await editingScript(params.get('edits')))) return;

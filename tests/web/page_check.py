@@ -263,6 +263,9 @@ CASES = [
      "query": "mode=play&fast&keys=101:KeyQ&build=plain", "build": "plain", "pictures": 101},
     {"name": "play paced by animation frames, a key after 30 pictures",
      "query": "mode=play&keys=30:KeyQ", "pictures": 30, "paced": True, "words": "Stopped."},
+    {"name": "the player's keys during play: the speed changed twice, the program still playing",
+     "query": "mode=play&keys=10:BracketRight,BracketRight;20:BracketLeft;30:KeyQ", "pictures": 30, "paced": True,
+     "speed": 4},
     {"name": "play at 4x: the same frames, shown faster",
      "query": "mode=play&speed=4&keys=40:KeyQ", "pictures": 40, "paced": True, "speed": 4},
     {"name": "play at 0.25x: the same frames, shown slower",
@@ -300,7 +303,7 @@ CONTROLS = ["play", "record", "stop", "edit", "fullscreen", "video", "open", "sh
             "pause", "step-back", "step-forward", "timeline", "speed", "picture"]
 
 # The player: seeks and steps, each picture against the native run's frame of that number.
-SEEKS = ["0", "300", "next", "next", "back", "1724", "1000", "back"]
+SEEKS = ["0", "300", "next", "next", "back", "1724", "1000", "back", "click:0.5", "click:0"]
 
 # An editing script on short.spl (8 keys), through the editor's controls: typed values,
 # inserts at the picture's pose, moves, a delete and flown keys. Selecting and seeking are
@@ -563,7 +566,8 @@ def main():
         try:
             frames, picked = [], 0
             for step in SEEKS:
-                picked = picked + 1 if step == "next" else picked - 1 if step == "back" else int(step)
+                picked = (picked + 1 if step == "next" else picked - 1 if step == "back"
+                          else round(float(step[6:]) * 1724) if step.startswith("click:") else int(step))
                 frames.append(picked)
             native = run_native(options.native, options.source, picked=frames)
             verdict(name, check_seeks(open_page("seeks=" + ",".join(SEEKS)), native))

@@ -1,4 +1,7 @@
 // quorvane-import: turns a model (OBJ, glTF, STL, PLY, FBX, COLLADA) into the demo's object file.
+#include <sys/stat.h>
+
+#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -74,6 +77,54 @@ int parseOptions(int argc, char** argv, Options& options, bool& help) {
   return 0;
 }
 
+// The file the object is written to: OUTPUT itself, or quorvane.x inside it when it names a
+// folder. Refused (false, with the line printed) when what stands there is not a regular file
+// or is the input itself, under any name or link.
+bool resolveOutput(const std::string& input, std::string& output) {
+  struct stat status {};
+  if (::stat(output.c_str(), &status) == 0 && S_ISDIR(status.st_mode)) {
+    if (output.back() != '/') output += '/';
+    output += "quorvane.x";
+  }
+  if (::stat(output.c_str(), &status) != 0) return true;  // a new file, or one replaceFile tells
+  if (!S_ISREG(status.st_mode)) {
+    std::fprintf(stderr,
+                 "%s: not a regular file: the importer replaces only a regular file, "
+                 "or writes quorvane.x into a folder\n",
+                 output.c_str());
+    return false;
+  }
+  struct stat in {};
+  if (::stat(input.c_str(), &in) == 0 && in.st_dev == status.st_dev && in.st_ino == status.st_ino) {
+    std::fprintf(stderr, "%s: is the input file %s: the importer never writes over its input\n",
+                 output.c_str(), input.c_str());
+    return false;
+  }
+  return true;
+}
+
+// Holds back the signals that end a run from the terminal or a supervisor while the file is
+// replaced, so an interrupt ends the run once the replacement is whole or undone, never with
+// its temporary file left behind; the held signal then takes effect.
+class EndingSignalsHeld {
+ public:
+  EndingSignalsHeld() {
+    sigset_t ending;
+    sigemptyset(&ending);
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, signal);
+    held_ = ::sigprocmask(SIG_BLOCK, &ending, &previous_) == 0;
+  }
+  ~EndingSignalsHeld() {
+    if (held_) ::sigprocmask(SIG_SETMASK, &previous_, nullptr);
+  }
+  EndingSignalsHeld(const EndingSignalsHeld&) = delete;
+  EndingSignalsHeld& operator=(const EndingSignalsHeld&) = delete;
+
+ private:
+  sigset_t previous_{};
+  bool held_ = false;
+};
+
 int inputError(const std::string& file, const ImportError& error) {
   if (error.line > 0)
     std::fprintf(stderr, "%s:%ld: %s\n", file.c_str(), error.line, error.reason.c_str());
@@ -97,6 +148,8 @@ int main(int argc, char** argv) {
     return 0;
   }
 
+  if (!resolveOutput(options.input, options.output)) return 1;
+
   PolygonModel model;
   ImportError error;
   ImportedObject object;
@@ -105,13 +158,19 @@ int main(int argc, char** argv) {
     return inputError(options.input, error);
 
   // The object and its height maps beside it, replaced together, files already there keeping
-  // their permission bits.
+  // their permission bits; the ending signals held meanwhile.
   std::vector<DataSetFile> files{{options.output, object.text}};
   const std::size_t slash = options.output.rfind('/');
   const std::string folder = slash == std::string::npos ? "" : options.output.substr(0, slash + 1);
   for (HeightMapFile& map : reliefMaps(options.relief, object.placed))
     files.push_back({folder + map.name, std::move(map.bytes)});
-  if (DataSetFailure failure; !writeDataSet(files, failure)) {
+  DataSetFailure failure;
+  bool written = false;
+  {
+    const EndingSignalsHeld held;
+    written = writeDataSet(files, failure);
+  }
+  if (!written) {
     std::fprintf(stderr, "%s: %s\n", failure.path.c_str(), failure.reason.c_str());
     return 1;
   }

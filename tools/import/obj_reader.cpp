@@ -120,34 +120,57 @@ void ObjReader::fail(std::string reason) {
   error_ = ImportError{line_, std::move(reason)};
 }
 
+namespace {
+constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
+}  // namespace
+
 bool ObjReader::feed(std::string_view piece) {
   for (const char c : piece) {
     if (failed_) return false;
-    if (c == '\n') {
-      endWord();
-      if (!failed_) endLine();
-      continue;
+    if (!pastStart_) {
+      if (c == byteOrderMark[markBytes_]) {
+        if (++markBytes_ == byteOrderMark.size()) pastStart_ = true;
+        continue;
+      }
+      // Not a mark after all: what looked like its start is text.
+      pastStart_ = true;
+      for (const char held : byteOrderMark.substr(0, markBytes_)) take(held);
     }
-    lineHasText_ = true;
-    if (inComment_) continue;
-    if (c == '#') {
-      endWord();
-      inComment_ = true;
-    } else if (c == ' ' || c == '\t' || c == '\r') {
-      endWord();
-    } else if (!skippingWords_) {
-      inWord_ = true;
-      if (word_.size() < longestObjWord)
-        word_.push_back(c);
-      else
-        wordTooLong_ = true;
-    }
+    take(c);
   }
   return !failed_;
 }
 
+void ObjReader::take(char c) {
+  if (failed_) return;
+  if (c == '\n') {
+    endWord();
+    if (!failed_) endLine();
+    return;
+  }
+  lineHasText_ = true;
+  if (inComment_) return;
+  if (c == '#') {
+    endWord();
+    inComment_ = true;
+  } else if (c == ' ' || c == '\t' || c == '\r') {
+    endWord();
+  } else if (!skippingWords_) {
+    inWord_ = true;
+    if (word_.size() < longestObjWord)
+      word_.push_back(c);
+    else
+      wordTooLong_ = true;
+  }
+}
+
 bool ObjReader::finish() {
   if (failed_) return false;
+  if (!pastStart_) {  // a text no longer than the start of a mark
+    pastStart_ = true;
+    for (const char held : byteOrderMark.substr(0, markBytes_)) take(held);
+    if (failed_) return false;
+  }
   endWord();
   if (!failed_ && lineHasText_) endLine();
   if (failed_) return false;

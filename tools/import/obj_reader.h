@@ -12,6 +12,8 @@
 // (comments and lines it does not read are passed over, and no word is kept
 // beyond longestObjWord characters).
 //
+// A UTF-8 byte order mark before the first line is passed over, as editors write it.
+//
 // The first bad line stops it with an error: a number that is not finite or
 // out of the float range, a face with fewer than three corners, an index
 // that names nothing defined so far, a word it reads that is too long.
@@ -29,12 +31,15 @@ class ObjReader {
  private:
   enum class LineKind { none, vertex, normal, texture, face, other };
 
+  void take(char c);
   void endWord();
   void endLine();
   void fail(std::string reason);
 
   PolygonModel& model_;
   ImportError error_;
+  std::size_t markBytes_ = 0;  // bytes of a UTF-8 byte order mark met at the start so far
+  bool pastStart_ = false;     // the text's first bytes have been told from such a mark
   bool failed_ = false;
   long line_ = 1;
   bool lineHasText_ = false;  // the current line holds a character

@@ -137,9 +137,14 @@ bool checkPly(std::string_view bytes, std::string& reason) {
           if (word.find_first_not_of("0123456789+-.eE") != std::string_view::npos)
             return refuse(reason,
                           "a line of element " + e.name + " holds a word that is not a number");
+        // And every line must hold the values its properties take, no fewer and no more:
+        // the library reads on into the next line for what a line lacks, where a word
+        // that is no whole number can be taken as a list's count.
         std::size_t at = 0;
         for (const Property& p : e.properties) {
-          if (at >= w.size()) break;
+          if (at >= w.size())
+            return refuse(reason, "a line of element " + e.name +
+                                      " holds fewer values than its properties take");
           if (p.countSize == 0) {
             ++at;
             continue;
@@ -153,6 +158,9 @@ bool checkPly(std::string_view bytes, std::string& reason) {
                                       " entries cannot fit in its line");
           at += 1 + static_cast<std::size_t>(count);
         }
+        if (at != w.size())
+          return refuse(reason, "a line of element " + e.name +
+                                    " holds more values than its properties take");
       }
     }
     return true;

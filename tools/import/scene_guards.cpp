@@ -33,7 +33,8 @@ std::string_view afterSpace(std::string_view bytes) {
 
 }  // namespace
 
-bool checkSceneFile(std::string_view bytes, std::string_view extension, std::string& reason) {
+bool checkSceneFile(std::string_view bytes, std::string_view extension, std::string& reason,
+                    PassedOver& passedOver) {
   const std::string_view start = afterSpace(bytes);
   const bool ply =
       sameIgnoringCase(extension, "ply") || sameIgnoringCase(bytes.substr(0, 3), "ply");
@@ -43,7 +44,7 @@ bool checkSceneFile(std::string_view bytes, std::string_view extension, std::str
                              sameIgnoringCase(extension, "glb") || start.substr(0, 1) == "{");
   const bool collada = sameIgnoringCase(extension, "dae") || headerHolds(bytes, "<collada", 1024);
   const bool fbx = sameIgnoringCase(extension, "fbx") || headerHolds(bytes, "fbx", 256);
-  return (!ply || checkPly(bytes, reason)) && (!glb || checkGlb(bytes, reason)) &&
-         (!gltf || checkGltf(bytes, reason)) && (!collada || checkCollada(bytes, reason)) &&
-         (!fbx || checkFbx(bytes, reason));
+  return (!ply || checkPly(bytes, reason)) && (!glb || checkGlb(bytes, reason, passedOver)) &&
+         (!gltf || checkGltf(bytes, reason, passedOver, bytes.size())) &&
+         (!collada || checkCollada(bytes, reason)) && (!fbx || checkFbx(bytes, reason));
 }

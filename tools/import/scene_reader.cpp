@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "input_file.h"
+#include "node_graph.h"
 #include "scene_guards.h"
 
 namespace {
@@ -228,7 +229,8 @@ std::uint64_t bitsOf(double v) {
 // Gathers the placed meshes into one polygon model.
 class SceneGatherer {
  public:
-  SceneGatherer(const aiScene& scene, PolygonModel& model) : scene_(scene), model_(model) {}
+  SceneGatherer(const aiScene& scene, std::size_t fileBytes, PolygonModel& model)
+      : scene_(scene), model_(model), mostCorners_(mostCornersFrom(fileBytes)) {}
 
   bool gather(std::string& reason) {
     model_ = PolygonModel{};
@@ -285,8 +287,13 @@ class SceneGatherer {
       const aiFace& face = mesh->mFaces[f];
       if (face.mNumIndices < 3) continue;  // a point or a line
       if (face.mIndices == nullptr) return fail("a face without its corners", reason);
-      if (face.mNumIndices > mostPlacedCorners - model_.corners.size())
-        return fail(tooManyCorners, reason);
+      if (face.mNumIndices > mostCorners_ - model_.corners.size()) {
+        reason =
+            "the placed scene has more face corners than the importer takes from a file "
+            "of this size (" +
+            std::to_string(mostCorners_) + ")";
+        return false;
+      }
       const std::size_t first = model_.corners.size();
       for (unsigned i = 0; i < face.mNumIndices; ++i) {
         const unsigned v = face.mIndices[i];
@@ -336,11 +343,9 @@ class SceneGatherer {
     return at->second;
   }
 
-  static constexpr const char* tooManyCorners =
-      "the placed scene has more face corners than the importer takes (33554432)";
-
   const aiScene& scene_;
   PolygonModel& model_;
+  std::uint64_t mostCorners_;
   std::unordered_map<PositionKey, std::int32_t, PositionKeyHash> positionIndex_, normalIndex_;
 };
 
@@ -391,9 +396,19 @@ bool readScene(const std::string& path, std::string_view extension,
                std::shared_ptr<const std::string> bytes, bool otherFiles, PolygonModel& model,
                ImportError& error) {
   error = ImportError{};
-  if (!checkSceneFile(*bytes, extension, error.reason)) {
+  PassedOver passedOver;
+  if (!checkSceneFile(*bytes, extension, error.reason, passedOver)) {
     error.reason = oneLine(error.reason);
     return false;
+  }
+  if (!passedOver.empty()) {
+    // The values the library is not to read, blanked in a copy of the file's bytes.
+    auto edited = std::make_shared<std::string>(*bytes);
+    for (const ByteRange& range : passedOver) {
+      edited->replace(range.begin, range.end - range.begin, range.end - range.begin, ' ');
+      edited->replace(range.begin, 2, "{}");
+    }
+    bytes = std::move(edited);
   }
   try {
     Assimp::Importer importer;
@@ -415,7 +430,7 @@ bool readScene(const std::string& path, std::string_view extension,
       error.reason = message == "std::bad_alloc" ? "out of memory" : oneLine(message);
       return false;
     }
-    SceneGatherer gatherer(*scene, model);
+    SceneGatherer gatherer(*scene, modelBytes, model);
     return gatherer.gather(error.reason);
   } catch (const std::bad_alloc&) {
     error.reason = "out of memory";

@@ -12,8 +12,11 @@
 
 namespace {
 
-// Cells along the bounding box's longest side at the finest grid tried.
-constexpr std::int64_t finestGrid = 4096;
+// Cells along the bounding box's longest side at the finest grid tried: fine enough that a
+// stray triangle thousands of times the model's size away leaves the model itself cells to
+// keep its shape in. A cell's three coordinates, each below it, make one 63-bit key.
+constexpr int cellBits = 21;
+constexpr std::int64_t finestGrid = std::int64_t{1} << cellBits;
 
 struct TriangleKey {
   std::int32_t a, b, c;  // the three vertices in increasing order
@@ -57,7 +60,8 @@ TriangleMesh cluster(const TriangleMesh& mesh, std::int64_t grid) {
   for (std::size_t v = 0; v < mesh.positions.size(); ++v) {
     const Vec3& p = mesh.positions[v];
     std::int64_t cell = 0;
-    for (std::size_t k = 0; k < 3; ++k) cell = cell * grid + cellOf(p[k], low[k], cellSize, grid);
+    for (std::size_t k = 0; k < 3; ++k)
+      cell = cell << cellBits | cellOf(p[k], low[k], cellSize, grid);
     const auto [it, fresh] =
         cellCluster.try_emplace(cell, static_cast<std::int32_t>(out.positions.size()));
     if (fresh) {
@@ -102,8 +106,12 @@ bool simplifyToBudget(TriangleMesh& mesh, std::int64_t maxTriangles) {
   if (static_cast<std::int64_t>(finest.triangles.size()) <= maxTriangles) {
     best = std::move(finest);
   } else {
-    while (fails - fits > 1) {
-      const std::int64_t middle = fits + (fails - fits) / 2;
+    // Halving the ratio of the grids first, then their difference, down to within a 256th.
+    while (fails - fits > std::max<std::int64_t>(1, fits / 256)) {
+      const std::int64_t middle =
+          fails > 4 * fits ? static_cast<std::int64_t>(
+                                 std::sqrt(static_cast<double>(fits) * static_cast<double>(fails)))
+                           : fits + (fails - fits) / 2;
       TriangleMesh trial = cluster(mesh, middle);
       if (static_cast<std::int64_t>(trial.triangles.size()) <= maxTriangles) {
         fits = middle;

@@ -87,8 +87,12 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
       thread_.detach();  // it waits, away from Xlib, for the process to end
       return;
     }
+    // The last wake comes from the presenter's own wait timing out: an event pushed now
+    // would reach the window system for a window the presenter is about to destroy.
+    closing_ = true;
     presenter_.quit();
     thread_.join();
+    closing_ = false;
   }
 
   void show(const Picture& picture) override {
@@ -278,6 +282,7 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
   }
 
   void wake() override {
+    if (closing_) return;
     SDL_Event event;
     SDL_zero(event);
     event.type = wakeEvent_;
@@ -427,6 +432,7 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
   std::uint64_t firstFrame_ = 0;     // the path's number of the first picture
   std::string programTitle_ = "quorvane";
   std::atomic<bool> keyHelpShown_{true};  // record mode's keys under the picture
+  std::atomic<bool> closing_{false};      // close() has begun: no more wakes through SDL
 
   std::mutex mutex_;  // the start's handshake
   std::condition_variable ready_;
