@@ -451,7 +451,9 @@ TEST(Import, FolderGivenAsTheOutputGetsQuorvaneXInIt) {
     std::vector<std::string> entries;
     for (const auto& entry : std::filesystem::directory_iterator(folder / "models"))
       entries.push_back(entry.path().filename().string());
-    EXPECT_EQ(entries, std::vector<std::string>{"quorvane.x"});
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"bump1.raw", "bump2.raw", "bump3.raw",
+                                                 "bumpmap.raw", "quorvane.x"}));
     Mesh mesh;
     EXPECT_EQ(readMeshFile(mesh, (folder / "models/quorvane.x").c_str()), MeshLoadError::none);
     EXPECT_EQ(mesh.faceCount, 2);
@@ -578,8 +580,11 @@ TEST(Import, InterruptWhileWritingLeavesNoTemporaryFile) {
     EXPECT_EQ(watcher.status, 0) << watcher.err;
     EXPECT_TRUE(watcher.out == std::string(strsignal(signal)) + "\n" || watcher.out == "exited\n")
         << watcher.out;
-    EXPECT_EQ(folderEntries(folder), (std::vector<std::string>{"in.obj", "out.x"}));
     const std::string out = readWholeFile(folder / "out.x");
+    const std::vector<std::string> before{"in.obj", "out.x"};
+    const std::vector<std::string> after{"bump1.raw",   "bump2.raw", "bump3.raw",
+                                         "bumpmap.raw", "in.obj",    "out.x"};
+    EXPECT_EQ(folderEntries(folder), out == "the previous face\n" ? before : after);
     if (out != "the previous face\n") {
       Mesh mesh;
       EXPECT_EQ(readMeshFile(mesh, (folder / "out.x").c_str()), MeshLoadError::none);
