@@ -39,7 +39,7 @@ namespace {
 
 const std::string usageLine =
     "usage: quorvane-import [--up x|y|z|-x|-y|-z] [--max-triangles N] [--relief plain|shape|face]"
-    " INPUT OUTPUT\n";
+    " [--orbit SECONDS] INPUT OUTPUT\n";
 
 // A square in the x-y plane, far from the origin, facing +z.
 const std::string quadObj = R"(# a quad
@@ -352,6 +352,12 @@ TEST(Import, UsageErrorsGiveTheUsageLineAndStatus2) {
       {"--max-triangles", "many", "in.obj", "out.x"},
       {"in.obj", "out.x", "--max-triangles"},
       {"--scale", "2", "in.obj", "out.x"},
+      {"--relief", "bumpy", "in.obj", "out.x"},
+      {"--orbit", "2.8", "in.obj", "out.x"},
+      {"--orbit", "70", "in.obj", "out.x"},
+      {"--orbit", "1e1", "in.obj", "out.x"},
+      {"--orbit", "-5", "in.obj", "out.x"},
+      {"in.obj", "out.x", "--orbit"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));

@@ -12,6 +12,7 @@
 #include "data_set.h"
 #include "model_file.h"
 #include "object_from_model.h"
+#include "orbit.h"
 #include "placement.h"
 #include "relief.h"
 
@@ -20,12 +21,13 @@ namespace {
 constexpr std::int64_t defaultMaxTriangles = 10000;
 constexpr const char* usageLine =
     "usage: quorvane-import [--up x|y|z|-x|-y|-z] [--max-triangles N] [--relief plain|shape|face]"
-    " INPUT OUTPUT\n";
+    " [--orbit SECONDS] INPUT OUTPUT\n";
 
 struct Options {
   UpAxis up = UpAxis::y;
   std::int64_t maxTriangles = defaultMaxTriangles;
   Relief relief = Relief::plain;
+  double orbitSeconds = 0.0;  // 0: no orbit
   std::string input, output;
 };
 
@@ -57,7 +59,7 @@ int parseOptions(int argc, char** argv, Options& options, bool& help) {
     } else if (arg == "--help" || arg == "-h") {
       help = true;
       return 0;
-    } else if (arg == "--up" || arg == "--max-triangles" || arg == "--relief") {
+    } else if (arg == "--up" || arg == "--max-triangles" || arg == "--relief" || arg == "--orbit") {
       if (i + 1 == argc) return usageError(std::string(arg) + " needs a value");
       const std::string_view value = argv[++i];
       if (arg == "--up" && !parseUpAxis(value, options.up))
@@ -67,6 +69,9 @@ int parseOptions(int argc, char** argv, Options& options, bool& help) {
                           std::string(value) + "'");
       if (arg == "--relief" && !parseRelief(value, options.relief))
         return usageError("--relief takes plain, shape or face, not '" + std::string(value) + "'");
+      if (arg == "--orbit" && !parseOrbitSeconds(value, options.orbitSeconds))
+        return usageError("--orbit takes a length in seconds from 2.9 to 69.9, not '" +
+                          std::string(value) + "'");
     } else {
       return usageError("unknown option " + std::string(arg));
     }
@@ -143,7 +148,9 @@ int main(int argc, char** argv) {
     std::printf(
         "%sINPUT is a %s model; OUTPUT, the object file, is replaced in one step\n"
         "together with the height maps beside it (bumpmap.raw, bump1.raw to bump3.raw):\n"
-        "flat by default (plain), the model's own height (shape) or the shipped face's (face).\n",
+        "flat by default (plain), the model's own height (shape) or the shipped face's (face).\n"
+        "--orbit SECONDS also writes quorvane.spl beside it: one level turn around the model,\n"
+        "the whole model in view, as long as asked (in steps of 25 frames, 0.36 s).\n",
         usageLine, modelFormatList);
     return 0;
   }
@@ -164,6 +171,9 @@ int main(int argc, char** argv) {
   const std::string folder = slash == std::string::npos ? "" : options.output.substr(0, slash + 1);
   for (HeightMapFile& map : reliefMaps(options.relief, object.placed))
     files.push_back({folder + map.name, std::move(map.bytes)});
+  if (options.orbitSeconds > 0.0)
+    files.push_back(
+        {folder + "quorvane.spl", orbitSplineFile(object.placed, options.orbitSeconds)});
   DataSetFailure failure;
   bool written = false;
   {
