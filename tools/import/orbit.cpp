@@ -2,7 +2,6 @@
 #include "orbit.h"
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <vector>
@@ -53,12 +52,22 @@ std::string general(double v) {
 }  // namespace
 
 bool parseOrbitSeconds(std::string_view text, double& seconds) {
-  if (text.empty() || text.size() > 32) return false;
-  for (const char c : text)
-    if ((c < '0' || c > '9') && c != '.') return false;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), seconds);
-  return error == std::errc() && end == text.data() + text.size() &&
-         seconds >= orbitShortestSeconds && seconds <= orbitLongestSeconds;
+  // Digits, and at most one point with digits after it; a few of them are all a length needs.
+  const std::size_t point = text.find('.');
+  const std::string_view whole = text.substr(0, point);
+  const std::string_view fraction =
+      point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+  const auto digits = [](std::string_view part) {
+    return std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  if (whole.empty() || whole.size() > 4 || !digits(whole) || fraction.size() > 6 ||
+      !digits(fraction) || (point != std::string_view::npos && fraction.empty()))
+    return false;
+  double value = 0.0, scale = 1.0;
+  for (const char c : whole) value = value * 10.0 + (c - '0');
+  for (const char c : fraction) value += (c - '0') * (scale /= 10.0);
+  seconds = value;
+  return seconds >= orbitShortestSeconds - 1e-9 && seconds <= orbitLongestSeconds + 1e-9;
 }
 
 std::string orbitSplineFile(const ObjectMesh& placed, double seconds) {
