@@ -52,6 +52,19 @@ function typeKey(code) {
 }
 
 // The next time window hears the event name: its detail.
+// Resolves once the page has fitted the canvas to the box it is laid out in: the page's own
+// ResizeObserver does that, and a new observer's first notice comes in the same rendering
+// step as the page's, after it (observers are notified in the order they were made).
+function canvasFitted() {
+  return new Promise(resolve => {
+    const observer = new ResizeObserver(() => {
+      observer.disconnect();
+      resolve();
+    });
+    observer.observe(canvas);
+  });
+}
+
 function nextEvent(name) {
   return new Promise(resolve => window.addEventListener(name, event => resolve(event.detail), { once: true }));
 }
@@ -323,7 +336,10 @@ async function runCase() {
     await new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve)));
   }
   if (params.has('layout')) report.layout = layoutReport();
-  if (params.has('picture')) report.picture = pictureReport();
+  if (params.has('picture')) {
+    await canvasFitted();
+    report.picture = pictureReport();
+  }
   if (params.has('speed')) pacing.speed = Number(params.get('speed'));
   if (params.has('seeks')) await seeks(params.get('seeks'));
   if (params.has('edits') && !(await editingScript(params.get('edits')))) return;
