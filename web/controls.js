@@ -70,6 +70,7 @@ function offerTouchKeys() {
   $('no-keyboard').hidden = !noKeyboard;
   $('touch-keys').hidden = !noKeyboard;
   if (!noKeyboard) return;
+  $('key-help').hidden = true;  // keys this screen has not got
   for (const [label, code] of touchKeys) {
     const button = document.createElement('button');
     button.textContent = label;

@@ -277,6 +277,10 @@ async function editingScript(script) {
   let edits = 0;
   for (const token of script.split(',')) {
     if (await editStep(token)) edits += 1;
+    // The first key selected, before any edit: the frame where the camera passes it.
+    if (token.startsWith('select:') && !report.selected) {
+      report.selected = { key: editor.selected, frame: player.position, checksum: canvasChecksum() };
+    }
   }
   report.edits = edits;
   report.saved = await savedText();

@@ -401,9 +401,14 @@ def check_seeks(page, native):
     return problems
 
 
-def check_editing(page, native, first_file):
-    """What is wrong with the edited path, its frames, or the file the undos give back."""
+def check_editing(page, native, first_file, selected):
+    """What is wrong with the edited path, its frames, or the file the undos give back;
+    selected: the native checksums of the first file's frames."""
     problems = []
+    shown = page.get("selected") or {}
+    # Key 3 of short.spl is passed at the first frame with t >= 2: frame 26.
+    if shown.get("key") != 3 or shown.get("frame") != 26 or shown.get("checksum") != selected[26]:
+        problems.append("key 3 selected: %r, native frame 26 %s" % (shown, selected[26]))
     edits = len([step for step in EDITS if not step.startswith(("select:", "seek:"))])
     if page.get("edits") != edits:
         problems.append("edits made: %r of %d" % (page.get("edits"), edits))
@@ -597,7 +602,8 @@ def main():
         try:
             page = open_page("open=short.spl&edit&edits=" + ",".join(EDITS))
             native = run_native(options.native, options.source, data={"quorvane.spl": page.get("saved", "").encode()})
-            verdict(name, check_editing(page, native, path.decode()))
+            first = run_native(options.native, options.source, data={"quorvane.spl": path}, picked=[26])
+            verdict(name, check_editing(page, native, path.decode(), {26: first["checksums"][0]}))
         except AssertionError as e:
             verdict(name, [str(e)])
 
