@@ -129,7 +129,7 @@ void playOrbit() {
     float t = startPlayPath();
     bool shown = false;
     while (!kbhit() && !modelDropped() && drawNextPlayFrame(t)) {
-      flipPage200();
+      flipPageOfSize(screenSize);
       shown = true;
     }
     if (!shown || kbhit() || modelDropped()) return;

@@ -23,6 +23,7 @@ bool inPicture(const Mesh& mesh, const MeshFace& face) {
     top = std::fmin(top, v.screenY);
     bottom = std::fmax(bottom, v.screenY);
   }
+  const float rightMargin = screenSize.rightMargin(), bottomMargin = screenSize.bottomMargin();
   return right > leftMargin && left < rightMargin && bottom > topMargin && top < bottomMargin;
 }
 }  // namespace
@@ -48,8 +49,10 @@ std::string faceDirection(const Mesh& mesh) {
     return "face out of sight";
   if (z <= 0.0) return "face behind the camera";
   // The middle projected as transformMesh projects a vertex (the count cancels out).
-  const double column = x / z * projectionScale + horizontalCentre;
-  const double row = y / z * projectionScale * verticalFactor + verticalCentre;
+  const double scale = projectionScaleOf(screenSize);
+  const double column = x / z * scale + horizontalCentre();
+  const double row = y / z * scale * verticalFactor + verticalCentre();
+  const float rightMargin = screenSize.rightMargin(), bottomMargin = screenSize.bottomMargin();
   std::string where;
   if (row < topMargin) where = "above";
   if (row > bottomMargin) where = "below";

@@ -21,10 +21,11 @@
 #include "machine/console.h"
 #include "machine/screen.h"
 #include "state/back_buffer.h"
+#include "state/screen_size.h"
 
 void clearDrawPage() {
   backBuffer = reinterpret_cast<RGB565*>(pageRing.drawPage);
-  std::memset(backBuffer, 0, sizeof(RGB565) * screenPixels);
+  std::memset(backBuffer, 0, sizeof(RGB565) * static_cast<std::size_t>(screenSize.pixels()));
 }
 
 // The turns are about the y axis.
@@ -150,7 +151,7 @@ PlayOutcome runPlayMode(const FrameRange& range) {
   for (std::uint64_t shown = 0;
        (frames == 0 || shown < frames) && !kbhit() && !modelDropped() && drawNextPlayFrame(t);
        ++shown) {
-    flipPage200();
+    flipPageOfSize(screenSize);
   }
   return PlayOutcome::played;
 }
@@ -160,7 +161,7 @@ void runRecordMode() {
     if (handleRecordKey() == 0) break;
     drawRecordFrame();
     showRecordStatus();  // after the frame, which places the face
-    flipPage200();
+    flipPageOfSize(screenSize);
   }
   finishRecording();
 }

@@ -14,7 +14,9 @@
 #include "app/scene.h"
 #include "app/spline_stream.h"
 #include "app/usage.h"
+#include "base/resolution.h"
 #include "base/simd_path.h"
+#include "state/screen_size.h"
 
 int main(int argc, char** argv) {
   if (asksForUsage(argc, argv)) {
@@ -35,6 +37,14 @@ int main(int argc, char** argv) {
     std::cerr << "quorvane: QUORVANE_SIMD must be scalar, sse2 or avx2, not \"" << simd << "\"\n";
     return 1;
   }
+  const char* resolution = std::getenv("QUORVANE_RESOLUTION");
+  const int scale = parseResolutionScale(resolution);
+  if (scale == 0) {
+    std::cerr << "quorvane: QUORVANE_RESOLUTION must be 1x, 2x, 4x or 8x, not \"" << resolution
+              << "\"\n";
+    return 1;
+  }
+  screenSize = screenSizeOfScale(scale);
   // The first file the run opens; asking for the usage leaves the folder alone.
   openSplineStream();
   const bool recording = argc > 1;

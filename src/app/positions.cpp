@@ -1,6 +1,8 @@
 // Light and flare positions: products and sums in double, truncated toward zero.
 #include "app/positions.h"
 
+#include "state/screen_size.h"
+
 namespace {
 std::int32_t truncateCoordinate(double value) {
   // The negated test also catches NaN.
@@ -15,6 +17,8 @@ LightPosition lightPosition(const MeshVertex& modelVertex) {
 }
 
 FlarePosition flarePosition(const MeshVertex& viewVertex) {
-  return {truncateCoordinate(static_cast<double>(viewVertex.screenX) + -32.0),
-          truncateCoordinate(static_cast<double>(viewVertex.screenY) + -32.0)};
+  // Half the sprite's size at the run's ScreenSize: -32 at 320x200.
+  const double half = -32.0 * screenSize.scale;
+  return {truncateCoordinate(static_cast<double>(viewVertex.screenX) + half),
+          truncateCoordinate(static_cast<double>(viewVertex.screenY) + half)};
 }

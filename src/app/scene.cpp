@@ -77,7 +77,7 @@ void initScene() {
   loadRaw("data/flare.raw", flareSprite, flareEntries);
   buildBlendTables();
 
-  setMode320x200x64k();
+  setModeOfSize(screenSize);
 }
 
 void reloadScene(const std::string& folder) {
@@ -111,11 +111,11 @@ const MeshVertex* drawFaceMesh() {
 
 void transformFaceMesh() {
   currentMesh = &meshes[0];
-  transformMesh(meshes[0], camera, projectionScale);
+  transformMesh(meshes[0], camera, projectionScaleOf(screenSize));
 }
 
 const MeshVertex* transformFlareCarrier() {
   currentMesh = &meshes[2];
-  transformMesh(meshes[2], camera, projectionScale);
+  transformMesh(meshes[2], camera, projectionScaleOf(screenSize));
   return meshes[2].viewVertices.data();
 }

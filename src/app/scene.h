@@ -6,12 +6,17 @@
 #include "state/camera.h"
 #include "state/mesh.h"
 #include "state/scene_state.h"  // camera, meshes, currentMesh, faceOrder: set up by initScene
+#include "state/screen_size.h"
 
 // The camera's pose at start: looking down at the face from above and in front of it.
 inline constexpr Camera startCamera{0.0f, -2.0f, -2.5f, 0.1f, 0.65f, 0.0f};
 
-// The scale transformMesh projects every mesh with.
+// The scale transformMesh projects every mesh with at 320x200.
 inline constexpr float projectionScale = 600.0f;
+// The scale at a ScreenSize: 600 times its scale (exact in float).
+inline float projectionScaleOf(const ScreenSize& size) {
+  return projectionScale * static_cast<float>(size.scale);
+}
 
 // Builds the whole scene and sets the display mode.
 void initScene();

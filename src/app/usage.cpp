@@ -32,6 +32,8 @@ std::string_view usageText() {
          "  QUORVANE_VIDEO_MEMORY  display memory in 64 KiB blocks, 0 to 256 (default 64)\n"
          "  QUORVANE_INJECT_KEYS   N:KEY,KEY;M:KEY  keys typed into the window (tests)\n"
          "  QUORVANE_SIMD          scalar, sse2 or avx2: the instruction set used\n"
+         "  QUORVANE_RESOLUTION    1x, 2x, 4x or 8x: the scene drawn at 320x200, 640x400,\n"
+         "                         1280x800 or 2560x1600 (default 1x)\n"
          "\n"
          "Record keys (lower case):\n"
          "  a d  x -/+ 0.5     t b  roll +/- 0.05    space  keep the camera as a key\n"

@@ -31,9 +31,10 @@ std::uint32_t setModeWithPages(const ModeSetup& setup) {
   }
   std::uint8_t modeInfo[modeInfoBytes];
   if (!vbeGetModeInfo(setup.mode, modeInfo)) fail("Error retrieving vesa info\n");
-  if (!vbeSetMode(setup.mode, &frameBuffer)) fail("Error setting vesa info\n");
+  if (!vbeSetMode(setup.mode, &frameBuffer, bytesNeeded)) fail("Error setting vesa info\n");
 
-  // The 2 MiB mapping spans all three pages, so the pointer covers them.
+  // The mapping (2 MiB, or the three pages where they take more) spans all three pages,
+  // so the pointer covers them.
   std::uint8_t* base = linearAddressPointer(frameBuffer, bytesNeeded);
   if (base == nullptr) fail("Error setting vesa info\n");
   for (std::uint32_t k = 0; k < 3; ++k) pageRing.pages[k] = base + k * setup.pageBytes;
@@ -46,3 +47,9 @@ std::uint32_t setMode640x480x64k() { return setModeWithPages({0x111, 614400}); }
 std::uint32_t setMode640x480x256() { return setModeWithPages({0x101, 307200}); }
 std::uint32_t setMode320x200x16m() { return setModeWithPages({0x10F, 192000}); }
 std::uint32_t setMode320x200x64k() { return setModeWithPages({0x10E, 128000}); }
+
+std::uint32_t setModeOfSize(const ScreenSize& size) {
+  if (size.scale == 1) return setMode320x200x64k();
+  return setModeWithPages(
+      {resolutionModeNumber(size.scale), static_cast<std::uint32_t>(size.pixels()) * 2});
+}

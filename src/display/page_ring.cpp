@@ -22,3 +22,7 @@ std::uint8_t* flip(int pageLines) {
 
 std::uint8_t* flipPage200() { return flip(200); }
 std::uint8_t* flipPage480() { return flip(480); }
+
+std::uint8_t* flipPageOfSize(const ScreenSize& size) {
+  return size.scale == 1 ? flipPage200() : flip(size.height);
+}

@@ -1,6 +1,7 @@
 // VBE calls: each starts from an all-zero call structure and sets only its own registers.
 #include "display/vbe_calls.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "display/dos_memory.h"
@@ -53,7 +54,7 @@ bool vbeGetModeInfo(int mode, std::uint8_t* block) {
   return informationCall(call, block, modeInfoBytes);
 }
 
-bool vbeSetMode(int mode, std::uint32_t* frameBuffer) {
+bool vbeSetMode(int mode, std::uint32_t* frameBuffer, std::uint32_t mappingBytes) {
   RealModeCallStructure call{};
   call.eax = 0x4F02;
   // Bit 15 stays clear, so the BIOS clears display memory.
@@ -64,7 +65,8 @@ bool vbeSetMode(int mode, std::uint32_t* frameBuffer) {
 
   std::uint8_t modeInfo[modeInfoBytes];
   if (!vbeGetModeInfo(mode, modeInfo)) return false;
-  PhysicalMapping mapping{0, frameBufferMappingBytes, readBlock32(modeInfo, physBasePtrOffset)};
+  PhysicalMapping mapping{0, std::max(frameBufferMappingBytes, mappingBytes),
+                          readBlock32(modeInfo, physBasePtrOffset)};
   if (mapPhysicalRegion(mapping) != 0) return false;
   *frameBuffer = mapping.address;
   return true;

@@ -14,8 +14,9 @@ bool vbeGetControllerInfo(std::uint8_t* block);
 // 4F01h for a mode.
 bool vbeGetModeInfo(int mode, std::uint8_t* block);
 // 4F02h; with frameBuffer, the mode with its linear frame buffer (bit 14), which is
-// then mapped and its linear address stored there.
-bool vbeSetMode(int mode, std::uint32_t* frameBuffer);
+// then mapped (2 MiB, or mappingBytes where that is more) and its linear address stored
+// there.
+bool vbeSetMode(int mode, std::uint32_t* frameBuffer, std::uint32_t mappingBytes = 0);
 // 4F07h with BL = 80h: the display starts at this pixel of this scan line from the
 // next vertical retrace on.
 bool vbeSetDisplayStart(int firstPixel, int firstScanLine);

@@ -28,8 +28,8 @@ void transformVertex(const MeshVertex& model, MeshVertex& view, const CameraTran
   view.x = position.x;
   view.y = position.y;
   view.z = position.z;
-  view.screenX = static_cast<float>(position.x * inv * t.scale + horizontalCentre);
-  view.screenY = static_cast<float>(position.y * inv * t.scale * verticalFactor + verticalCentre);
+  view.screenX = static_cast<float>(position.x * inv * t.scale + t.centreX);
+  view.screenY = static_cast<float>(position.y * inv * t.scale * verticalFactor + t.centreY);
   view.nx = normal.x;
   view.ny = normal.y;
   view.nz = normal.z;
@@ -79,7 +79,9 @@ CameraTransform cameraTransform(const Mesh& mesh, const Camera& camera, float sc
   return {makeRotation(camera.roll, camera.pitch, camera.yaw),
           {camera.x, camera.y, camera.z},
           {mesh.offsetX, mesh.offsetY, mesh.offsetZ},
-          scale};
+          scale,
+          horizontalCentre(),
+          verticalCentre()};
 }
 
 void transformMesh(Mesh& mesh, const Camera& camera, float scale) {

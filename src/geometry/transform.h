@@ -4,10 +4,12 @@
 #include "geometry/rotation.h"
 #include "state/camera.h"
 #include "state/mesh.h"
+#include "state/screen_size.h"
 
-// Projection constants: the screen centre and the vertical and depth factors.
-constexpr float horizontalCentre = 160.0f;
-constexpr double verticalCentre = 100.0;
+// Projection constants: the screen centre (160, 100 at 320x200, the middle of the run's
+// ScreenSize) and the vertical and depth factors.
+inline double horizontalCentre() { return 0.5 * screenSize.width; }
+inline double verticalCentre() { return 0.5 * screenSize.height; }
 constexpr double verticalFactor = 0.8;
 constexpr double depthFactor = 1.0 / 3.0;  // the double nearest to one third
 
@@ -22,5 +24,6 @@ struct CameraTransform {
   double camera[3];  // subtracted first
   double offset[3];  // then added
   double scale;
+  double centreX, centreY;  // then the screen centre added
 };
 CameraTransform cameraTransform(const Mesh& mesh, const Camera& camera, float scale);

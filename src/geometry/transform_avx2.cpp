@@ -101,9 +101,9 @@ QUORVANE_AVX2 void geometry::avx2::transformVertices(const MeshVertex* model, Me
                              _mm256_set1_pd(transform.offset[2])};
   const __m256d scale = _mm256_set1_pd(transform.scale);
   const __m256d one = _mm256_set1_pd(1.0);
-  const __m256d centreX = _mm256_set1_pd(static_cast<double>(horizontalCentre));
+  const __m256d centreX = _mm256_set1_pd(transform.centreX);
   const __m256d factorY = _mm256_set1_pd(verticalFactor);
-  const __m256d centreY = _mm256_set1_pd(verticalCentre);
+  const __m256d centreY = _mm256_set1_pd(transform.centreY);
   std::size_t i = 0;
   for (; i + 4 <= count; i += 4) {
     const FourVertices v = loadFour(model + i);

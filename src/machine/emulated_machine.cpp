@@ -19,8 +19,10 @@ void install(std::unique_ptr<EmulatedMachine> fresh) {
 }  // namespace
 
 EmulatedMachine::EmulatedMachine(const MachineSettings& settings)
-    : settings(settings), adapter(settings.videoMemoryBlocks), monitor(this->settings) {
-  installVideoRom(conventional);
+    : settings(settings),
+      adapter(settings.videoMemoryBlocks, settings.resolutionScale),
+      monitor(this->settings) {
+  installVideoRom(conventional, settings.resolutionScale);
 }
 
 EmulatedMachine& machine() {

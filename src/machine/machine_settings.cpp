@@ -1,6 +1,7 @@
 // Parses the machine settings from the environment.
 #include "machine/machine_settings.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 
@@ -86,6 +87,17 @@ std::optional<MachineSettings> parseMachineSettings(
     settings.still = *size;
   }
   if (const auto keys = lookup("QUORVANE_INJECT_KEYS")) settings.injectedKeys = *keys;
+  if (const auto resolution = lookup("QUORVANE_RESOLUTION")) {
+    settings.resolutionScale = parseResolutionScale(resolution->c_str());
+    if (settings.resolutionScale == 0) {
+      error = "QUORVANE_RESOLUTION must be 1x, 2x, 4x or 8x, not \"" + *resolution + "\"";
+      return std::nullopt;
+    }
+    // Unless told otherwise, a larger mode gets the memory its three pages need.
+    if (!lookup("QUORVANE_VIDEO_MEMORY"))
+      settings.videoMemoryBlocks =
+          std::max(settings.videoMemoryBlocks, videoMemoryBlocksForScale(settings.resolutionScale));
+  }
   return settings;
 }
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "base/resolution.h"
 #include "devices/picture.h"                  // StillSize
 #include "devices/screens/screen_settings.h"  // ScreenChoice, PictureMode, ScreenSettings
 
@@ -15,6 +16,7 @@ struct MachineSettings {
   std::string injectedKeys;    // window test aid: "N:Name,Name;M:Name" after N pictures
   PictureMode picture = PictureMode::sharp;
   StillSize still;
+  int resolutionScale = 1;           // QUORVANE_RESOLUTION: 1, 2, 4 or 8
   bool vbePresent = true;            // false: the video BIOS has no VBE functions
   bool failPhysicalMapping = false;  // test aid: DPMI function 0800h fails
 };
@@ -25,7 +27,11 @@ inline ScreenSettings screenSettingsOf(const MachineSettings& settings) {
 }
 
 constexpr int maxVideoMemoryBlocks = 256;  // 16 MiB
-constexpr int maxStillMultiple = 4;        // QUORVANE_STILL_SIZE up to 6400x4800
+// The 64 KiB blocks that three 16-bit pages of 320x200 times scale take, rounded up.
+constexpr int videoMemoryBlocksForScale(int scale) {
+  return (3 * 2 * baseScreenWidth * baseScreenHeight * scale * scale + 0xFFFF) / 0x10000;
+}
+constexpr int maxStillMultiple = 4;  // QUORVANE_STILL_SIZE up to 6400x4800
 
 // Reads the settings through lookup (a variable's value, or nothing when unset);
 // an invalid value yields nothing and a message naming it in error.

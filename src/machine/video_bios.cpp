@@ -23,7 +23,8 @@ void controllerInfo(EmulatedMachine& m, RealModeRegisters& regs) {
 }
 
 void modeInfo(EmulatedMachine& m, RealModeRegisters& regs) {
-  const VideoMode* mode = findVideoMode(static_cast<std::uint16_t>(regs.ecx & 0x1FF));
+  const VideoMode* mode =
+      findVideoMode(static_cast<std::uint16_t>(regs.ecx & 0x1FF), m.adapter.resolutionScale);
   std::uint8_t* block = m.conventional.at(regs.es, static_cast<std::uint16_t>(regs.edi), 256);
   if (mode == nullptr || block == nullptr) return setAx(regs, statusFailed);
   writeModeInfo(block, *mode, m.adapter);
@@ -36,7 +37,7 @@ void setMode(EmulatedMachine& m, RealModeRegisters& regs) {
   const auto request = static_cast<std::uint16_t>(regs.ebx);
   VideoAdapter& adapter = m.adapter;
   adapter.lastModeRequest = request;
-  const VideoMode* mode = findVideoMode(request & 0x1FF);
+  const VideoMode* mode = findVideoMode(request & 0x1FF, adapter.resolutionScale);
   if (mode == nullptr || mode->pageBytes() > adapter.memoryBytes())
     return setAx(regs, statusFailed);
   if ((request & 0x8000) == 0) adapter.memory.zeroAll();

@@ -7,6 +7,7 @@
 #include "raster/simd_kernels.h"
 #include "raster/textured_polygon.h"
 #include "state/scene_state.h"
+#include "state/screen_size.h"
 
 ScreenPolygon clipScratch;
 
@@ -16,11 +17,14 @@ enum class Margin { left, right, top, bottom };
 template <Margin margin>
 constexpr bool clipsX = margin == Margin::left || margin == Margin::right;
 
+// The margin at the run's ScreenSize (319 and 199 at 320x200).
 template <Margin margin>
-constexpr float marginValue = margin == Margin::left    ? leftMargin
-                              : margin == Margin::right ? rightMargin
-                              : margin == Margin::top   ? topMargin
-                                                        : bottomMargin;
+float marginValue() {
+  if constexpr (margin == Margin::left) return leftMargin;
+  if constexpr (margin == Margin::right) return screenSize.rightMargin();
+  if constexpr (margin == Margin::top) return topMargin;
+  return screenSize.bottomMargin();
+}
 
 template <Margin margin>
 float clippedCoordinate(const MeshVertex& corner) {
@@ -32,9 +36,9 @@ template <Margin margin>
 bool inside(const MeshVertex& corner) {
   const float q = clippedCoordinate<margin>(corner);
   if constexpr (margin == Margin::left || margin == Margin::top) {
-    return q >= marginValue<margin>;
+    return q >= marginValue<margin>();
   } else {
-    return q <= marginValue<margin>;
+    return q <= marginValue<margin>();
   }
 }
 
@@ -49,7 +53,7 @@ float interpolate(float a, float b, float t) {
 // coordinate and u, v are interpolated, and its remaining words are zero.
 template <Margin margin>
 MeshVertex crossing(const MeshVertex& a, const MeshVertex& b) {
-  constexpr float m = marginValue<margin>;
+  const float m = marginValue<margin>();
   const double aq = clippedCoordinate<margin>(a);
   const double bq = clippedCoordinate<margin>(b);
   const float t = static_cast<float>((m - aq) / (bq - aq));
@@ -90,6 +94,7 @@ void clipStage(const ScreenPolygon& input, ScreenPolygon& output) {
 // no corners, so the clipped polygon would be empty and draw nothing.
 bool whollyBeyondOneMargin(const ScreenPolygon& face) {
   const MeshVertex &a = face.vertex[0], &b = face.vertex[1], &c = face.vertex[2];
+  const float rightMargin = screenSize.rightMargin(), bottomMargin = screenSize.bottomMargin();
   return (a.x < leftMargin && b.x < leftMargin && c.x < leftMargin) ||
          (a.x > rightMargin && b.x > rightMargin && c.x > rightMargin) ||
          (a.y < topMargin && b.y < topMargin && c.y < topMargin) ||
@@ -97,6 +102,7 @@ bool whollyBeyondOneMargin(const ScreenPolygon& face) {
 }
 
 bool isOffscreen(const MeshVertex& corner) {
+  const float rightMargin = screenSize.rightMargin(), bottomMargin = screenSize.bottomMargin();
   return corner.x <= leftMargin || corner.x >= rightMargin || corner.y <= topMargin ||
          corner.y >= bottomMargin;
 }
@@ -140,6 +146,9 @@ void raster::drawFaceThroughClipper(const MeshVertex* views, const std::size_t (
   }
 }
 
+// The vector face loop assumes 320x200; other sizes take the scalar reference.
 void drawFaces(const std::int32_t* order, std::int32_t count) {
-  activeRasterKernels().drawFaces(*currentMesh, order, count);
+  const RasterKernels& kernels =
+      screenSize.scale == 1 ? activeRasterKernels() : rasterKernels(SimdPath::scalar);
+  kernels.drawFaces(*currentMesh, order, count);
 }

@@ -5,7 +5,9 @@
 
 #include "raster/screen_polygon.h"
 
-// The drawable area's margins: a clipped corner has 1 <= x <= 319 and 1 <= y <= 199.
+// The drawable area's margins at 320x200: a clipped corner has 1 <= x <= 319 and
+// 1 <= y <= 199. The vector face loop, which runs at that size only, reads the right and
+// bottom ones; the clipper and the scalar loop take them from screenSize at every size.
 constexpr float leftMargin = 1.0f;
 constexpr float rightMargin = 319.0f;
 constexpr float topMargin = 1.0f;

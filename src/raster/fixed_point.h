@@ -22,8 +22,9 @@ inline Fixed wrapMul(Fixed a, Fixed b) {
 // Division rounding toward zero; the one quotient that does not fit, INT32_MIN / -1, wraps.
 inline Fixed divide(Fixed n, Fixed d) { return d == -1 ? wrapSub(0, n) : n / d; }
 
-// Divisors up to this magnitude have a reciprocal in the table below.
-constexpr std::int32_t smallDivisorLimit = 320;
+// Divisors up to this magnitude have a reciprocal in the table below: the widest page's
+// width (2560 at 8x), so every row count and span width inside the drawable area has one.
+constexpr std::int32_t smallDivisorLimit = 2560;
 
 // ceil(2^48 / d) for 1 <= d <= smallDivisorLimit, and 0 for d = 0. For every
 // 32-bit n, floor(n * m / 2^48) is floor(n / d) exactly: the product overshoots

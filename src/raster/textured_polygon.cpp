@@ -6,6 +6,7 @@
 #include "raster/fixed_point.h"
 #include "state/back_buffer.h"
 #include "state/light_texture.h"
+#include "state/screen_size.h"
 
 namespace {
 using raster::divide;
@@ -32,10 +33,13 @@ inline bool fitsFixed(float scaled) {
 // a corner is off the page or its texture coordinates do not fit 16.16.
 bool prepareCorners(ScreenPolygon& polygon, Corner* corner) {
   const std::int32_t count = polygon.count;
+  // 320 and 200 at 320x200: whole numbers, exact as floats.
+  const auto pageWidth = static_cast<float>(screenSize.width);
+  const auto pageHeight = static_cast<float>(screenSize.height);
   bool usable = true;
   for (std::int32_t i = 0; i < count; ++i) {
     const MeshVertex& p = polygon.vertex[i];
-    const bool onPage = (p.x >= 0.0f) & (p.x <= 320.0f) & (p.y >= 0.0f) & (p.y <= 200.0f);
+    const bool onPage = (p.x >= 0.0f) & (p.x <= pageWidth) & (p.y >= 0.0f) & (p.y <= pageHeight);
     // Scaling by 65536 is exact in float (a power of two), so the float product
     // equals the exact x·65536 that is then truncated.
     usable = usable && onPage && fitsFixed(p.u * 65536.0f) && fitsFixed(p.v * 65536.0f);
@@ -68,7 +72,7 @@ inline void drawSpan(RGB565* row, Fixed forwardX, Fixed backwardX, Fixed u, Fixe
   std::int32_t end = pf < pb ? pb : pf;
   // Only a polygon that is not convex can carry a chain off the page.
   if (first < 0) first = 0;
-  if (end > screenWidth) end = screenWidth;
+  if (end > screenSize.width) end = screenSize.width;
   if (first >= end) return;
   const std::uint32_t startStep = static_cast<std::uint32_t>(first - pf + 1);
   std::uint32_t s = static_cast<std::uint32_t>(u) + startStep * static_cast<std::uint32_t>(gu);
@@ -134,9 +138,9 @@ void drawTexturedPolygon(ScreenPolygon& polygon) {
   std::int32_t edgesLeft = count - 1;
   while (edgesLeft > 0) {
     while (forwardRows != 0 && backwardRows != 0) {
-      // A convex polygon on the page ends above row 200; only a twisted one gets here.
-      if (row >= screenHeight) return;
-      drawSpan(page + row * screenWidth, forwardX, backwardX, u, v, gu, gv);
+      // A convex polygon on the page ends above its last row; only a twisted one gets here.
+      if (row >= screenSize.height) return;
+      drawSpan(page + row * screenSize.width, forwardX, backwardX, u, v, gu, gv);
       ++row;
       --forwardRows;
       --backwardRows;

@@ -12,7 +12,8 @@
 // u, v and pf being the forward chain's, whichever side that chain is on.
 //
 // Inputs outside what the drawing can represent draw nothing: fewer than 3 or
-// more than 10 corners, a corner outside 0 <= x <= 320, 0 <= y <= 200 (or NaN),
+// more than 10 corners, a corner off the page, outside 0 <= x <= 320, 0 <= y <= 200 at
+// 320x200 (or NaN),
 // or a u or v whose 16.16 value does not fit in 32 bits (|u| >= 32768).
 // Within those bounds every result is exact; no write leaves the page and no
 // texel read leaves the texture, whatever the shape.

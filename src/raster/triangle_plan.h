@@ -33,7 +33,8 @@ struct EdgeSteps {
 };
 
 // Per-row steps of the edge from -> to over h rows; 0 for h = 0. Inside the
-// drawable area every row count is 0..197, a divisor divideSmall takes.
+// drawable area every row count is 0..197 at 320x200 (below the height at any size), a
+// divisor divideSmall takes.
 inline EdgeSteps edgeSteps(const FixedCorner& from, const FixedCorner& to, std::int32_t h) {
   return {divideSmall(to.x - from.x, h), divideSmall(wrapSub(to.u, from.u), h),
           divideSmall(wrapSub(to.v, from.v), h)};
@@ -92,7 +93,8 @@ inline bool planInsideTriangle(const FixedCorner& c0, const FixedCorner& c1, con
   const Fixed otherDx = pick(forwardShorter, backward.dx, forward.dx);
   const Fixed otherDu = pick(forwardShorter, backward.du, forward.du);
   const Fixed otherDv = pick(forwardShorter, backward.dv, forward.dv);
-  // The width lies within -317..317 pixels, both ends being inside the page.
+  // The width lies within -317..317 pixels at 320x200 (within the page's width at any
+  // size), both ends being inside the page.
   std::int32_t width = wrapSub(wrapAdd(t->x, wrapMul(k, otherDx)), r.x) / 65536;
   width += width == 0;  // a width of 0 is taken as 1
   plan.gu = divideSmall(wrapSub(wrapAdd(t->u, wrapMul(k, otherDu)), r.u), width);

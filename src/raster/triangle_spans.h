@@ -6,6 +6,7 @@
 #include "raster/fixed_point.h"
 #include "raster/triangle_plan.h"
 #include "state/back_buffer.h"
+#include "state/screen_size.h"
 
 namespace raster {
 
@@ -46,7 +47,7 @@ struct Walk {
         s += stepS;
         t += stepT;
       }
-      line += screenWidth;
+      line += screenSize.width;
       forwardX = wrapAdd(forwardX, forwardDx);
       backwardX = wrapAdd(backwardX, backwardDx);
       u = wrapAdd(u, du);
@@ -64,7 +65,7 @@ inline void walkPlannedRows(const TrianglePlan& plan, RGB565* page, const RGB565
   const auto at = [&](int chain) {
     return wrapAdd(start[0][chain], wrapMul(skip, step[0][chain]));
   };
-  Walk walk{page + (plan.top + skip) * screenWidth,
+  Walk walk{page + (plan.top + skip) * screenSize.width,
             at(TrianglePlan::forwardX),
             at(TrianglePlan::backwardX),
             at(TrianglePlan::u),

@@ -3,8 +3,9 @@
 
 #include <algorithm>
 
-VideoAdapter::VideoAdapter(int totalMemoryBlocks)
+VideoAdapter::VideoAdapter(int totalMemoryBlocks, int resolutionScale)
     : totalMemoryBlocks(static_cast<std::uint16_t>(totalMemoryBlocks)),
+      resolutionScale(resolutionScale),
       memory(std::max(memoryBytes(), minimumApertureBytes) / 2) {}
 
 std::uint32_t VideoAdapter::startOffset() const {

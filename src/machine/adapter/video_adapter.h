@@ -15,7 +15,7 @@ constexpr std::uint32_t physicalBaseAddress = 0xE0000000;
 constexpr std::uint32_t minimumApertureBytes = 0x200000;
 
 struct VideoAdapter {
-  explicit VideoAdapter(int totalMemoryBlocks);
+  explicit VideoAdapter(int totalMemoryBlocks, int resolutionScale = 1);
 
   // Display memory as TotalMemory reports it.
   std::uint32_t memoryBytes() const {
@@ -29,6 +29,7 @@ struct VideoAdapter {
   std::uint32_t startOffset() const;
 
   std::uint16_t totalMemoryBlocks;
+  int resolutionScale;  // which larger mode the adapter offers (videoModes)
   DisplayMemory memory;
   const VideoMode* mode = nullptr;  // null: the 80x25 text mode
   std::uint32_t startPixel = 0;

@@ -22,6 +22,8 @@ struct VideoMode {
   }
 };
 
-std::span<const VideoMode> videoModes();
-// The mode with this number (bits 0..8 of a mode request), or null.
-const VideoMode* findVideoMode(std::uint16_t number);
+// The modes offered: the four of every run, and at a resolution scale of 2, 4 or 8 the
+// 16-bit mode of that size (resolutionModeNumber) after them.
+std::span<const VideoMode> videoModes(int resolutionScale = 1);
+// The mode with this number (bits 0..8 of a mode request) among those offered, or null.
+const VideoMode* findVideoMode(std::uint16_t number, int resolutionScale = 1);

@@ -45,8 +45,8 @@ void writeStrings(std::uint8_t* at) {
 }
 
 // The mode numbers, ending in FFFFh.
-void writeModeList(std::uint8_t* at) {
-  for (const VideoMode& mode : videoModes()) {
+void writeModeList(std::uint8_t* at, int resolutionScale) {
+  for (const VideoMode& mode : videoModes(resolutionScale)) {
     put16(at, mode.number);
     at += 2;
   }
@@ -54,8 +54,8 @@ void writeModeList(std::uint8_t* at) {
 }
 }  // namespace
 
-void installVideoRom(ConventionalMemory& memory) {
-  writeModeList(memory.at(videoRomSegment, romModeList, 0x20));
+void installVideoRom(ConventionalMemory& memory, int resolutionScale) {
+  writeModeList(memory.at(videoRomSegment, romModeList, 0x20), resolutionScale);
   writeStrings(memory.at(videoRomSegment, romStrings, 0x100));
 }
 
@@ -68,7 +68,7 @@ void writeControllerInfo(std::uint8_t* block, bool vbe2, std::uint16_t segment,
   std::uint32_t modeList;
   if (vbe2) {
     // The mode list in the reserved area at byte 34, the strings in the OEM area at 256.
-    writeModeList(block + 34);
+    writeModeList(block + 34, adapter.resolutionScale);
     writeStrings(block + 256);
     for (int i = 0; i < 4; ++i) strings[i] = farPointer(segment, offset + 256u + stringOffset(i));
     modeList = farPointer(segment, offset + 34u);

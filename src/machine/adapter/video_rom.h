@@ -10,7 +10,7 @@
 constexpr std::uint16_t videoRomSegment = 0xC000;
 
 // Writes the ROM's strings and mode list into real-mode memory.
-void installVideoRom(ConventionalMemory& memory);
+void installVideoRom(ConventionalMemory& memory, int resolutionScale = 1);
 
 // The controller information block at segment:offset: the VBE 2.0 form (512 bytes,
 // strings and mode list inside the block) when it starts with the request signature

@@ -1,0 +1,4 @@
+// Storage of the run's ScreenSize.
+#include "state/screen_size.h"
+
+ScreenSize screenSize;
