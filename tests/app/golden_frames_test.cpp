@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -22,6 +23,8 @@
 #include "display/vesa.h"
 #include "effects/bump_maps.h"
 #include "state/back_buffer.h"
+#include "state/screen_size.h"
+#include "support/display_fixture.h"
 #include "support/golden_image.h"
 
 namespace {
@@ -29,7 +32,7 @@ namespace fs = std::filesystem;
 
 std::uint64_t frameChecksum(const RGB565* page) {
   std::uint64_t hash = 0xcbf29ce484222325u;  // FNV-1a over the pixels, low byte first
-  for (int i = 0; i < screenPixels; ++i) {
+  for (int i = 0; i < screenSize.pixels(); ++i) {
     for (unsigned byte : {page[i] & 0xFFu, unsigned(page[i]) >> 8}) {
       hash = (hash ^ byte) * 0x100000001b3u;
     }
@@ -48,7 +51,8 @@ bool updating() {
 // Compares one frame with its committed PNG; writes actual and diff on a mismatch.
 void expectFrameMatchesImage(const RGB565* page, const std::string& name) {
   const fs::path golden = fs::path(QUORVANE_SOURCE_DIR) / "tests/golden" / (name + ".png");
-  const RgbImage actual = rgbFromRgb565(page, screenWidth, screenHeight);
+  const std::string flatName = fs::path(name).filename().string();
+  const RgbImage actual = rgbFromRgb565(page, screenSize.width, screenSize.height);
   if (updating()) {
     ASSERT_TRUE(writeRgbPng(golden, actual)) << golden;
     return;
@@ -58,8 +62,10 @@ void expectFrameMatchesImage(const RGB565* page, const std::string& name) {
   if (expected->rgb == actual.rgb) return;
   const fs::path failures = testFolder / "golden-failures";
   fs::create_directories(failures);
-  writeRgbPng(failures / (name + "-actual.png"), actual);
-  writeRgbPng(failures / (name + "-diff.png"), diffImage(*expected, actual));
+  const std::string failed =
+      name == flatName ? name : fs::path(name).parent_path().string() + "-" + flatName;
+  writeRgbPng(failures / (failed + "-actual.png"), actual);
+  writeRgbPng(failures / (failed + "-diff.png"), diffImage(*expected, actual));
   ADD_FAILURE() << name << " differs from " << golden << "; see " << failures;
 }
 
@@ -151,4 +157,89 @@ TEST_F(GoldenScene, RecordModeAtTheDefaultCamera) {
     EXPECT_EQ(checksums[expected.frame], expected.checksum) << "record frame " << expected.frame;
   }
 }
+
+// The scene at a larger resolution, on a machine that offers its mode, as
+// QUORVANE_RESOLUTION sets them up.
+struct SizeCase {
+  int scale;
+  std::vector<GoldenFrame> golden;
+  std::map<int, std::string> images;
+};
+
+class GoldenSizes : public ::testing::TestWithParam<SizeCase> {
+ protected:
+  void SetUp() override {
+    ::unsetenv("QUORVANE_CAPTURE");
+    fs::current_path(QUORVANE_SOURCE_DIR);
+    screenSize = screenSizeOfScale(GetParam().scale);
+    MachineSettings settings;
+    settings.screen = ScreenChoice::none;
+    settings.resolutionScale = GetParam().scale;
+    settings.videoMemoryBlocks = videoMemoryBlocksForScale(GetParam().scale);
+    freshDisplay(settings);
+    bumpFrameIndex = 0;
+    initScene();
+  }
+  void TearDown() override {
+    shutdownScene();
+    screenSize = ScreenSize{};
+    freshDisplay();
+  }
+};
+
+// The frames asked for drawn along the whole walk, the others stepped over as
+// QUORVANE_FRAMES steps them, each against its own checksum and image at that size.
+TEST_P(GoldenSizes, PlayFramesAtTheirOwnSize) {
+  std::ifstream spline("data/quorvane.spl");
+  ASSERT_TRUE(parseCameraPath(spline, cameraPath).ok);
+  const SizeCase& c = GetParam();
+  ASSERT_EQ(pageRing.drawPage, pageRing.pages[0]);
+  ASSERT_EQ(pageRing.pages[1] - pageRing.pages[0], 2 * 64000 * c.scale * c.scale);
+
+  std::map<int, std::uint64_t> checksums;
+  float t = startPlayPath();
+  for (int frame = 0; frame <= c.golden.back().frame; ++frame) {
+    const bool wanted = std::any_of(c.golden.begin(), c.golden.end(),
+                                    [&](const GoldenFrame& g) { return g.frame == frame; });
+    if (!wanted) {
+      ASSERT_TRUE(skipPlayFrame(t)) << frame;
+      continue;
+    }
+    ASSERT_TRUE(drawNextPlayFrame(t)) << frame;
+    checksums[frame] = frameChecksum(backBuffer);
+    if (auto image = c.images.find(frame); image != c.images.end())
+      expectFrameMatchesImage(backBuffer, image->second);
+    flipPageOfSize(screenSize);
+  }
+  if (updating()) {
+    for (const auto& [frame, checksum] : checksums)
+      std::printf("      {%d, 0x%016llxu},\n", frame, (unsigned long long)checksum);
+    return;
+  }
+  for (const GoldenFrame& expected : c.golden)
+    EXPECT_EQ(checksums[expected.frame], expected.checksum)
+        << c.scale << "x frame " << expected.frame;
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, GoldenSizes,
+                         ::testing::Values(SizeCase{2,
+                                                    {{0, 0x2834ab91392b8322u},
+                                                     {276, 0x9853591876abb412u},
+                                                     {900, 0x7668a1197ddc8084u},
+                                                     {1724, 0x0961ebdf4a54ea1fu}},
+                                                    {{0, "2x/play-00000"}, {900, "2x/play-00900"}}},
+                                           SizeCase{4,
+                                                    {{0, 0x142c59ea2526d75eu},
+                                                     {276, 0x58fa67389e71abdfu},
+                                                     {900, 0x11e12fcfe717ffe7u},
+                                                     {1724, 0x122c6e12d079cf97u}},
+                                                    {}},
+                                           SizeCase{8,
+                                                    {{0, 0x54d28ea5463ac3a9u},
+                                                     {900, 0xd5f0e02132bf4bdcu},
+                                                     {1724, 0x3472a6b70228c528u}},
+                                                    {}}),
+                         [](const ::testing::TestParamInfo<SizeCase>& info) {
+                           return "At" + std::to_string(info.param.scale) + "x";
+                         });
 }  // namespace

@@ -166,6 +166,12 @@ TEST(Startup, ValuesTheVariablesDoNotTakeAreRefusedBeforeAnything) {
        "quorvane: QUORVANE_SIMD must be scalar, sse2 or avx2, not \"avx\"\n"},
       {"QUORVANE_SIMD", "AVX2",
        "quorvane: QUORVANE_SIMD must be scalar, sse2 or avx2, not \"AVX2\"\n"},
+      {"QUORVANE_RESOLUTION", "3x",
+       "quorvane: QUORVANE_RESOLUTION must be 1x, 2x, 4x or 8x, not \"3x\"\n"},
+      {"QUORVANE_RESOLUTION", "2X",
+       "quorvane: QUORVANE_RESOLUTION must be 1x, 2x, 4x or 8x, not \"2X\"\n"},
+      {"QUORVANE_RESOLUTION", "640x400",
+       "quorvane: QUORVANE_RESOLUTION must be 1x, 2x, 4x or 8x, not \"640x400\"\n"},
       {"QUORVANE_FRAMES", "all",
        "quorvane: QUORVANE_FRAMES must be FIRST-LAST or FIRST- (frames counted from 0), not "
        "\"all\"\n"},
