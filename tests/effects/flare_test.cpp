@@ -5,8 +5,11 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstddef>
+#include <vector>
 
 #include "effects/blend_tables.h"
+#include "state/screen_size.h"
 #include "support/effects_fixture.h"
 
 namespace {
@@ -108,4 +111,48 @@ TEST_F(Flare, SecondFlareSaturatesRed) {
   EXPECT_EQ(pixel(39, 30), 0);
 }
 
+// At a larger ScreenSize the sprite grows with the page: each intensity covers a block of
+// scale x scale pixels from (x, y), clipped at that page's edges and nowhere past them.
+TEST_F(Flare, AtALargerSizeEachIntensityCoversABlock) {
+  for (int i = 0; i < flareSize; ++i) {
+    for (int j = 0; j < flareSize; ++j) {
+      sprite[i * flareSize + j] = static_cast<std::uint8_t>(patternIntensity(i, j) << 3 | 7);
+    }
+  }
+  RGB565* const smallPage = backBuffer;
+  for (const int scale : {2, 4}) {
+    screenSize = screenSizeOfScale(scale);
+    const int width = screenSize.width, height = screenSize.height, size = flareSize * scale;
+    constexpr RGB565 guard = 0xBEEF;
+    const std::size_t guardPixels = static_cast<std::size_t>(width) * 4;
+    std::vector<RGB565> page(guardPixels + static_cast<std::size_t>(screenSize.pixels()) +
+                             guardPixels);
+    struct Case {
+      std::int32_t x, y;
+    };
+    for (const Case c : {Case{100, 90}, Case{width - size + 1, height - 5}, Case{-size + 3, -7},
+                         Case{width - 1, 0}, Case{-size, 10}, Case{width, 10}}) {
+      std::fill(page.begin(), page.end(), guard);
+      std::fill_n(page.begin() + static_cast<std::ptrdiff_t>(guardPixels), screenSize.pixels(),
+                  RGB565{0});
+      backBuffer = page.data() + guardPixels;
+      drawFlare(c.x, c.y, blueBlend);
+      for (std::size_t k = 0; k < guardPixels; ++k) {
+        ASSERT_EQ(page[k], guard) << scale << "x, " << c.x << "," << c.y;
+        ASSERT_EQ(page[page.size() - 1 - k], guard) << scale << "x, " << c.x << "," << c.y;
+      }
+      for (int sy = 0; sy < height; ++sy) {
+        for (int sx = 0; sx < width; ++sx) {
+          const int i = sy - c.y, j = sx - c.x;
+          const bool covered = i >= 0 && i < size && j >= 0 && j < size;
+          const int expected = covered ? patternIntensity(i / scale, j / scale) : 0;
+          ASSERT_EQ(backBuffer[sy * width + sx], expected)
+              << scale << "x, flare at " << c.x << "," << c.y << ", pixel " << sx << "," << sy;
+        }
+      }
+    }
+  }
+  screenSize = ScreenSize{};
+  backBuffer = smallPage;
+}
 }  // namespace

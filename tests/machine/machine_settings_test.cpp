@@ -80,6 +80,38 @@ TEST(MachineSettings, ReadFromTheEnvironment) {
   }
 }
 
+// QUORVANE_RESOLUTION picks the scale; unless QUORVANE_VIDEO_MEMORY says otherwise, the
+// adapter then has the memory three pages of that size take.
+TEST(MachineSettings, ResolutionWithTheMemoryItsPagesNeed) {
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> vars;
+    int scale, blocks;
+  };
+  const Case cases[] = {
+      {{}, 1, 64},
+      {{{"QUORVANE_RESOLUTION", "1x"}}, 1, 64},
+      {{{"QUORVANE_RESOLUTION", ""}}, 1, 64},
+      {{{"QUORVANE_RESOLUTION", "2x"}}, 2, 64},   // 1,536,000 bytes fit the default
+      {{{"QUORVANE_RESOLUTION", "4x"}}, 4, 94},   // 6,144,000 bytes
+      {{{"QUORVANE_RESOLUTION", "8x"}}, 8, 375},  // 24,576,000 bytes
+      {{{"QUORVANE_RESOLUTION", "8x"}, {"QUORVANE_VIDEO_MEMORY", "200"}}, 8, 200},
+  };
+  for (const Case& c : cases) {
+    std::string error;
+    std::map<std::string, std::string> vars(c.vars.begin(), c.vars.end());
+    const auto settings = parse(vars, error);
+    ASSERT_TRUE(settings) << error;
+    EXPECT_EQ(settings->resolutionScale, c.scale) << c.scale;
+    EXPECT_EQ(settings->videoMemoryBlocks, c.blocks) << c.scale;
+  }
+  for (const char* value : {"3x", "2X", "16x", "640x400", " 2x"}) {
+    std::string error;
+    EXPECT_FALSE(parse({{"QUORVANE_RESOLUTION", value}}, error)) << value;
+    EXPECT_EQ(error,
+              "QUORVANE_RESOLUTION must be 1x, 2x, 4x or 8x, not \"" + std::string(value) + "\"");
+  }
+}
+
 TEST(ScreenChoice, WindowThenTerminalThenNone) {
   struct Case {
     ScreenChoice requested;

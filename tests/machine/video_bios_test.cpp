@@ -88,6 +88,43 @@ TEST(VideoBios, ModeInformationForEachMode) {
   EXPECT_EQ(machine().adapter.lastModeRequest, 0x4100) << "the last request is kept";
 }
 
+// At a larger resolution the adapter lists that size's 16-bit mode after the four, and
+// only that one: its information and its mode set give the size's page.
+TEST(VideoBios, TheResolutionsModeIsOfferedAlone) {
+  struct Case {
+    int scale;
+    std::uint16_t mode;
+    std::uint32_t width, height;
+  };
+  for (const Case& c :
+       {Case{2, 0x171, 640, 400}, Case{4, 0x172, 1280, 800}, Case{8, 0x173, 2560, 1600}}) {
+    MachineSettings settings = headlessSettings(videoMemoryBlocksForScale(c.scale));
+    settings.resolutionScale = c.scale;
+    freshDisplay(settings);
+    std::memcpy(block(), "VBE2", 4);
+    EXPECT_EQ(bios(0x4F00).eax, 0x004Fu);
+    const std::uint8_t* list = block() + 34;
+    EXPECT_EQ(
+        (std::array<std::uint32_t, 6>{field16(list), field16(list + 2), field16(list + 4),
+                                      field16(list + 6), field16(list + 8), field16(list + 10)}),
+        (std::array<std::uint32_t, 6>{0x101, 0x10E, 0x10F, 0x111, c.mode, 0xFFFF}));
+    EXPECT_EQ(bios(0x4F01, 0, c.mode).eax, 0x004Fu);
+    EXPECT_EQ(field16(block() + 16), c.width * 2) << "bytes per scan line";
+    EXPECT_EQ(field16(block() + 18), c.width);
+    EXPECT_EQ(field16(block() + 20), c.height);
+    EXPECT_EQ(block()[25], 16);
+    EXPECT_EQ(bios(0x4F02, 0x4000u | c.mode).eax, 0x004Fu);
+    EXPECT_EQ(machine().adapter.mode->width, static_cast<int>(c.width));
+    for (const std::uint16_t other : {0x171, 0x172, 0x173}) {
+      if (other != c.mode) {
+        EXPECT_EQ(bios(0x4F01, 0, other).eax, 0x014Fu) << std::hex << other;
+      }
+    }
+  }
+  freshDisplay();
+  EXPECT_EQ(bios(0x4F01, 0, 0x171).eax, 0x014Fu) << "at 1x the list is the four";
+}
+
 TEST(VideoBios, ModeSetClearsDisplayMemoryUnlessBit15) {
   for (const bool keep : {false, true}) {
     freshDisplay();
