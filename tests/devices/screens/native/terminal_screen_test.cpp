@@ -8,6 +8,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
@@ -103,14 +104,18 @@ PtyOutcome runInPty(const std::function<void()>& body,
 constexpr const char* halfBlock = "\xe2\x96\x80";
 constexpr const char* leavePictureScreen = "\x1b[?1049l";
 
-void startTerminalScreen() {
-  MachineSettings settings = headlessSettings();
+// At a larger scale, on a machine that offers that size's mode, as QUORVANE_RESOLUTION
+// sets it up.
+void startTerminalScreen(int scale = 1) {
+  MachineSettings settings = headlessSettings(std::max(64, videoMemoryBlocksForScale(scale)));
   settings.screen = ScreenChoice::terminal;
+  settings.resolutionScale = scale;
   freshDisplay(settings);
-  setMode320x200x64k();
+  const ScreenSize size = screenSizeOfScale(scale);
+  setModeOfSize(size);
   // Page 0: red above, blue below.
   auto* pixels = reinterpret_cast<RGB565*>(pageRing.pages[0]);
-  for (int i = 0; i < 64000; ++i) pixels[i] = i < 32000 ? 0xF800 : 0x001F;
+  for (int i = 0; i < size.pixels(); ++i) pixels[i] = i < size.pixels() / 2 ? 0xF800 : 0x001F;
 }
 
 std::size_t count(const std::string& text, const std::string& part) {
@@ -140,6 +145,22 @@ TEST(TerminalScreen, DrawsThePictureInHalfBlocksAndRestoresTheTerminal) {
   EXPECT_GT(run.output.rfind(leavePictureScreen), run.output.rfind(halfBlock))
       << "text mode leaves it";
   EXPECT_TRUE(keyboardRestored(run.settings));
+}
+
+// A larger page fills the same cells: the terminal shows the picture of any size.
+TEST(TerminalScreen, DrawsALargerPageInTheSameCells) {
+  for (const int scale : {2, 8}) {
+    const PtyOutcome run = runInPty([scale] {
+      startTerminalScreen(scale);
+      flipPageOfSize(screenSizeOfScale(scale));
+      biosSetVideoMode(3);
+    });
+    EXPECT_EQ(run.status, 0) << run.output;
+    EXPECT_EQ(count(run.output, halfBlock), 32u * 12u) << scale << "x on 40x12 cells";
+    EXPECT_NE(run.output.find("38;2;255;0;0;48;2;255;0;0m"), std::string::npos) << scale;
+    EXPECT_NE(run.output.find("38;2;0;0;255;48;2;0;0;255m"), std::string::npos) << scale;
+    EXPECT_TRUE(keyboardRestored(run.settings));
+  }
 }
 
 // Record mode's title on status lines under the picture and the key help under them, on

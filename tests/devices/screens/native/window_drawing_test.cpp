@@ -3,6 +3,7 @@
 // the window surface or by an OpenGL renderer.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <ostream>
@@ -16,6 +17,7 @@
 #include "machine/adapter/scan_out.h"
 #include "machine/console.h"
 #include "state/back_buffer.h"
+#include "state/screen_size.h"
 #include "support/display_fixture.h"
 #include "support/run_program.h"
 #include "support/virtual_display.h"
@@ -191,6 +193,53 @@ TEST_P(WindowDrawingTest, ShowsThePictureSharpAt43WithBlackBars) {
   });
   EXPECT_EQ(run.status, 0) << run.err;
   EXPECT_EQ(run.out, drawing.expected) << drawing.name;
+}
+
+// A larger page (QUORVANE_RESOLUTION) takes the window's same 4:3 place, scaled from its
+// own pixels, on the CPU.
+TEST(WindowDrawing, ShowsALargerPageInTheSamePlace) {
+  const VirtualDisplay screen;
+  if (!screen.available()) GTEST_SKIP() << screen.why();
+  for (const int scale : {2, 8}) {
+    const RunResult run = runInChild([&] {
+      setenv("DISPLAY", screen.name().c_str(), 1);
+      MachineSettings settings = headlessSettings(std::max(64, videoMemoryBlocksForScale(scale)));
+      settings.screen = ScreenChoice::window;
+      settings.resolutionScale = scale;
+      freshDisplay(settings);
+      const ScreenSize size = screenSizeOfScale(scale);
+      setModeOfSize(size);
+      Picture picture{size.width, size.height,
+                      std::vector<std::uint32_t>(static_cast<std::size_t>(size.pixels()))};
+      for (int page = 0; page < 3; ++page) {
+        auto* pixels = reinterpret_cast<RGB565*>(pageRing.pages[page]);
+        for (int y = 0; y < size.height; ++y) {
+          for (int x = 0; x < size.width; ++x) {
+            pixels[y * size.width + x] = patternPixel(x, y);
+            picture.pixels[static_cast<std::size_t>(y * size.width + x)] =
+                expandRgb565(patternPixel(x, y));
+          }
+        }
+      }
+      Display* display = XOpenDisplay(screen.name().c_str());
+      if (display == nullptr) std::exit(30);
+      Window window = 0;
+      Difference d;
+      for (int attempt = 0; attempt < 400; ++attempt) {  // until the picture is drawn
+        flipPageOfSize(size);
+        if (window == 0 && (window = programWindow(display)) == 0) continue;
+        d = compare(display, window, picture, PictureMode::sharp);
+        if (d.wrongBarPixels == 0 && d.farPixels == 0 && d.largest == 0 && d.picturePixels > 0)
+          break;
+      }
+      std::printf("%dx%d bars %ld/%ld, picture %ld far of %ld, largest %d\n", d.width, d.height,
+                  d.wrongBarPixels, d.barPixels, d.farPixels, d.picturePixels, d.largest);
+      XCloseDisplay(display);
+      biosSetVideoMode(3);
+    });
+    EXPECT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.out, "960x720 bars 0/0, picture 0 far of 691200, largest 0\n") << scale;
+  }
 }
 
 constexpr const char* sharpSteps =
