@@ -134,6 +134,40 @@ TEST_F(CaptureRun, EachVideoKindHoldsThePngCaptureFrameForFrame) {
   }
 }
 
+// At QUORVANE_RESOLUTION=2x the PNG frames and the videos are of the 640x400 page: the
+// .mkv holds the PNG capture's pixels exactly, the .mp4 the same picture scaled up 2x.
+TEST_F(CaptureRun, ALargerResolutionIsCapturedAtItsSize) {
+  const auto runAt2x = [&](const fs::path& capture) {
+    return runProgram({QUORVANE_EXE}, folder_.path().string(), "",
+                      {{"QUORVANE_DISPLAY", "none"},
+                       {"QUORVANE_RESOLUTION", "2x"},
+                       {"QUORVANE_CAPTURE", capture.string()}});
+  };
+  ASSERT_EQ(runAt2x(folder_ / "frames").status, 0);
+  const std::vector<PngImage> png = pngFrames(folder_ / "frames");
+  ASSERT_EQ(png.size(), static_cast<std::size_t>(playedFrames));
+  EXPECT_EQ(png[0].width, 640);
+  EXPECT_EQ(png[0].height, 400);
+  for (const auto& [name, scale] : {std::pair{"big.mkv", 1}, std::pair{"big.mp4", 2}}) {
+    SCOPED_TRACE(name);
+    const RunResult result = runAt2x(folder_ / name);
+    EXPECT_EQ(result.status, 0);
+    EXPECT_EQ(result.err, "DOS MEM: 9f00:0000\n");
+    std::string why;
+    const auto video = readVideo((folder_ / name).string(), why);
+    ASSERT_TRUE(video) << why;
+    EXPECT_EQ(video->width, 640 * scale);
+    EXPECT_EQ(video->height, 400 * scale);
+    ASSERT_EQ(video->frames.size(), png.size());
+    if (scale == 1) {
+      for (std::size_t n = 0; n < png.size(); ++n)
+        EXPECT_TRUE(video->frames[n].pixels == png[n].pixels) << "frame " << n;
+    } else {
+      EXPECT_GE(psnr(png, *video, scale), 36.0);
+    }
+  }
+}
+
 // Record mode ended by Escape after four frames: every kind is complete and plays.
 TEST_F(CaptureRun, ARunEndedEarlyLeavesACompleteVideo) {
   for (const char* name : {"early.mkv", "early.mp4", "early.webm"}) {
