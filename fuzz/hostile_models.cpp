@@ -30,14 +30,37 @@ std::string replaced(std::string text, const std::string& from, const std::strin
   return at == std::string::npos ? text : text.replace(at, from.size(), to);
 }
 
-// The seed glTF of the mesh with its scenes and nodes given here (mesh 0 is the grid), and
-// more members (each ending in a comma) at its start.
+// glTF JSON with its scenes and nodes given here (mesh 0 is the grid), and more members (each
+// ending in a comma) at its start.
+std::string withScenesAndNodes(std::string json, const std::string& scenesAndNodes,
+                               const std::string& more) {
+  const std::size_t from = json.find(R"("scenes":)"), to = json.find(R"("meshes":)");
+  json.replace(from, to - from, scenesAndNodes + ",");
+  return replaced(json, R"("scene":0,)", R"("scene":0,)" + more);
+}
+
 std::string gltfWith(const SeedMesh& mesh, const std::string& scenesAndNodes,
                      const std::string& more = "") {
-  std::string text = gltfText(mesh);
-  const std::size_t from = text.find(R"("scenes":)"), to = text.find(R"("meshes":)");
-  text.replace(from, to - from, scenesAndNodes + ",");
-  return replaced(text, R"("scene":0,)", R"("scene":0,)" + more);
+  return withScenesAndNodes(gltfText(mesh), scenesAndNodes, more);
+}
+
+void appendLittleEndian32(std::string& out, std::size_t value) {
+  for (int k = 0; k < 4; ++k) out += static_cast<char>(value >> (8 * k) & 0xff);
+}
+
+// The same as a binary glTF: the seed GLB with its JSON chunk edited so, its binary chunk kept.
+std::string glbWith(const SeedMesh& mesh, const std::string& scenesAndNodes) {
+  const std::string seed = glbBinary(mesh);
+  std::size_t length = 0;
+  for (int k = 3; k >= 0; --k) length = length << 8 | static_cast<unsigned char>(seed[12 + k]);
+  std::string json = withScenesAndNodes(seed.substr(20, length), scenesAndNodes, "");
+  while (json.size() % 4 != 0) json += ' ';
+  const std::string binary = seed.substr(20 + length);  // its chunk's header and bytes
+  std::string bytes = "glTF";
+  appendLittleEndian32(bytes, 2);
+  appendLittleEndian32(bytes, 20 + json.size() + binary.size());
+  appendLittleEndian32(bytes, json.size());
+  return bytes + "JSON" + json + binary;
 }
 
 // value nested levels deep in objects ({"a":...}).
@@ -195,6 +218,10 @@ std::vector<HostileModel> heavyMetadataModels() {
       {"glTF scene extensions nested 26 deep, in arrays", "gltf",
        gltfWith(triangle, R"("scenes":[{"nodes":[0],"extensions":{"x":)" + std::string(26, '[') +
                               std::string(26, ']') + R"(}}],"nodes":[{"mesh":0}])"),
+       "", 2},
+      {"binary glTF node extensions nested 40 deep", "glb",
+       glbWith(triangle, R"("scenes":[{"nodes":[0]}],"nodes":[{"mesh":0,"extensions":)" +
+                             nestedObjects(40) + "}]"),
        "", 2},
       {"glTF node extras of 60,000 members", "gltf",
        gltfWith(triangle,

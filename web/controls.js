@@ -2,6 +2,7 @@
 import { $ } from './dom.js';
 import { editor, editorKey, fly, wireEditor } from './editor.js';
 import { openFiles, useShippedFiles } from './files.js';
+import { cancelImport } from './importer.js';
 import { player, playerKey, startAt, togglePause, wirePlayer } from './player.js';
 import { pacing } from './pacing.js';
 import { describeFiles, endPlayRun, play, stopRun } from './runs.js';
@@ -69,6 +70,7 @@ function offerTouchKeys() {
   $('no-keyboard').hidden = !noKeyboard;
   $('touch-keys').hidden = !noKeyboard;
   if (!noKeyboard) return;
+  $('key-help').hidden = true;  // keys this screen has not got
   for (const [label, code] of touchKeys) {
     const button = document.createElement('button');
     button.textContent = label;
@@ -133,7 +135,7 @@ export function wireControls() {
     await endPlayRun();
     play('record');
   });
-  $('stop').addEventListener('click', stopRun);
+  $('stop').addEventListener('click', () => (state.importing ? cancelImport() : stopRun()));
   $('fullscreen').addEventListener('click', toggleFullscreen);
   $('video').addEventListener('click', async () => {
     if (video.recorder) {

@@ -134,9 +134,24 @@ function showList() {
       list.appendChild(item);
     });
   }
+  here = -1;
+  markHere(player.position);
   showKey();
   const selected = list.querySelector('.selected');
   if (selected && !$('editor').hidden) selected.scrollIntoView({ block: 'nearest' });
+}
+
+let here = -1;  // the key marked as the one the picture last passed
+function markHere(frame) {
+  if (!editor.keys || $('editor').hidden) return;
+  const ts = frameParameters(editor.keys.length);
+  const key = frame < ts.length ? Math.trunc(ts[frame]) + 1 : -1;  // frame lies from this key to the next
+  if (key === here) return;
+  const list = $('key-list');
+  const before = list.querySelector('li.here'), now = list.querySelector(`li[data-index="${key}"]`);
+  if (before) before.classList.remove('here');
+  if (now) now.classList.add('here');
+  here = key;
 }
 
 function showKey() {
@@ -366,6 +381,8 @@ export function wireEditor() {
     describeFiles();
     loadPath(event.detail);
   });
+  // The key the picture last passed, marked in the list as the pictures come.
+  window.addEventListener(events.pictureShown, event => markHere(event.detail.frame));
   onBusyChanged(showKey);
   let shown = null;
   try { shown = localStorage.getItem('quorvane.editor'); } catch (e) { /* private mode */ }

@@ -7,7 +7,8 @@ import { describeFiles, drawPoster, setBusy } from './runs.js';
 import { announce, events, state } from './state.js';
 
 // Files picked or dropped: a spline file becomes the path, an object file the face, an
-// OBJ model the face through the importer. Then the poster is drawn anew.
+// OBJ model the face through the importer. Then the poster is drawn anew; when the files
+// make no picture, the face and path from before are put back.
 export async function openFiles(files) {
   if (state.busy && files.length > 0) setProblem('Files can be opened once the run has ended (Stop ends it).');
   else if (files.length > 0) await openFilesNow(files);
@@ -18,6 +19,7 @@ async function openFilesNow(files) {
   setBusy(true);
   clearOutput();
   setProblem('');
+  const before = { face: state.face, spline: state.spline };
   const refused = [];
   for (const file of files) {
     const name = file.name.replace(/[^A-Za-z0-9._-]/g, '_').replace(/^\.*/, '') || 'model';
@@ -29,13 +31,20 @@ async function openFilesNow(files) {
     } else if (extension === 'x') {
       state.face = { name: file.name, bytes, imported: false };
     } else if (extension === 'obj') {
-      setStatus('Importing ' + file.name + '…');
+      setStatus('Importing ' + file.name + '… (Stop cancels it)');
+      state.importing = true;
+      setBusy(true);
       try {
-        const face = await importModel(name, bytes);
-        if (face) state.face = { name: file.name, bytes: face, imported: true };
+        const importing = importModel(name, bytes);
+        announce(events.importStarted, file.name);
+        const outcome = await importing;
+        if (outcome.face) state.face = { name: file.name, bytes: outcome.face, imported: true };
+        if (outcome.cancelled) setProblem('The import of ' + file.name + ' was cancelled; the face is as it was.');
       } catch (error) {
         setProblem('The importer failed on ' + file.name + ': ' + error);
       }
+      state.importing = false;
+      setBusy(true);
     } else {
       refused.push(file.name);
     }
@@ -45,7 +54,17 @@ async function openFilesNow(files) {
   }
   describeFiles();
   setBusy(false);
-  await drawPoster();
+  const poster = await drawPoster();
+  if (poster.status !== 0 && (state.face !== before.face || state.spline !== before.spline)) {
+    // A file that does not make a picture is refused: the scene it would replace is kept.
+    const problem = $('problem').textContent;
+    state.face = before.face;
+    state.spline = before.spline;
+    keepPath();
+    describeFiles();
+    await drawPoster();
+    setProblem(problem + ' The face and path from before are kept.');
+  }
 }
 
 // Back to the shipped face and path: the problems of the files they replace go with them.

@@ -1,31 +1,41 @@
-// The importer on an OBJ model, run in the page as `quorvane-import NAME data/quorvane.x` would run.
+// The importer on an OBJ model, run as `quorvane-import NAME data/quorvane.x` would run, in a
+// worker of its own (import_worker.js) so the page goes on while it works, and can cancel it.
 import { addEnding, addOutputLine } from './output.js';
-import { loadScript } from './program.js';
 
-let createImporter = null;
+let going = null;  // the import going on: {worker, finish}
 
-// Its messages go to the output; resolves to the object file it writes, or null when it fails.
-export async function importModel(name, bytes) {
-  if (!createImporter) {
-    await loadScript('quorvane-import.js');
-    createImporter = window.createImporter;
-  }
-  const stream = kind => text => addOutputLine(text, kind, true);
-  let status = null;  // set when the importer calls exit itself
-  const importer = await createImporter({
-    print: stream('stdout'), printErr: stream('stderr'), stdin: () => null,
-    onExit: code => { status = code; },
+// Its messages go to the output as they come. Resolves to {face} (the object file it wrote,
+// null when it failed) or {cancelled: true}; throws when the importer cannot run.
+export function importModel(name, bytes) {
+  return new Promise((resolve, reject) => {
+    const worker = new Worker('import_worker.js');
+    const finish = outcome => {
+      worker.terminate();
+      if (going && going.worker === worker) going = null;
+      outcome instanceof Error ? reject(outcome) : resolve(outcome);
+    };
+    going = { worker, finish };
+    worker.onmessage = ({ data }) => {
+      if (data.line !== undefined) {
+        addOutputLine(data.line, data.stream, true);
+      } else if (data.failure !== undefined) {
+        finish(new Error(data.failure));
+      } else {
+        if (data.status !== 0) addEnding('quorvane-import ended with status ' + data.status);
+        finish({ face: data.status === 0 ? data.face : null });
+      }
+    };
+    worker.onerror = event => {
+      event.preventDefault();
+      finish(new Error(event.message || 'the importer could not be loaded'));
+    };
+    worker.postMessage({ name, bytes });
   });
-  importer.FS.mkdir('data');
-  importer.FS.writeFile(name, bytes);
-  const returned = importer.callMain([name, 'data/quorvane.x']);
-  if (status === null) status = returned;
-  if (status !== 0) {
-    addEnding('quorvane-import ended with status ' + status);
-    return null;
-  }
-  // This runtime's umask holds every bit, so the file the importer made has no
-  // permission bits; the page reads it all the same.
-  importer.FS.chmod('data/quorvane.x', 0o644);
-  return importer.FS.readFile('data/quorvane.x');
+}
+
+// Ends the import going on: its worker stops where it is, and nothing it made is kept.
+export function cancelImport() {
+  if (!going) return;
+  addEnding('quorvane-import cancelled');
+  going.finish({ cancelled: true });
 }

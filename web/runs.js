@@ -18,7 +18,7 @@ export function setBusy(busy, userRun = false) {
   const waiting = busy && !(userRun && state.runMode === 'play');
   $('play').disabled = $('record').disabled = $('open').disabled = waiting;
   $('shipped').disabled = waiting || (state.face === null && state.spline === null);
-  $('stop').disabled = !userRun;
+  $('stop').disabled = !userRun && !state.importing;
   $('video').disabled = !video.supported || (busy && !userRun);
   busyListeners.forEach(fn => fn());
 }

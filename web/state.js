@@ -9,6 +9,7 @@ export const state = {
   pathBytes: null,       // the path the last poster read (shipped or opened)
   run: null,             // the run going on
   busy: false,           // a run or an import
+  importing: false,      // an import goes on (Stop cancels it)
   userRun: false,        // the run going on is one the user asked for
   runMode: null,         // the mode of the user's run, until it has fully ended
   posterStatus: null,    // the status of the last poster run
@@ -18,6 +19,7 @@ export const state = {
 export const events = {
   posterDrawn: 'quorvane-poster-drawn',    // detail: the run
   filesOpened: 'quorvane-files-opened',    // after files picked or dropped were taken in
+  importStarted: 'quorvane-import-started',  // detail: the model's name
   videoOffered: 'quorvane-video-offered',  // detail: {type, bytes}
   pathRecorded: 'quorvane-path-recorded',  // detail: the spline file's bytes
   pictureShown: 'quorvane-picture-shown',  // detail: {frame} of the path, in a play run

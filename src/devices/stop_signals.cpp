@@ -77,8 +77,18 @@ void requestStop(int signal) {
 
 int releaseStopSignals() {
   std::lock_guard lock(stateMutex);
+  const int noted = requested.load();
+  if (!released && noted != 0) {
+    // Registered last, so run first at exit: the lines are said by then.
+    std::atexit([] {
+      std::fflush(nullptr);
+#ifndef __EMSCRIPTEN__
+      raiseUnblocked(requested.load());
+#endif
+    });
+  }
   released = true;
-  return requested.load();
+  return noted;
 }
 
 void addStopNote(void (*note)()) {

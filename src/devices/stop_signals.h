@@ -13,8 +13,9 @@ void holdStopSignals();
 int stopSignal();
 // Asks the run to end as though the signal had come (any thread).
 void requestStop(int signal);
-// No run is left to end: a stop signal noted before returns (the caller then ends by
-// it), and one that comes later ends the process at once. 0 when none was noted.
+// No run is left to end: a stop signal noted before ends the process by that signal when
+// it exits (after the lines the end of the run says), and one that comes later ends it
+// at once. Returns the signal noted, or 0.
 int releaseStopSignals();
 // A line for whoever ran the program, said before the process ends by the signal (such
 // as where record mode's keys are). Kept in the order given.

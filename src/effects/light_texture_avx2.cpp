@@ -93,11 +93,20 @@ QUORVANE_AVX2 inline __m256i placeSixteen(__m256i l) {
 // already done.
 template <bool add, bool narrow, Channel... channels>
 QUORVANE_AVX2 void composeRows(const LightSpot (&spots)[sizeof...(channels)]) {
+  constexpr int lightCount = static_cast<int>(sizeof...(channels));
   const __m256i laneOffsets =
       _mm256_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15);
+  // Narrow lights: x + lane of each light, and y + (i - 1) of each row, in
+  // 16-bit lanes, formed once.
+  __m256i columns[lightCount], rowsV[lightCount];
+  for (int l = 0; l < lightCount; ++l) {
+    columns[l] = _mm256_add_epi16(_mm256_set1_epi16(static_cast<short>(spots[l].x)), laneOffsets);
+  }
   for (int i = firstInterior; i <= lastInterior; ++i) {
     const int rowStart = i * mapSize + firstInterior;
     RGB565* const rowTexels = lightTexture + rowStart;
+    for (int l = 0; l < lightCount; ++l)
+      rowsV[l] = _mm256_set1_epi16(static_cast<short>(spots[l].y + (i - 1)));
     for (int p = 0;; p += laneCount) {
       const bool last = p > lastInterior - laneCount;
       if (last) p = lastInterior - laneCount;
@@ -106,21 +115,18 @@ QUORVANE_AVX2 void composeRows(const LightSpot (&spots)[sizeof...(channels)]) {
       const __m256i sy =
           _mm256_loadu_si256(reinterpret_cast<const __m256i*>(slopeY + rowStart + p));
       // U = x + (j - 1) + slopeX and V = y + (i - 1) + slopeY, with j - 1 = p + lane.
-      const auto sample = [&](LightSpot spot) QUORVANE_AVX2 {
+      const __m256i position = _mm256_set1_epi16(static_cast<short>(p));
+      const auto sample = [&](int l) QUORVANE_AVX2 {
         if constexpr (narrow) {
-          const __m256i column =
-              _mm256_add_epi16(_mm256_set1_epi16(static_cast<short>(spot.x + p)), laneOffsets);
-          const __m256i rowV = _mm256_set1_epi16(static_cast<short>(spot.y + (i - 1)));
-          return sampleNarrow(column, rowV, sx, sy);
+          return sampleNarrow(_mm256_add_epi16(columns[l], position), rowsV[l], sx, sy);
         } else {
-          return sampleWide(spot.x + p, spot.y + (i - 1), sx, sy);
+          return sampleWide(spots[l].x + p, spots[l].y + (i - 1), sx, sy);
         }
       };
       // A light not sampled counts as L = 0 (exact, see compose_lights.h).
       __m256i placed = _mm256_setzero_si256();
       int l = 0;
-      ((placed = _mm256_or_si256(placed, placeSixteen<channels>(intensities(sample(spots[l++]))))),
-       ...);
+      ((placed = _mm256_or_si256(placed, placeSixteen<channels>(intensities(sample(l++))))), ...);
       __m256i* texels = reinterpret_cast<__m256i*>(rowTexels + p);
       if constexpr (add) {
         if (last) {

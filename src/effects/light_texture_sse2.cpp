@@ -87,30 +87,36 @@ inline __m128i placeEight(__m128i l) {
 // already done.
 template <bool add, bool narrow, Channel... channels>
 void composeRows(const LightSpot (&spots)[sizeof...(channels)]) {
+  constexpr int lightCount = static_cast<int>(sizeof...(channels));
   const __m128i laneOffsets = _mm_setr_epi16(0, 1, 2, 3, 4, 5, 6, 7);
+  // Narrow lights: x + lane of each light, and y + (i - 1) of each row, in
+  // 16-bit lanes, formed once.
+  __m128i columns[lightCount], rowsV[lightCount];
+  for (int l = 0; l < lightCount; ++l)
+    columns[l] = _mm_add_epi16(_mm_set1_epi16(static_cast<short>(spots[l].x)), laneOffsets);
   for (int i = firstInterior; i <= lastInterior; ++i) {
     const int rowStart = i * mapSize + firstInterior;
     RGB565* const rowTexels = lightTexture + rowStart;
+    for (int l = 0; l < lightCount; ++l)
+      rowsV[l] = _mm_set1_epi16(static_cast<short>(spots[l].y + (i - 1)));
     for (int p = 0;; p += laneCount) {
       const bool last = p > lastInterior - laneCount;
       if (last) p = lastInterior - laneCount;
       const __m128i sx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(slopeX + rowStart + p));
       const __m128i sy = _mm_loadu_si128(reinterpret_cast<const __m128i*>(slopeY + rowStart + p));
       // U = x + (j - 1) + slopeX and V = y + (i - 1) + slopeY, with j - 1 = p + lane.
-      const auto sample = [&](LightSpot spot) {
+      const __m128i position = _mm_set1_epi16(static_cast<short>(p));
+      const auto sample = [&](int l) {
         if constexpr (narrow) {
-          const __m128i column =
-              _mm_add_epi16(_mm_set1_epi16(static_cast<short>(spot.x + p)), laneOffsets);
-          const __m128i rowV = _mm_set1_epi16(static_cast<short>(spot.y + (i - 1)));
-          return sampleNarrow(column, rowV, sx, sy);
+          return sampleNarrow(_mm_add_epi16(columns[l], position), rowsV[l], sx, sy);
         } else {
-          return sampleWide(spot.x + p, spot.y + (i - 1), sx, sy);
+          return sampleWide(spots[l].x + p, spots[l].y + (i - 1), sx, sy);
         }
       };
       // A light not sampled counts as L = 0 (exact, see compose_lights.h).
       __m128i placed = _mm_setzero_si128();
       int l = 0;
-      ((placed = _mm_or_si128(placed, placeEight<channels>(intensities(sample(spots[l++]))))), ...);
+      ((placed = _mm_or_si128(placed, placeEight<channels>(intensities(sample(l++))))), ...);
       __m128i* texels = reinterpret_cast<__m128i*>(rowTexels + p);
       if constexpr (add) {
         if (last) placed = _mm_and_si128(placed, _mm_setr_epi16(0, 0, -1, -1, -1, -1, -1, -1));

@@ -88,8 +88,8 @@ void Monitor::textMode() {
     capture_->finish();
     progress_.end(capture_->framesWritten());
   }
-  // The run has ended on its own; a stop that came meanwhile still ends the process.
-  if (const int signal = releaseStopSignals()) endByStopSignal(signal);
+  // The run has ended on its own; a stop that came meanwhile ends the process at its exit.
+  releaseStopSignals();
 }
 
 void Monitor::endStoppedRun(int signal) {

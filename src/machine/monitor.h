@@ -26,7 +26,7 @@ class Monitor {
   // screen keeps real time.
   void modeSet(const VideoMode& mode, RetraceClock& clock);
   // Back to text: the screen closes and every captured frame is written. A stop signal
-  // noted during the run then ends the process (see devices/stop_signals.h).
+  // noted meanwhile ends the process when it exits (see devices/stop_signals.h).
   void textMode();
   // The display start changed: the page now shown goes to the screen and the capture.
   // When a stop signal came (or the window's display went away) the run ends here

@@ -24,7 +24,7 @@ struct Target {
 // lanes of a batch together, a row of every lane per pass, into a list of
 // pixels per lane; others are walked alone.
 constexpr int tableRows = 16;
-constexpr int tableWidth = 16;
+constexpr int tableWidth = 8;
 
 // A pixel of a lane's list: its page index (below 64,000) in the high half,
 // its texel index in the low half.
@@ -64,10 +64,11 @@ QUORVANE_AVX2 inline std::int32_t largestLane(__m256i value) {
 }
 
 // One pass of the walk, for every lane: where its span starts (page index
-// << 16), the texture walk values of its first pixel, its length, and where
-// its pixels go in the lane's list.
+// << 16), the u and v chains and the steps from them to the span's first
+// pixel (the texture walk values there are u + step * gu and v + step * gv),
+// its length, and where its pixels go in the lane's list.
 struct PassSpans {
-  __m256i at, s, t, length;
+  __m256i at, s, t, step, length;
   alignas(32) std::int32_t to[batchLanes];
 };
 
@@ -121,8 +122,9 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
                                             _mm256_cmpgt_epi32(rowCount, _mm256_set1_epi32(j)));
     const __m256i startStep = _mm256_add_epi32(_mm256_sub_epi32(first, pf), one);
     PassSpans& spans = pass[j];
-    spans.s = _mm256_add_epi32(chain[TrianglePlan::u], _mm256_mullo_epi32(startStep, plan.gu));
-    spans.t = _mm256_add_epi32(chain[TrianglePlan::v], _mm256_mullo_epi32(startStep, plan.gv));
+    spans.s = chain[TrianglePlan::u];
+    spans.t = chain[TrianglePlan::v];
+    spans.step = startStep;
     spans.at = _mm256_slli_epi32(_mm256_add_epi32(line, first), 16);
     spans.length = length;
     _mm256_store_si256(reinterpret_cast<__m256i*>(spans.to), count);
@@ -135,7 +137,9 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
   const __m256i gu = plan.gu, gv = plan.gv;
   for (std::int32_t j = 0; j < passes; ++j) {
     const PassSpans& spans = pass[j];
-    __m256i s = spans.s, t = spans.t, at = spans.at;
+    __m256i s = _mm256_add_epi32(spans.s, _mm256_mullo_epi32(spans.step, gu));
+    __m256i t = _mm256_add_epi32(spans.t, _mm256_mullo_epi32(spans.step, gv));
+    __m256i at = spans.at;
     for (int group = 0;; ++group) {
       __m256i p[4];  // pixel 4 * group + i of every lane
       for (int i = 0; i < 4; ++i) {

@@ -22,6 +22,7 @@
 
 #include "support/case_name.h"
 #include "support/folder_snapshot.h"
+#include "support/read_only_mount.h"
 #include "support/run_program.h"
 #include "support/small_scene.h"
 #include "support/unprivileged_user.h"
@@ -163,6 +164,8 @@ struct HostileCase {
   int stopSignal = 0;
   const char* stopWhen = nullptr;
   int endSignal = 0;
+  // data/ on a read-only file system for the run (a mount of the run's own).
+  bool readOnlyData = false;
 };
 
 // A change the snapshot cannot state byte for byte: a video that plays N frames (its
@@ -261,6 +264,8 @@ RunResult runCase(const HostileCase& c, const TemporaryFolder& folder) {
   return runInChild(
       [&] {
         if (chdir(dir.c_str()) != 0) _exit(126);
+        std::string why;
+        if (c.readOnlyData && !mountReadOnlyHere(folder / "data", why)) _exit(122);
         if (c.stopSignal != 0) {
           // A helper of the run's own feeds its keys, then signals it once it is there.
           int input[2], alive[2];  // the run's keys; open in the run until it ends
@@ -458,6 +463,13 @@ std::vector<HostileCase> hostileCases() {
        false,
        "none",
        0},
+      {.name = "record: data/ on a read-only file system refuses at the start",
+       .record = true,
+       .keys = fiveKeys + "\x1b",
+       .err = "quorvane: cannot record in data/: data/quorvane.spl.rec cannot be made: Read-only "
+              "file system; this run changes nothing\n",
+       .status = 1,
+       .readOnlyData = true},
       {"record: a disk that fills midway prints the keys, and says how many the side file holds",
        nullptr,
        true,
@@ -702,6 +714,7 @@ TEST_P(HostileUsers, EachCaseSaysWhatHappenedAndWritesNothingElse) {
     GTEST_SKIP() << "running as root, and " << why;
   }
   if (c.needsRoot && getuid() != 0) GTEST_SKIP() << "needs a file of another user than this one";
+  if (c.readOnlyData && !readOnlyMountsPossible(why)) GTEST_SKIP() << why;
   TemporaryFolder folder;
   writeSmallScene(folder);
   if (c.capture != nullptr) placeEarlierCaptures(folder);

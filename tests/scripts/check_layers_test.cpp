@@ -87,12 +87,21 @@ TEST(CheckLayers, FailsOnEveryIncludeOrFolderOutOfTheOrder) {
       {"a circle between two subfolders",
        {{"src/devices/capture/native/png_file.h", "#include \"devices/screens/video_screen.h\"\n"}},
        1,
-       "check-layers: src/devices/: a circle of includes through capture/ screens/\n" + summary},
+       "check-layers: src/devices/: a circle of includes through capture/ screens/\n"
+       "check-layers:   src/devices/capture/native/png_file.h:1 includes "
+       "devices/screens/video_screen.h\n"
+       "check-layers:   src/devices/screens/video_screen.h:1 includes "
+       "devices/capture/frame_sink.h\n" +
+           summary},
       {"a circle between a folder's own files and its subfolder, deeper down",
        {{"src/devices/screens/screen_choice.h", "#include \"devices/screens/web/web_screen.h\"\n"},
         {"src/devices/screens/web/web_screen.h", "#pragma once\n"}},
        1,
-       "check-layers: src/devices/screens/: a circle of includes through its own files web/\n" +
+       "check-layers: src/devices/screens/: a circle of includes through its own files web/\n"
+       "check-layers:   src/devices/screens/screen_choice.h:1 includes "
+       "devices/screens/web/web_screen.h\n"
+       "check-layers:   src/devices/screens/web/web_screen.cpp:1 includes "
+       "devices/screens/video_screen.h\n" +
            summary},
       {"a folder with no place",
        {{"src/tools/helper.cpp", "#include \"base/simd.h\"\n"}},

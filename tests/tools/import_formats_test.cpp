@@ -356,7 +356,9 @@ TEST(ImportFormats, MetadataTheLibraryWouldBeLostInIsPassedOver) {
     Mesh mesh;
     ASSERT_EQ(readMeshFile(mesh, (folder / "out.x").c_str()), MeshLoadError::none);
     EXPECT_EQ(mesh.faceCount, model.triangles);
-    EXPECT_EQ(folderEntries(folder), (std::vector<std::string>{input, "out.x"}));
+    EXPECT_EQ(folderEntries(folder),
+              (std::vector<std::string>{"bump1.raw", "bump2.raw", "bump3.raw", "bumpmap.raw", input,
+                                        "out.x"}));
   }
 }
 

@@ -39,7 +39,8 @@ constexpr bool underAddressSanitizer = false;
 namespace {
 
 const std::string usageLine =
-    "usage: quorvane-import [--up x|y|z|-x|-y|-z] [--max-triangles N] INPUT OUTPUT\n";
+    "usage: quorvane-import [--up x|y|z|-x|-y|-z] [--max-triangles N] [--relief plain|shape|face]"
+    " [--orbit SECONDS] INPUT OUTPUT\n";
 
 // A square in the x-y plane, far from the origin, facing +z.
 const std::string quadObj = R"(# a quad
@@ -352,6 +353,12 @@ TEST(Import, UsageErrorsGiveTheUsageLineAndStatus2) {
       {"--max-triangles", "many", "in.obj", "out.x"},
       {"in.obj", "out.x", "--max-triangles"},
       {"--scale", "2", "in.obj", "out.x"},
+      {"--relief", "bumpy", "in.obj", "out.x"},
+      {"--orbit", "2.8", "in.obj", "out.x"},
+      {"--orbit", "70", "in.obj", "out.x"},
+      {"--orbit", "1e1", "in.obj", "out.x"},
+      {"--orbit", "-5", "in.obj", "out.x"},
+      {"in.obj", "out.x", "--orbit"},
   };
   for (const auto& args : cases) {
     SCOPED_TRACE(::testing::PrintToString(args));
@@ -451,7 +458,9 @@ TEST(Import, FolderGivenAsTheOutputGetsQuorvaneXInIt) {
     std::vector<std::string> entries;
     for (const auto& entry : std::filesystem::directory_iterator(folder / "models"))
       entries.push_back(entry.path().filename().string());
-    EXPECT_EQ(entries, std::vector<std::string>{"quorvane.x"});
+    std::sort(entries.begin(), entries.end());
+    EXPECT_EQ(entries, (std::vector<std::string>{"bump1.raw", "bump2.raw", "bump3.raw",
+                                                 "bumpmap.raw", "quorvane.x"}));
     Mesh mesh;
     EXPECT_EQ(readMeshFile(mesh, (folder / "models/quorvane.x").c_str()), MeshLoadError::none);
     EXPECT_EQ(mesh.faceCount, 2);
@@ -581,8 +590,11 @@ TEST(Import, InterruptWhileWritingLeavesNoTemporaryFile) {
     EXPECT_EQ(watcher.status, 0) << watcher.err;
     EXPECT_TRUE(watcher.out == std::string(strsignal(signal)) + "\n" || watcher.out == "exited\n")
         << watcher.out;
-    EXPECT_EQ(folderEntries(folder), (std::vector<std::string>{"in.obj", "out.x"}));
     const std::string out = readWholeFile(folder / "out.x");
+    const std::vector<std::string> before{"in.obj", "out.x"};
+    const std::vector<std::string> after{"bump1.raw",   "bump2.raw", "bump3.raw",
+                                         "bumpmap.raw", "in.obj",    "out.x"};
+    EXPECT_EQ(folderEntries(folder), out == "the previous face\n" ? before : after);
     if (out != "the previous face\n") {
       Mesh mesh;
       EXPECT_EQ(readMeshFile(mesh, (folder / "out.x").c_str()), MeshLoadError::none);

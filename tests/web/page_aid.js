@@ -9,7 +9,9 @@
 // each picture's checksum kept. ?edits=select:I,type:FIELD:TEXT,seek:N,insert,delete,up,
 // down,fly:CODE,undo,redo drives the editor through its controls, then reports the file it
 // saves, plays it, and undoes every edit; ?reload then reloads the page and reports the path
-// it kept. ?shipped presses Shipped files after the files were opened. ?touch makes the page
+// it kept. ?then=NAME,NAME drops more files once the first were taken in. ?cancel presses
+// Stop while the first model is imported. ?shipped presses Shipped files after the files
+// were opened. ?touch makes the page
 // see a touch screen alone. (?build=simd|plain and ?picture=MODE are the page's own.) The
 // outcome goes into #report and to POST /report.
 import { pacing, retraceMilliseconds } from '../pacing.js';
@@ -275,6 +277,10 @@ async function editingScript(script) {
   let edits = 0;
   for (const token of script.split(',')) {
     if (await editStep(token)) edits += 1;
+    // The first key selected, before any edit: the frame where the camera passes it.
+    if (token.startsWith('select:') && !report.selected) {
+      report.selected = { key: editor.selected, frame: player.position, checksum: canvasChecksum() };
+    }
   }
   report.edits = edits;
   report.saved = await savedText();
@@ -316,6 +322,17 @@ async function runCase() {
   }
   report.poster = { status: poster.status, checksum: canvasChecksum() };
   const open = (params.get('open') || '').split(',').filter(name => name !== '');
+  if (params.has('cancel')) {
+    // Stop pressed once the import's worker is made and the page has drawn a frame since:
+    // the page is its own while the importer works, and the import still goes on.
+    const started = nextEvent(events.importStarted);
+    started.then(() => requestAnimationFrame(() => {
+      report.importingWhenStopped = state.importing;
+      report.stopEnabled = !$('stop').disabled;
+      report.statusWhenStopped = $('status').textContent;
+      click('stop');
+    }));
+  }
   if (open.length > 0) {
     await dropFixtures(open);
     report.poster = { status: state.posterStatus, checksum: canvasChecksum() };
@@ -323,12 +340,21 @@ async function runCase() {
     report.opened = outputText();
     report.openProblem = $('problem').textContent;
   }
+  const then = (params.get('then') || '').split(',').filter(name => name !== '');
+  if (then.length > 0) {
+    await dropFixtures(then);
+    report.then = {
+      poster: { status: state.posterStatus, checksum: canvasChecksum() }, files: $('files').textContent,
+      problem: $('problem').textContent, messages: outputText(),
+    };
+  }
   if (params.has('shipped')) {
     const drawn = nextEvent(events.posterDrawn);
     click('shipped');
     await drawn;
     report.shippedProblem = $('problem').textContent;
     report.shippedFiles = $('files').textContent;
+    report.shippedPoster = canvasChecksum();
   }
   if (params.has('edit')) {
     showEditor(true);

@@ -311,6 +311,24 @@ SEEKS = ["0", "300", "next", "next", "back", "1724", "1000", "back", "click:0.5"
 EDITS = ["select:3", "type:x:1.25", "seek:40", "insert", "up", "select:6", "delete", "type:yaw:-0.4",
          "fly:KeyW", "fly:KeyT", "down", "seek:90", "insert", "type:pitch:0.123456789"]
 
+# An object file that is none: the page refuses it and keeps the face it had.
+BROKEN_OBJECT = b"this is not an object file\n"
+
+
+def big_grid_obj(side=700):
+    """An OBJ model of side x side quads (about a million triangles, some 20 MB): its import
+    takes the page's importer seconds."""
+    lines = []
+    for j in range(side + 1):
+        for i in range(side + 1):
+            lines.append("v %d %d %d\n" % (i, j, (i * 7 + j * 3) % 11))
+    for j in range(side):
+        for i in range(side):
+            a = j * (side + 1) + i + 1
+            lines.append("f %d %d %d %d\n" % (a, a + 1, a + side + 2, a + side + 1))
+    return "".join(lines).encode()
+
+
 # A spline file whose key 2 is broken: the page names it, and Shipped files clears it.
 BROKEN_SPLINE = b"6\n0,-2,-2.5\n0.1,0.65,0\nq,-2,-2.5\n0.1,0.65,0\n"
 
@@ -383,9 +401,14 @@ def check_seeks(page, native):
     return problems
 
 
-def check_editing(page, native, first_file):
-    """What is wrong with the edited path, its frames, or the file the undos give back."""
+def check_editing(page, native, first_file, selected):
+    """What is wrong with the edited path, its frames, or the file the undos give back;
+    selected: the native checksums of the first file's frames."""
     problems = []
+    shown = page.get("selected") or {}
+    # Key 3 of short.spl is passed at the first frame with t >= 2: frame 26.
+    if shown.get("key") != 3 or shown.get("frame") != 26 or shown.get("checksum") != selected[26]:
+        problems.append("key 3 selected: %r, native frame 26 %s" % (shown, selected[26]))
     edits = len([step for step in EDITS if not step.startswith(("select:", "seek:"))])
     if page.get("edits") != edits:
         problems.append("edits made: %r of %d" % (page.get("edits"), edits))
@@ -495,6 +518,7 @@ def main():
     fixtures = tempfile.mkdtemp(prefix="quorvane-fixtures-")
     model, path = lumpy_ball_obj(), short_path(options.source, 8)
     for name, content in (("lumpy.obj", model), ("short.spl", path), ("broken.spl", BROKEN_SPLINE),
+                          ("broken.x", BROKEN_OBJECT), ("big.obj", big_grid_obj()),
                           ("viewport.html", VIEWPORT_FRAME.encode())):
         with open(os.path.join(fixtures, name), "wb") as f:
             f.write(content)
@@ -578,7 +602,8 @@ def main():
         try:
             page = open_page("open=short.spl&edit&edits=" + ",".join(EDITS))
             native = run_native(options.native, options.source, data={"quorvane.spl": page.get("saved", "").encode()})
-            verdict(name, check_editing(page, native, path.decode()))
+            first = run_native(options.native, options.source, data={"quorvane.spl": path}, picked=[26])
+            verdict(name, check_editing(page, native, path.decode(), {26: first["checksums"][0]}))
         except AssertionError as e:
             verdict(name, [str(e)])
 
@@ -591,13 +616,56 @@ def main():
         except AssertionError as e:
             verdict(name, [str(e)])
 
-        name = "a broken spline file named in its error; Shipped files clears the error"
+        name = ("a broken spline file named in its error, the path opened before it kept; Shipped files "
+                "clears the error")
         try:
-            page = open_page("open=broken.spl&shipped")
-            problem = page.get("openProblem", "")
+            page = open_page("open=short.spl&then=broken.spl&shipped")
+            then = page.get("then") or {}
+            problem = then.get("problem", "")
             verdict(name, [] if "broken.spl" in problem and "key 1" in problem and "data/quorvane.spl" not in problem
+                    and "short.spl" in then.get("files", "") and then.get("poster") == page.get("poster")
                     and page.get("shippedProblem") == "" and "the shipped path" in page.get("shippedFiles", "")
                     else ["report: %.400r" % page])
+        except AssertionError as e:
+            verdict(name, [str(e)])
+
+        name = ("a broken object file opened after an imported model: refused and named, the imported "
+                "face kept; Shipped files brings the shipped face back")
+        try:
+            page = open_page("open=lumpy.obj&then=broken.x&shipped")
+            then = page.get("then") or {}
+            problems = []
+            if "lumpy.obj (imported)" not in page.get("files", "") or page.get("openProblem"):
+                problems.append("the model was not imported: %r, %r" % (page.get("files"), page.get("openProblem")))
+            if "broken.x" not in then.get("problem", "") or "kept" not in then.get("problem", ""):
+                problems.append("problem: %r" % then.get("problem"))
+            if "lumpy.obj (imported)" not in then.get("files", ""):
+                problems.append("files after the broken one: %r" % then.get("files"))
+            if then.get("poster") != page.get("poster"):
+                problems.append("poster after the broken one %r, before %r" % (then.get("poster"), page.get("poster")))
+            if "the shipped face" not in page.get("shippedFiles", "") or page.get("shippedProblem"):
+                problems.append("after Shipped files: %r, %r" % (page.get("shippedFiles"), page.get("shippedProblem")))
+            if page.get("shippedPoster") != shipped["checksums"][0]:
+                problems.append("the shipped poster is not drawn after Shipped files")
+            verdict(name, problems)
+        except AssertionError as e:
+            verdict(name, [str(e)])
+
+        name = ("a model of a million triangles imported off the page's thread: Stop cancels it, the face "
+                "and the poster as they were")
+        try:
+            page = open_page("open=big.obj&cancel")
+            problems = []
+            if page.get("importingWhenStopped") is not True or page.get("stopEnabled") is not True:
+                problems.append("not importing, or Stop not offered, a frame after the import began: %r, %r"
+                                % (page.get("importingWhenStopped"), page.get("stopEnabled")))
+            if "Stop cancels it" not in page.get("statusWhenStopped", ""):
+                problems.append("status while importing: %r" % page.get("statusWhenStopped"))
+            if "cancelled" not in page.get("openProblem", "") or "the shipped face" not in page.get("files", ""):
+                problems.append("after Stop: %r, %r" % (page.get("openProblem"), page.get("files")))
+            if page.get("poster", {}).get("checksum") != shipped["checksums"][0]:
+                problems.append("poster after the cancelled import: %r" % page.get("poster"))
+            verdict(name, problems)
         except AssertionError as e:
             verdict(name, [str(e)])
 

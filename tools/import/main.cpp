@@ -9,20 +9,25 @@
 #include <string_view>
 #include <vector>
 
-#include "base/file_writes.h"
+#include "data_set.h"
 #include "model_file.h"
 #include "object_from_model.h"
+#include "orbit.h"
 #include "placement.h"
+#include "relief.h"
 
 namespace {
 
 constexpr std::int64_t defaultMaxTriangles = 10000;
 constexpr const char* usageLine =
-    "usage: quorvane-import [--up x|y|z|-x|-y|-z] [--max-triangles N] INPUT OUTPUT\n";
+    "usage: quorvane-import [--up x|y|z|-x|-y|-z] [--max-triangles N] [--relief plain|shape|face]"
+    " [--orbit SECONDS] INPUT OUTPUT\n";
 
 struct Options {
   UpAxis up = UpAxis::y;
   std::int64_t maxTriangles = defaultMaxTriangles;
+  Relief relief = Relief::plain;
+  double orbitSeconds = 0.0;  // 0: no orbit
   std::string input, output;
 };
 
@@ -54,13 +59,18 @@ int parseOptions(int argc, char** argv, Options& options, bool& help) {
     } else if (arg == "--help" || arg == "-h") {
       help = true;
       return 0;
-    } else if (arg == "--up" || arg == "--max-triangles") {
+    } else if (arg == "--up" || arg == "--max-triangles" || arg == "--relief" || arg == "--orbit") {
       if (i + 1 == argc) return usageError(std::string(arg) + " needs a value");
       const std::string_view value = argv[++i];
       if (arg == "--up" && !parseUpAxis(value, options.up))
         return usageError("--up takes x, y, z, -x, -y or -z, not '" + std::string(value) + "'");
       if (arg == "--max-triangles" && !parseCount(value, options.maxTriangles))
         return usageError("--max-triangles takes a whole number from 1 to 2147483647, not '" +
+                          std::string(value) + "'");
+      if (arg == "--relief" && !parseRelief(value, options.relief))
+        return usageError("--relief takes plain, shape or face, not '" + std::string(value) + "'");
+      if (arg == "--orbit" && !parseOrbitSeconds(value, options.orbitSeconds))
+        return usageError("--orbit takes a length in seconds from 2.9 to 69.9, not '" +
                           std::string(value) + "'");
     } else {
       return usageError("unknown option " + std::string(arg));
@@ -135,8 +145,13 @@ int main(int argc, char** argv) {
   bool help = false;
   if (const int status = parseOptions(argc, argv, options, help); status != 0) return status;
   if (help) {
-    std::printf("%sINPUT is a %s model; OUTPUT, the object file, is replaced in one step.\n",
-                usageLine, modelFormatList);
+    std::printf(
+        "%sINPUT is a %s model; OUTPUT, the object file, is replaced in one step\n"
+        "together with the height maps beside it (bumpmap.raw, bump1.raw to bump3.raw):\n"
+        "flat by default (plain), the model's own height (shape) or the shipped face's (face).\n"
+        "--orbit SECONDS also writes quorvane.spl beside it: one level turn around the model,\n"
+        "the whole model in view, as long as asked (in steps of 25 frames, 0.36 s).\n",
+        usageLine, modelFormatList);
     return 0;
   }
 
@@ -149,14 +164,24 @@ int main(int argc, char** argv) {
       !makeObjectFile(model, options.up, options.maxTriangles, object, error))
     return inputError(options.input, error);
 
-  // Replaced in one step, a file already there keeping its permission bits.
-  int failure = 0;
+  // The object and its height maps beside it, replaced together, files already there keeping
+  // their permission bits; the ending signals held meanwhile.
+  std::vector<DataSetFile> files{{options.output, object.text}};
+  const std::size_t slash = options.output.rfind('/');
+  const std::string folder = slash == std::string::npos ? "" : options.output.substr(0, slash + 1);
+  for (HeightMapFile& map : reliefMaps(options.relief, object.placed))
+    files.push_back({folder + map.name, std::move(map.bytes)});
+  if (options.orbitSeconds > 0.0)
+    files.push_back(
+        {folder + "quorvane.spl", orbitSplineFile(object.placed, options.orbitSeconds)});
+  DataSetFailure failure;
+  bool written = false;
   {
     const EndingSignalsHeld held;
-    failure = replaceFile(options.output.c_str(), object.text, {nullptr, 0666, true});
+    written = writeDataSet(files, failure);
   }
-  if (failure != 0) {
-    std::fprintf(stderr, "%s: cannot write: %s\n", options.output.c_str(), std::strerror(failure));
+  if (!written) {
+    std::fprintf(stderr, "%s: %s\n", failure.path.c_str(), failure.reason.c_str());
     return 1;
   }
   std::printf("%s: %zu vertices, %zu triangles", options.output.c_str(), object.vertexCount,

@@ -74,6 +74,7 @@ bool buildObject(const PolygonModel& model, UpAxis up, std::int64_t maxTriangles
   std::vector<Vec3> normals = vertexNormals(mesh);
   object.vertexCount = mesh.positions.size();
   object.triangleCount = mesh.triangles.size();
+  object.placed = {mesh.positions, normals, mesh.triangles};
   object.text = objectFileText(std::move(mesh), std::move(normals));
   return true;
 }

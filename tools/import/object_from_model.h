@@ -15,6 +15,7 @@ struct ImportedObject {
   std::string text;  // the object file
   std::size_t vertexCount = 0, triangleCount = 0;
   std::size_t readTriangles = 0;  // before simplification
+  ObjectMesh placed;              // the mesh the text holds
 };
 
 // Triangulates, orients (with up as the model's top), simplifies to at most

@@ -15,6 +15,7 @@
 #include <functional>
 #include <set>
 
+#include "support/read_only_mount.h"
 #include "support/run_program.h"
 #include "support/shipped_data.h"
 #include "support/unprivileged_user.h"
@@ -35,7 +36,21 @@ std::set<std::string> everyPath(const fs::path& folder) {
 
 // The program in folder with the capture name; as an unprivileged user when asked and
 // the tests run as root (permissions do not bind root).
-RunResult runCapture(const fs::path& folder, const std::string& capture, bool asUser) {
+RunResult runCapture(const fs::path& folder, const std::string& capture, bool asUser,
+                     const fs::path& readOnly) {
+  if (!readOnly.empty()) {
+    return runInChild([&] {
+      std::string why;
+      if (chdir(folder.c_str()) != 0 || !mountReadOnlyHere(readOnly, why)) {
+        std::fprintf(stderr, "no read-only mount: %s\n", why.c_str());
+        _exit(126);
+      }
+      setenv("QUORVANE_DISPLAY", "none", 1);
+      setenv("QUORVANE_CAPTURE", capture.c_str(), 1);
+      execl(QUORVANE_EXE, QUORVANE_EXE, static_cast<char*>(nullptr));
+      _exit(127);
+    });
+  }
   if (!asUser || geteuid() != 0) {
     return runProgram({QUORVANE_EXE}, folder.string(), "",
                       {{"QUORVANE_DISPLAY", "none"}, {"QUORVANE_CAPTURE", capture}});
@@ -66,6 +81,7 @@ TEST(CaptureErrors, ANameThatCannotBeWrittenEndsTheRunBeforeAnyFrame) {
     std::string written;                                  // "cannot write " what
     std::string message;  // after "NAME: ", with @ for the test's folder
     bool asUser = false;
+    const char* readOnly = nullptr;  // a folder (in the test's) mounted read-only for the run
   };
   const Case cases[] = {
       {"an unknown ending", [](const fs::path& b) { return (b / "demo.avi").string(); }, video,
@@ -106,6 +122,12 @@ TEST(CaptureErrors, ANameThatCannotBeWrittenEndsTheRunBeforeAnyFrame) {
          return (b / "closed/demo.mp4").string();
        },
        video, "the folder @/closed cannot be written: Permission denied", true},
+      {"a video in a folder on a read-only file system",
+       [](const fs::path& b) {
+         fs::create_directory(b / "mounted");
+         return (b / "mounted/demo.mkv").string();
+       },
+       video, "the folder @/mounted cannot be written: Read-only file system", false, "mounted"},
       {"a video name too long for the folder",
        [](const fs::path& b) { return (b / (std::string(252, 'v') + ".mkv")).string(); }, video,
        "File name too long"},
@@ -144,7 +166,8 @@ TEST(CaptureErrors, ANameThatCannotBeWrittenEndsTheRunBeforeAnyFrame) {
     const std::string name = c.prepare(folder.path());
     const std::set<std::string> before = everyPath(folder.path());
     ASSERT_FALSE(before.empty());
-    const RunResult result = runCapture(folder.path(), name, c.asUser);
+    const RunResult result = runCapture(folder.path(), name, c.asUser,
+                                        c.readOnly != nullptr ? folder / c.readOnly : fs::path());
     // The folder can be removed again, whoever ran.
     std::error_code error;
     for (const char* held : {"locked", "closed"})

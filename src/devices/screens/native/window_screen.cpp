@@ -87,6 +87,13 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
       thread_.detach();  // it waits, away from Xlib, for the process to end
       return;
     }
+    if (thread_.get_id() == std::this_thread::get_id()) {
+      // The process is ending on the window's own thread (Xlib's default handler for an
+      // error the window system reports while SDL shuts down calls exit there): the
+      // thread cannot wait for itself, and it is ending with the process anyway.
+      thread_.detach();
+      return;
+    }
     // The last wake comes from the presenter's own wait timing out: an event pushed now
     // would reach the window system for a window the presenter is about to destroy.
     closing_ = true;
