@@ -7,8 +7,9 @@ import { describeFiles, drawPoster, setBusy } from './runs.js';
 import { announce, events, state } from './state.js';
 
 // Files picked or dropped: a spline file becomes the path, an object file the face, an
-// OBJ model the face through the importer. Then the poster is drawn anew; when the files
-// make no picture, the face and path from before are put back.
+// OBJ model the face through the importer, with the height maps it writes for it and, unless
+// a spline file comes with it, its orbit as the path. Then the poster is drawn anew; when the
+// files make no picture, the face and path from before are put back.
 export async function openFiles(files) {
   if (state.busy && files.length > 0) setProblem('Files can be opened once the run has ended (Stop ends it).');
   else if (files.length > 0) await openFilesNow(files);
@@ -21,6 +22,7 @@ async function openFilesNow(files) {
   setProblem('');
   const before = { face: state.face, spline: state.spline };
   const refused = [];
+  const pathOpened = Array.from(files).some(file => /\.spl$/i.test(file.name));
   for (const file of files) {
     const name = file.name.replace(/[^A-Za-z0-9._-]/g, '_').replace(/^\.*/, '') || 'model';
     const bytes = new Uint8Array(await file.arrayBuffer());
@@ -38,7 +40,13 @@ async function openFilesNow(files) {
         const importing = importModel(name, bytes);
         announce(events.importStarted, file.name);
         const outcome = await importing;
-        if (outcome.face) state.face = { name: file.name, bytes: outcome.face, imported: true };
+        if (outcome.face) {
+          state.face = { name: file.name, bytes: outcome.face, imported: true, maps: outcome.maps };
+          if (!pathOpened) {
+            state.spline = { name: file.name + ' orbit', bytes: outcome.orbit };
+            keepPath();
+          }
+        }
         if (outcome.cancelled) setProblem('The import of ' + file.name + ' was cancelled; the face is as it was.');
       } catch (error) {
         setProblem('The importer failed on ' + file.name + ': ' + error);

@@ -1,7 +1,13 @@
 // The importer's WebAssembly build, run off the page's thread: one model per worker, its lines
-// and the object file it writes posted back to the page, which ends the worker to cancel it.
+// and the data set it writes (the object file, its height maps and its orbit) posted back to
+// the page, which ends the worker to cancel it.
 /* global createImporter, importScripts */
 importScripts('quorvane-import.js');
+
+// As `quorvane-import --orbit 20 NAME data/quorvane.x`: the maps beside the object, the path
+// around it.
+const orbitSeconds = '20';
+const reliefMaps = ['bumpmap.raw', 'bump1.raw', 'bump2.raw', 'bump3.raw'];
 
 self.onmessage = async event => {
   const { name, bytes } = event.data;
@@ -14,16 +20,23 @@ self.onmessage = async event => {
     });
     importer.FS.mkdir('data');
     importer.FS.writeFile(name, bytes);
-    const returned = importer.callMain([name, 'data/quorvane.x']);
+    const returned = importer.callMain(['--orbit', orbitSeconds, name, 'data/quorvane.x']);
     if (status === null) status = returned;
-    let face = null;
+    let face = null, orbit = null;
+    const maps = {};
     if (status === 0) {
-      // This runtime's umask holds every bit, so the file the importer made has no
-      // permission bits; it is read all the same.
-      importer.FS.chmod('data/quorvane.x', 0o644);
-      face = importer.FS.readFile('data/quorvane.x').slice();
+      // This runtime's umask holds every bit, so the files the importer made have no
+      // permission bits; they are read all the same.
+      const read = path => {
+        importer.FS.chmod(path, 0o644);
+        return importer.FS.readFile(path).slice();
+      };
+      face = read('data/quorvane.x');
+      for (const map of reliefMaps) maps[map] = read('data/' + map);
+      orbit = read('data/quorvane.spl');
     }
-    self.postMessage({ status, face }, face ? [face.buffer] : []);
+    const moved = face ? [face.buffer, orbit.buffer, ...Object.values(maps).map(m => m.buffer)] : [];
+    self.postMessage({ status, face, maps, orbit }, moved);
   } catch (error) {
     self.postMessage({ failure: String(error) });
   }

@@ -4,8 +4,9 @@ import { addEnding, addOutputLine } from './output.js';
 
 let going = null;  // the import going on: {worker, finish}
 
-// Its messages go to the output as they come. Resolves to {face} (the object file it wrote,
-// null when it failed) or {cancelled: true}; throws when the importer cannot run.
+// Its messages go to the output as they come. Resolves to {face, maps, orbit} (the object file
+// it wrote, null when it failed; the height maps beside it by name; the orbit around it) or
+// {cancelled: true}; throws when the importer cannot run.
 export function importModel(name, bytes) {
   return new Promise((resolve, reject) => {
     const worker = new Worker('import_worker.js');
@@ -22,7 +23,7 @@ export function importModel(name, bytes) {
         finish(new Error(data.failure));
       } else {
         if (data.status !== 0) addEnding('quorvane-import ended with status ' + data.status);
-        finish({ face: data.status === 0 ? data.face : null });
+        finish(data.status === 0 ? { face: data.face, maps: data.maps, orbit: data.orbit } : { face: null });
       }
     };
     worker.onerror = event => {

@@ -134,6 +134,9 @@ export function runProgram(mode, options = {}) {
       if (run.ended) return;  // abandoned before it began
       run.instance = instance;
       if (state.face) instance.FS.writeFile('data/quorvane.x', state.face.bytes);
+      // An imported face's own relief, in place of the shipped face's maps.
+      for (const [map, bytes] of Object.entries((state.face && state.face.maps) || {}))
+        instance.FS.writeFile('data/' + map, bytes);
       if (state.spline) instance.FS.writeFile('data/quorvane.spl', state.spline.bytes);
       if (options.without) instance.FS.unlink('data/' + options.without);
       run.pathBefore = instance.FS.readFile('data/quorvane.spl');

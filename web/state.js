@@ -3,7 +3,7 @@ export const state = {
   build: null,           // 'simd' or 'plain'
   createQuorvane: null,  // the build's factory
   module: null,          // the program's compiled module (a promise)
-  face: null,            // {name, bytes, imported}; null: the shipped one
+  face: null,            // {name, bytes, imported, maps}; null: the shipped one
   spline: null,          // {name, bytes}; null: the shipped one
   recordedPath: null,    // the path the last record run wrote
   pathBytes: null,       // the path the last poster read (shipped or opened)

@@ -145,8 +145,10 @@ PlayOutcome runPlayMode(const FrameRange& range) {
   announceFrameCount(frames);
   announceFirstFrame(range.first);
   float t = startPlayPathAt(range.first);
-  // A key ends the loop before the next frame; it is left unread.
-  for (std::uint64_t shown = 0; (frames == 0 || shown < frames) && !kbhit() && drawNextPlayFrame(t);
+  // A key ends the loop before the next frame; it is left unread. So does a model dropped on
+  // the window, which main then plays.
+  for (std::uint64_t shown = 0;
+       (frames == 0 || shown < frames) && !kbhit() && !modelDropped() && drawNextPlayFrame(t);
        ++shown) {
     flipPage200();
   }

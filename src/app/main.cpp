@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "app/camera_path.h"
+#include "app/dropped_model.h"
 #include "app/frame_loop.h"
 #include "app/frame_range.h"
 #include "app/open_standard_streams.h"
@@ -40,12 +41,15 @@ int main(int argc, char** argv) {
   if (recording) beginRecording();  // a run that may not record ends here, changing nothing
   initScene();
   PlayOutcome outcome = PlayOutcome::played;
+  bool droppedPlayed = true;
   if (recording) {
     runRecordMode();
   } else {
     outcome = runPlayMode(frames);
+    droppedPlayed = playDroppedModels();
   }
   shutdownScene();
+  removeDroppedModelFolder();
   // After text mode is back, so the line stays on the console.
   if (!recordingSavedLine().empty()) std::cerr << "quorvane: " << recordingSavedLine() << std::endl;
   if (recording) noteDroppedKeys();
@@ -54,6 +58,7 @@ int main(int argc, char** argv) {
               << std::endl;
     return 1;
   }
+  if (!droppedPlayed) return 1;
   if (outcome == PlayOutcome::outsideRange) {
     std::cerr << "quorvane: " << frameRangeProblem(frames, playFrameCount()) << std::endl;
     return 1;

@@ -30,19 +30,15 @@ void release(T*& buffer) {
   delete[] buffer;
   buffer = nullptr;
 }
-}  // namespace
-
-void initScene() {
-  keysRecorded = 0;
-  camera = startCamera;
-
-  const char* const carrierPath = "data/fakeobj.x";
-  loadMesh(meshes[0], "data/quorvane.x");
-  loadMesh(meshes[1], carrierPath);
-  loadMesh(meshes[2], carrierPath);
+// The three meshes from the data set under root ("" for the working folder's data/).
+void loadMeshes(const std::string& root) {
+  const std::string carrierPath = root + "data/fakeobj.x";
+  loadMesh(meshes[0], (root + "data/quorvane.x").c_str());
+  loadMesh(meshes[1], carrierPath.c_str());
+  loadMesh(meshes[2], carrierPath.c_str());
   // The frame loop reads vertices 0 to 2 of both carriers.
   if (meshes[1].vertexCount < 3) {
-    exitInvalidObject(carrierPath,
+    exitInvalidObject(carrierPath.c_str(),
                       {0,
                        "the light carrier has " + std::to_string(meshes[1].vertexCount) +
                            " vertices; it needs 3, one for each light",
@@ -54,6 +50,15 @@ void initScene() {
   faceOrder.assign(static_cast<std::size_t>(meshes[0].faceCount), 0);
   currentMesh = &meshes[0];
   for (Mesh& mesh : meshes) mesh.offsetX = mesh.offsetY = mesh.offsetZ = 0.0f;
+}
+
+const char* const framePaths[3] = {"data/bump1.raw", "data/bump2.raw", "data/bump3.raw"};
+}  // namespace
+
+void initScene() {
+  keysRecorded = 0;
+  camera = startCamera;
+  loadMeshes("");
 
   // Zero-initialised: the texture's outer ring is never composed.
   lightTexture = new RGB565[mapEntries]();
@@ -65,7 +70,6 @@ void initScene() {
   buildLightMap();
   buildStartupSlopeMaps();
 
-  const char* framePaths[3] = {"data/bump1.raw", "data/bump2.raw", "data/bump3.raw"};
   for (std::uint8_t*& frame : bumpFrames) frame = new std::uint8_t[mapEntries]();
   for (int i = 0; i < 3; ++i) loadRaw(framePaths[i], bumpFrames[i], mapEntries);
 
@@ -74,6 +78,17 @@ void initScene() {
   buildBlendTables();
 
   setMode320x200x64k();
+}
+
+void reloadScene(const std::string& folder) {
+  const std::string root = folder + "/";
+  camera = startCamera;
+  for (Mesh& mesh : meshes) releaseMesh(mesh);
+  loadMeshes(root);
+  loadRaw((root + "data/bumpmap.raw").c_str(), baseHeightMap, mapEntries);
+  for (int i = 0; i < 3; ++i) loadRaw((root + framePaths[i]).c_str(), bumpFrames[i], mapEntries);
+  loadRaw((root + "data/flare.raw").c_str(), flareSprite, flareEntries);
+  bumpFrameIndex = 0;
 }
 
 void shutdownScene() {

@@ -123,6 +123,10 @@ void Monitor::setTitle(const std::string& title) {
 
 void Monitor::setFrameCount(std::uint64_t frames) { progress_.setTotal(frames); }
 
+bool Monitor::fileDropped() const { return screen_ && screen_->fileDropped(); }
+
+std::string Monitor::takeDroppedFile() { return screen_ ? screen_->takeDroppedFile() : ""; }
+
 void Monitor::setFirstFrame(std::uint64_t frame) {
   firstFrame_ = frame;
   if (screen_) screen_->setFirstFrame(frame);

@@ -41,6 +41,9 @@ class Monitor {
   void characterRead(char c);
   // The keys typed on the open screen, or null when they come from standard input.
   KeyQueue* keyboard();
+  // A file dropped on the screen: whether one waits, and taking it (empty when none).
+  bool fileDropped() const;
+  std::string takeDroppedFile();
 
   // Ends the run at once, on the program's thread: the screen closes, the capture is
   // completed, and the process ends by the signal.

@@ -9,3 +9,7 @@ void setScreenTitle(const char* title) { machine().monitor.setTitle(title); }
 void announceFrameCount(std::uint64_t frames) { machine().monitor.setFrameCount(frames); }
 
 void announceFirstFrame(std::uint64_t frame) { machine().monitor.setFirstFrame(frame); }
+
+bool modelDropped() { return machine().monitor.fileDropped(); }
+
+std::string takeDroppedModel() { return machine().monitor.takeDroppedFile(); }

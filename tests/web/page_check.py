@@ -109,18 +109,25 @@ def run_native(exe, source, args=(), keys=b"", without=None, frames_wanted=None,
             "status": done.returncode, "spline": spline}
 
 
+RELIEF_MAPS = ("bumpmap.raw", "bump1.raw", "bump2.raw", "bump3.raw")
+
+
 def run_importer(importer, name, content):
-    """quorvane-import NAME data/quorvane.x natively: its standard output and error, and the
-    object file."""
+    """quorvane-import --orbit 20 NAME data/quorvane.x natively, as the page runs it: its
+    standard output and error, and the data set it writes (name -> bytes: the object file,
+    its height maps and its orbit)."""
     with tempfile.TemporaryDirectory(prefix="quorvane-import-") as scratch:
         with open(os.path.join(scratch, name), "wb") as f:
             f.write(content)
         os.mkdir(os.path.join(scratch, "data"))
-        done = subprocess.run([importer, name, "data/quorvane.x"], cwd=scratch, capture_output=True,
-                              timeout=NATIVE_TIMEOUT)
+        done = subprocess.run([importer, "--orbit", "20", name, "data/quorvane.x"], cwd=scratch,
+                              capture_output=True, timeout=NATIVE_TIMEOUT)
         assert done.returncode == 0, done.stderr.decode()
-        with open(os.path.join(scratch, "data", "quorvane.x"), "rb") as f:
-            return {"out": done.stdout.decode(), "err": done.stderr.decode()}, f.read()
+        written = {}
+        for written_name in ("quorvane.x", "quorvane.spl") + RELIEF_MAPS:
+            with open(os.path.join(scratch, "data", written_name), "rb") as f:
+                written[written_name] = f.read()
+        return {"out": done.stdout.decode(), "err": done.stderr.decode()}, written
 
 
 AID_DIR = os.path.dirname(os.path.abspath(__file__))
@@ -281,6 +288,9 @@ CASES = [
     {"name": "an OBJ model and a spline file dropped on the page: imported, played to the end",
      "query": "mode=play&fast&open=lumpy.obj,short.spl", "dropped": True, "words": "Played to the end.",
      "playLabel": "Play short.spl"},
+    {"name": "an OBJ model dropped alone: lit through its own relief, its orbit played",
+     "query": "mode=play&fast&open=lumpy.obj&keys=60:KeyQ", "dropped": True, "orbit": True,
+     "pictures": 60},
 ]
 
 # The picture and every control in view without scrolling, from a phone to a desktop.
@@ -542,8 +552,9 @@ def main():
         for case in CASES:
             data, imported = None, None
             if case.get("dropped"):
-                imported, face = run_importer(importer, "lumpy.obj", model)
-                data = {"quorvane.x": face, "quorvane.spl": path}
+                imported, data = run_importer(importer, "lumpy.obj", model)
+                if not case.get("orbit"):
+                    data["quorvane.spl"] = path
             native = run_native(options.native, options.source, case.get("args", []), case.get("keys", b""),
                                 case.get("without"), case.get("pictures"), data)
             try:

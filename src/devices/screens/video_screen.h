@@ -34,6 +34,10 @@ class VideoScreen {
   virtual bool wantsPictures() const = 0;
   // The keys typed on the screen while it is open, or null: keys come from standard input.
   virtual KeyQueue* keyboard() = 0;
+  // The file last dropped on the screen and not yet taken (empty when none); taking it
+  // clears it.
+  virtual bool fileDropped() const { return false; }
+  virtual std::string takeDroppedFile() { return {}; }
 };
 
 std::unique_ptr<VideoScreen> makeNullScreen();

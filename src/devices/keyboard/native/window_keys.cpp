@@ -2,6 +2,7 @@
 #include "devices/keyboard/native/window_keys.h"
 
 #include <cstring>
+#include <string_view>
 
 #include "devices/keyboard/pc_scan_codes.h"
 
@@ -85,6 +86,13 @@ std::string textInputCodes(const char* utf8) {
   return codes;
 }
 
+namespace {
+constexpr std::string_view dropPrefix = "Drop=";
+bool isDroppedFile(const std::string& name) {
+  return name.size() > dropPrefix.size() && name.compare(0, dropPrefix.size(), dropPrefix) == 0;
+}
+}  // namespace
+
 std::optional<std::vector<InjectedKey>> parseInjectedKeys(const std::string& text,
                                                           std::string& error) {
   std::vector<InjectedKey> keys;
@@ -109,7 +117,7 @@ std::optional<std::vector<InjectedKey>> parseInjectedKeys(const std::string& tex
       std::size_t nameEnd = group.find(',', nameStart);
       if (nameEnd == std::string::npos) nameEnd = group.size();
       const std::string name = group.substr(nameStart, nameEnd - nameStart);
-      if (name.size() != 1 && name != "Close" &&
+      if (name.size() != 1 && name != "Close" && !isDroppedFile(name) &&
           SDL_GetScancodeFromName(name.c_str()) == SDL_SCANCODE_UNKNOWN) {
         error = "QUORVANE_INJECT_KEYS: no key is named \"" + name + "\"";
         return std::nullopt;
@@ -127,6 +135,12 @@ std::vector<SDL_Event> injectedKeyEvents(const std::string& name) {
   std::memset(&event, 0, sizeof event);
   if (name == "Close") {
     event.type = SDL_QUIT;
+    return {event};
+  }
+  if (isDroppedFile(name)) {
+    // As the window system hands a drop over: a copy the handler frees with SDL_free.
+    event.type = SDL_DROPFILE;
+    event.drop.file = SDL_strdup(name.c_str() + dropPrefix.size());
     return {event};
   }
   if (name.size() == 1) {

@@ -21,7 +21,8 @@ WindowKeyCodes keyDownCodes(SDL_Scancode scancode, Uint16 modifiers);
 std::string textInputCodes(const char* utf8);
 
 // One injected key: after this many pictures, the key named (an SDL key name such as
-// Escape or F12), the one character typed, or Close: the window's close button.
+// Escape or F12), the one character typed, Close: the window's close button, or
+// Drop=PATH: the file PATH dropped on the window.
 struct InjectedKey {
   int afterPictures;
   std::string name;

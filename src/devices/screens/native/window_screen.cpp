@@ -13,7 +13,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <utility>
 
 #include "devices/capture/native/screenshot_file.h"
 #include "devices/keyboard/native/window_keys.h"
@@ -125,6 +127,14 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
   bool pacesRetraces() const override { return true; }
   bool wantsPictures() const override { return true; }
   KeyQueue* keyboard() override { return &keys_; }
+  bool fileDropped() const override {
+    std::lock_guard lock(droppedMutex_);
+    return !dropped_.empty();
+  }
+  std::string takeDroppedFile() override {
+    std::lock_guard lock(droppedMutex_);
+    return std::exchange(dropped_, {});
+  }
 
  private:
   enum class Started { pending, ok, failed };
@@ -416,6 +426,15 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
         swallowText_ = codes.swallowsText;
         return false;
       }
+      case SDL_DROPFILE:
+        if (event.drop.file != nullptr) {
+          {
+            std::lock_guard lock(droppedMutex_);
+            dropped_ = event.drop.file;
+          }
+          SDL_free(event.drop.file);
+        }
+        return false;
       case SDL_TEXTINPUT:
         if (!swallowText_) keys_.push(textInputCodes(event.text.text));
         swallowText_ = false;
@@ -447,6 +466,8 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
   std::string startError_;
   std::thread thread_;
   KeyQueue keys_;
+  mutable std::mutex droppedMutex_;
+  std::string dropped_;  // the file last dropped, until the program takes it
   WindowPresenter presenter_;
 
   // Pause and the injected keys, between the program's thread and the presenter's.
