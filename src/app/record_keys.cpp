@@ -111,7 +111,13 @@ void appendToSideFile(const std::string& key, int count) {
   sideFileIntact = writeAllAt(sideFile, key, sideFileEnd) && ::fdatasync(sideFile) == 0;
   sideFileEnd += static_cast<off_t>(key.size());
   sideFileIntact = sideFileIntact && writeSideCount(count);
-  if (sideFileIntact) sideFileKeys = count;
+  if (sideFileIntact) {
+    sideFileKeys = count;
+  } else if (sideFileKeys == 0) {
+    // It keeps no key (the disk filled at the first): nothing is left for the next run.
+    closeSideFile();
+    ::unlink(recordSideFilePath);
+  }
 }
 
 bool pathBeforeKept = false;  // the last save kept the path before as pathBackupPath

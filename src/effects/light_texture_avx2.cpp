@@ -9,28 +9,23 @@ namespace {
 
 constexpr int laneCount = 16;
 
-// Sixteen texels' sample coordinates U and V and whether they are sampled
-// (0xFFFF or 0), in 16-bit lanes: U and V are exact where sampled.
+// Sixteen texels' sample coordinates U and V in 16-bit lanes: exact where
+// both lie in 0..255, and outside 0..255 (saturated, perhaps) where either
+// does not.
 struct Samples {
-  __m256i u, v, sampled;
+  __m256i u, v;
 };
 
 // Narrow lights: the coordinates summed in 16-bit lanes (see isNarrow).
 QUORVANE_AVX2 inline Samples sampleNarrow(__m256i column, __m256i rowV, __m256i slopeX16,
                                           __m256i slopeY16) {
-  const __m256i u = _mm256_adds_epi16(column, slopeX16);
-  const __m256i v = _mm256_adds_epi16(rowV, slopeY16);
-  // Both coordinates lie in 0..255 exactly when their bitwise or has no bit
-  // above bit 7 (a negative one has its sign bit set).
-  const __m256i outside =
-      _mm256_and_si256(_mm256_or_si256(u, v), _mm256_set1_epi16(static_cast<short>(0xFF00)));
-  return {u, v, _mm256_cmpeq_epi16(outside, _mm256_setzero_si256())};
+  return {_mm256_adds_epi16(column, slopeX16), _mm256_adds_epi16(rowV, slopeY16)};
 }
 
 // Lights of any position: eight texels in 32-bit lanes, where no sum can
-// overflow, then narrowed; a sampled coordinate (0..255) survives the signed
-// saturating pack, and the packs work per 128-bit half: the permute puts them
-// in order.
+// overflow, then narrowed by the signed saturating pack, which keeps 0..255
+// and leaves any other value outside it; the packs work per 128-bit half: the
+// permute puts them in order.
 QUORVANE_AVX2 inline Samples sampleWide(std::int32_t column, std::int32_t row, __m256i slopeX16,
                                         __m256i slopeY16) {
   const __m256i laneOffsets = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
@@ -41,29 +36,33 @@ QUORVANE_AVX2 inline Samples sampleWide(std::int32_t column, std::int32_t row, _
     return _mm256_cvtepi16_epi32(half == 0 ? _mm256_castsi256_si128(x)
                                            : _mm256_extracti128_si256(x, 1));
   };
-  __m256i u[2], v[2], sampled[2];
+  __m256i u[2], v[2];
   for (int h = 0; h < 2; ++h) {
     u[h] = _mm256_add_epi32(h == 0 ? columnLow : columnHigh, widen(slopeX16, h));
     v[h] = _mm256_add_epi32(rowV, widen(slopeY16, h));
-    const __m256i outside = _mm256_and_si256(_mm256_or_si256(u[h], v[h]), _mm256_set1_epi32(~0xFF));
-    sampled[h] = _mm256_cmpeq_epi32(outside, _mm256_setzero_si256());
   }
   const auto narrow = [&](const __m256i(&x)[2]) QUORVANE_AVX2 {
     return _mm256_permute4x64_epi64(_mm256_packs_epi32(x[0], x[1]), 0xD8);
   };
-  return {narrow(u), narrow(v), narrow(sampled)};
+  return {narrow(u), narrow(v)};
 }
 
 // The light map's intensities at sixteen samples, computed (see coneIntensity):
-// U - 128 and V - 128 interleaved, so that one multiply-add of a register with
+// 128 - U and 128 - V interleaved, so that one multiply-add of a register with
 // itself gives r² of four texels of each half in 32-bit lanes, texels 0-3 and
 // 8-11 from the low words, 4-7 and 12-15 from the high ones, which the pack
 // puts back in order. 4r² - 1 is computed exactly in single precision (below
 // 2^24), the square root truncated is isqrt, at most 362, and 255 less it,
-// stopped at 0, is the intensity. Texels not sampled give 0.
+// stopped at 0, is the intensity.
+// A sample with U or V outside 0..255 is not sampled and counts as L = 0,
+// which is what the cone gives there: |128 - U| or |128 - V| is then at least
+// 128, so 4r² - 1 >= 65535 and the root at least 255. The differences are
+// formed saturating, within -32767..32767 (128 less any int16), so the two
+// squares sum below 2^31; such an r² converts inexactly, but its root, near
+// or beyond 362, still gives 0.
 QUORVANE_AVX2 inline __m256i intensities(const Samples& at) {
   const __m256i centre = _mm256_set1_epi16(lightMapCentre);
-  const __m256i du = _mm256_sub_epi16(at.u, centre), dv = _mm256_sub_epi16(at.v, centre);
+  const __m256i du = _mm256_subs_epi16(centre, at.u), dv = _mm256_subs_epi16(centre, at.v);
   const auto root = [&](__m256i pairs) QUORVANE_AVX2 {
     const __m256 squares = _mm256_cvtepi32_ps(_mm256_madd_epi16(pairs, pairs));
     const __m256 d = _mm256_sub_ps(_mm256_mul_ps(squares, _mm256_set1_ps(4.0f)),
@@ -72,7 +71,7 @@ QUORVANE_AVX2 inline __m256i intensities(const Samples& at) {
   };
   const __m256i roots =
       _mm256_packs_epi32(root(_mm256_unpacklo_epi16(du, dv)), root(_mm256_unpackhi_epi16(du, dv)));
-  return _mm256_and_si256(_mm256_subs_epu16(_mm256_set1_epi16(255), roots), at.sampled);
+  return _mm256_subs_epu16(_mm256_set1_epi16(255), roots);
 }
 
 // The placed field of sixteen 16-bit intensities.

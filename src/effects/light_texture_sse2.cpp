@@ -10,54 +10,46 @@ namespace {
 
 constexpr int laneCount = 8;
 
-// Eight texels' sample coordinates U and V and whether they are sampled
-// (0xFFFF or 0), in 16-bit lanes: U and V are exact where sampled.
+// Eight texels' sample coordinates U and V in 16-bit lanes: exact where both
+// lie in 0..255, and outside 0..255 (saturated, perhaps) where either does not.
 struct Samples {
-  __m128i u, v, sampled;
+  __m128i u, v;
 };
 
 // Narrow lights: the coordinates summed in 16-bit lanes (see isNarrow).
 inline Samples sampleNarrow(__m128i column, __m128i rowV, __m128i slopeX8, __m128i slopeY8) {
-  const __m128i u = _mm_adds_epi16(column, slopeX8);
-  const __m128i v = _mm_adds_epi16(rowV, slopeY8);
-  // Both coordinates lie in 0..255 exactly when their bitwise or has no bit
-  // above bit 7 (a negative one has its sign bit set).
-  const __m128i outside =
-      _mm_and_si128(_mm_or_si128(u, v), _mm_set1_epi16(static_cast<short>(0xFF00)));
-  return {u, v, _mm_cmpeq_epi16(outside, _mm_setzero_si128())};
+  return {_mm_adds_epi16(column, slopeX8), _mm_adds_epi16(rowV, slopeY8)};
 }
 
 // Lights of any position: eight texels in two halves of 32-bit lanes, where no
-// sum can overflow, then narrowed; a sampled coordinate (0..255) survives the
-// signed saturating pack.
+// sum can overflow, then narrowed by the signed saturating pack, which keeps
+// 0..255 and leaves any other value outside it.
 inline Samples sampleWide(std::int32_t column, std::int32_t row, __m128i slopeX8, __m128i slopeY8) {
   // int16 to int32 by sign extension: each slope in the high half, shifted down.
   const auto low = [](__m128i x) { return _mm_srai_epi32(_mm_unpacklo_epi16(x, x), 16); };
   const auto high = [](__m128i x) { return _mm_srai_epi32(_mm_unpackhi_epi16(x, x), 16); };
-  const __m128i outside = _mm_set1_epi32(~0xFF);
-  const __m128i zero = _mm_setzero_si128();
   const __m128i columnLow = _mm_add_epi32(_mm_set1_epi32(column), _mm_setr_epi32(0, 1, 2, 3));
   const __m128i columnHigh = _mm_add_epi32(columnLow, _mm_set1_epi32(4));
   const __m128i rowV = _mm_set1_epi32(row);
-  const __m128i uLow = _mm_add_epi32(columnLow, low(slopeX8));
-  const __m128i uHigh = _mm_add_epi32(columnHigh, high(slopeX8));
-  const __m128i vLow = _mm_add_epi32(rowV, low(slopeY8));
-  const __m128i vHigh = _mm_add_epi32(rowV, high(slopeY8));
-  const __m128i inLow = _mm_cmpeq_epi32(_mm_and_si128(_mm_or_si128(uLow, vLow), outside), zero);
-  const __m128i inHigh = _mm_cmpeq_epi32(_mm_and_si128(_mm_or_si128(uHigh, vHigh), outside), zero);
-  return {_mm_packs_epi32(uLow, uHigh), _mm_packs_epi32(vLow, vHigh),
-          _mm_packs_epi32(inLow, inHigh)};
+  return {_mm_packs_epi32(_mm_add_epi32(columnLow, low(slopeX8)),
+                          _mm_add_epi32(columnHigh, high(slopeX8))),
+          _mm_packs_epi32(_mm_add_epi32(rowV, low(slopeY8)), _mm_add_epi32(rowV, high(slopeY8)))};
 }
 
 // The light map's intensities at eight samples, computed (see coneIntensity):
-// U - 128 and V - 128 interleaved, so that one multiply-add of a register with
+// 128 - U and 128 - V interleaved, so that one multiply-add of a register with
 // itself gives r² of four texels in 32-bit lanes. 4r² - 1 is computed exactly
 // in single precision (below 2^24), the square root truncated is isqrt, at
-// most 362, and 255 less it, stopped at 0, is the intensity. Texels not
-// sampled give 0.
+// most 362, and 255 less it, stopped at 0, is the intensity.
+// A sample with U or V outside 0..255 is not sampled and counts as L = 0,
+// which is what the cone gives there: |128 - U| or |128 - V| is then at least
+// 128, so 4r² - 1 >= 65535 and the root at least 255. The differences are
+// formed saturating, within -32767..32767 (128 less any int16), so the two
+// squares sum below 2^31; such an r² converts inexactly, but its root, near
+// or beyond 362, still gives 0.
 inline __m128i intensities(const Samples& at) {
   const __m128i centre = _mm_set1_epi16(lightMapCentre);
-  const __m128i du = _mm_sub_epi16(at.u, centre), dv = _mm_sub_epi16(at.v, centre);
+  const __m128i du = _mm_subs_epi16(centre, at.u), dv = _mm_subs_epi16(centre, at.v);
   const auto root = [](__m128i pairs) {
     const __m128 squares = _mm_cvtepi32_ps(_mm_madd_epi16(pairs, pairs));
     const __m128 d = _mm_sub_ps(_mm_mul_ps(squares, _mm_set1_ps(4.0f)),
@@ -66,7 +58,7 @@ inline __m128i intensities(const Samples& at) {
   };
   const __m128i roots =
       _mm_packs_epi32(root(_mm_unpacklo_epi16(du, dv)), root(_mm_unpackhi_epi16(du, dv)));
-  return _mm_and_si128(_mm_subs_epu16(_mm_set1_epi16(255), roots), at.sampled);
+  return _mm_subs_epu16(_mm_set1_epi16(255), roots);
 }
 
 // The placed field of eight 16-bit intensities.

@@ -124,6 +124,14 @@ const Case cases[] = {
      },
      {0x01000000, 0x01010001, 0x01060006, 0x01070007, 0x01080008, 0x01090009, 0x010E000E,
       0x010F000F}},
+    {"subs_epi16 saturates both ways",
+     [] {
+       return _mm256_subs_epi16(_mm256_set1_epi16(128),
+                                _mm256_setr_epi16(-32768, -32640, -32639, 32767, 0, 255, 256, 128,
+                                                  1, 2, 3, 4, 5, 6, 7, 8));
+     },
+     {0x7FFF7FFF, 0x80817FFF, 0xFF810080, 0x0000FF80, 0x007E007F, 0x007C007D, 0x007A007B,
+      0x00780079}},
     {"subs_epu16 stops at 0",
      [] {
        return _mm256_subs_epu16(

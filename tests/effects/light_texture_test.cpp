@@ -207,8 +207,8 @@ TEST_F(LightTextureSimd, AgreesWithTheScalarReference) {
       {-32768, -32400, 32300, 32512, 0},  // the largest 16-bit sums
       {-32768, -32400, 32513, 33023, 0},  // far lights brought back by extreme slopes
       {32400, 32767, -33020, -32513, 0},
-      // Samples at U = V = -32640, whose squares would sum past int32 in the
-      // 16-bit lanes: not sampled, whatever the cone would give there.
+      // Samples at U = V = -32640 and around, whose distances from the centre
+      // would square past int32 unless the 16-bit lanes saturate them.
       {-32700, -32600, 0, 0, 0},
   };
   forEachVectorPath(effectsKernels, [&](SimdPath path, const EffectsKernels& kernels,
