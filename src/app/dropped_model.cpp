@@ -8,7 +8,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -21,6 +20,7 @@
 #include "app/frame_loop.h"
 #include "app/scene.h"
 #include "app/spline_reader.h"
+#include "base/executable_folder.h"
 #include "display/vesa.h"
 #include "machine/console.h"
 #include "machine/screen.h"
@@ -32,15 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string privateFolder;  // made at the first drop, removed at the end of the run
-
-// The folder the executable lies in (with its '/'), or "" when it cannot be told.
-std::string executableFolder() {
-  char path[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return {};
-  const std::string whole(path, static_cast<std::size_t>(length));
-  return whole.substr(0, whole.rfind('/') + 1);
-}
 
 // The data set's files the importer does not write, taken from the working folder's data/.
 bool makePrivateFolder(std::string& why) {
