@@ -1,4 +1,4 @@
-// Files opened in the page: a spline file as the path, an object file or an OBJ model as the face.
+// Files opened in the page: a spline file as the path, an object file or a model as the face.
 import { $, setProblem, setStatus } from './dom.js';
 import { importModel } from './importer.js';
 import { clearOutput } from './output.js';
@@ -6,8 +6,11 @@ import { keepPath } from './editor.js';
 import { describeFiles, drawPoster, setBusy } from './runs.js';
 import { announce, events, state } from './state.js';
 
+// The models the importer takes: OBJ itself, the others read by the model library first.
+const modelExtensions = ['obj', 'gltf', 'glb', 'stl', 'ply', 'fbx', 'dae'];
+
 // Files picked or dropped: a spline file becomes the path, an object file the face, an
-// OBJ model the face through the importer, with the height maps it writes for it and, unless
+// model the face through the importer, with the height maps it writes for it and, unless
 // a spline file comes with it, its orbit as the path. Then the poster is drawn anew; when the
 // files make no picture, the face and path from before are put back.
 export async function openFiles(files) {
@@ -32,7 +35,7 @@ async function openFilesNow(files) {
       keepPath();
     } else if (extension === 'x') {
       state.face = { name: file.name, bytes, imported: false };
-    } else if (extension === 'obj') {
+    } else if (modelExtensions.includes(extension)) {
       setStatus('Importing ' + file.name + '… (Stop cancels it)');
       state.importing = true;
       setBusy(true);
@@ -58,7 +61,8 @@ async function openFilesNow(files) {
     }
   }
   if (refused.length > 0) {
-    setProblem(refused.join(', ') + ': not a spline file (.spl), an object file (.x) or an OBJ model (.obj).');
+    setProblem(refused.join(', ') + ': not a spline file (.spl), an object file (.x) or a model ('
+      + modelExtensions.map(e => '.' + e).join(', ') + ').');
   }
   describeFiles();
   setBusy(false);

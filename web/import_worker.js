@@ -1,7 +1,9 @@
 // The importer's WebAssembly build, run off the page's thread: one model per worker, its lines
 // and the data set it writes (the object file, its height maps and its orbit) posted back to
-// the page, which ends the worker to cancel it.
-/* global createImporter, importScripts */
+// the page, which ends the worker to cancel it. A model in another format than OBJ is read
+// first by the model library built for the page (assimpjs), as the native importer reads it
+// with the same library, and handed to the importer as the OBJ model of what it read.
+/* global assimpjs, createImporter, glbAsObj, importScripts */
 importScripts('quorvane-import.js');
 
 // As `quorvane-import --orbit 20 NAME data/quorvane.x`: the maps beside the object, the path
@@ -9,10 +11,39 @@ importScripts('quorvane-import.js');
 const orbitSeconds = '20';
 const reliefMaps = ['bumpmap.raw', 'bump1.raw', 'bump2.raw', 'bump3.raw'];
 
+// The model as OBJ text through the model library, or null (with its line posted) when the
+// library cannot read it.
+async function readThroughLibrary(name, bytes, stream) {
+  importScripts('assimpjs.js', 'model_scene.js');
+  const library = await assimpjs();
+  const files = new library.FileList();
+  files.AddFile(name, bytes);
+  const result = library.ConvertFileList(files, 'glb2');
+  if (!result.IsSuccess() || result.FileCount() < 1) {
+    stream('stderr')(name + ': the model library cannot read it (' + result.GetErrorCode() + ')');
+    return null;
+  }
+  try {
+    return new TextEncoder().encode(glbAsObj(result.GetFile(0).GetContent()));
+  } catch (error) {
+    stream('stderr')(name + ': ' + error.message);
+    return null;
+  }
+}
+
 self.onmessage = async event => {
-  const { name, bytes } = event.data;
+  let { name, bytes } = event.data;
   const stream = kind => text => self.postMessage({ line: text, stream: kind });
   try {
+    if (!/\.obj$/i.test(name)) {
+      const obj = await readThroughLibrary(name, bytes, stream);
+      if (!obj) {
+        self.postMessage({ status: 1, face: null, maps: {}, orbit: null });
+        return;
+      }
+      name += '.obj';
+      bytes = obj;
+    }
     let status = null;  // set when the importer calls exit itself
     const importer = await createImporter({
       print: stream('stdout'), printErr: stream('stderr'), stdin: () => null,

@@ -2,12 +2,12 @@
 #include "app/dropped_model.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -20,6 +20,7 @@
 #include "app/frame_loop.h"
 #include "app/scene.h"
 #include "app/spline_reader.h"
+#include "base/executable_folder.h"
 #include "display/vesa.h"
 #include "machine/console.h"
 #include "machine/screen.h"
@@ -31,15 +32,6 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string privateFolder;  // made at the first drop, removed at the end of the run
-
-// The folder the executable lies in (with its '/'), or "" when it cannot be told.
-std::string executableFolder() {
-  char path[PATH_MAX];
-  const ssize_t length = ::readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return {};
-  const std::string whole(path, static_cast<std::size_t>(length));
-  return whole.substr(0, whole.rfind('/') + 1);
-}
 
 // The data set's files the importer does not write, taken from the working folder's data/.
 bool makePrivateFolder(std::string& why) {
@@ -65,6 +57,26 @@ bool makePrivateFolder(std::string& why) {
   return true;
 }
 
+// SIGCHLD's disposition set to the default for as long as it lives, then put back.
+class ChildSignalDefault {
+ public:
+  ChildSignalDefault() {
+    struct sigaction standard {};
+    standard.sa_handler = SIG_DFL;
+    sigemptyset(&standard.sa_mask);
+    set_ = ::sigaction(SIGCHLD, &standard, &previous_) == 0;
+  }
+  ~ChildSignalDefault() {
+    if (set_) ::sigaction(SIGCHLD, &previous_, nullptr);
+  }
+  ChildSignalDefault(const ChildSignalDefault&) = delete;
+  ChildSignalDefault& operator=(const ChildSignalDefault&) = delete;
+
+ private:
+  struct sigaction previous_ {};
+  bool set_ = false;
+};
+
 // Runs the importer on model into the private data set; its messages come back in output.
 bool runImporter(const std::string& model, std::string& output) {
   const std::string importer = executableFolder() + "quorvane-import";
@@ -79,6 +91,9 @@ bool runImporter(const std::string& model, std::string& output) {
     output = std::strerror(errno);
     return false;
   }
+  // With SIGCHLD ignored (as a parent may leave it) the importer would be reaped unseen and
+  // its status lost: it is taken as the default until the importer is waited for.
+  const ChildSignalDefault childSignal;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 1);
@@ -103,7 +118,12 @@ bool runImporter(const std::string& model, std::string& output) {
   }
   ::close(pipeEnds[0]);
   int status = 0;
-  while (::waitpid(child, &status, 0) < 0 && errno == EINTR) {
+  pid_t waited = -1;
+  while ((waited = ::waitpid(child, &status, 0)) < 0 && errno == EINTR) {
+  }
+  if (waited != child) {
+    output += "cannot tell how " + importer + " ended: " + std::strerror(errno) + "\n";
+    return false;
   }
   return WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }

@@ -1,6 +1,6 @@
-// Entry point: prints the usage for -h or --help (on standard error, status 2, for any
-// other argument that starts with '-'); otherwise builds the scene, runs play mode (no
-// argument) or record mode (any other argument), shuts down.
+// Entry point: prints the usage for -h or --help (and on standard error, with status 2,
+// for any other argument that starts with '-'); otherwise builds the scene, runs play
+// mode (no argument) or record mode (any other argument), shuts down.
 #include <cstdio>
 #include <cstdlib>
 #include <iostream>

@@ -54,8 +54,10 @@ class DroppedModel : public ::testing::Test {
     folder_.write("duck.obj", duckObj());
     fs::create_directories(folder_ / "tmp");
   }
-  RunResult runWindow(const std::string& injected) {
-    return runProgram({QUORVANE_EXE}, folder_.path().string(), "",
+  // The run, started by argv (QUORVANE_EXE, or a shell that runs it) with the model dropped.
+  RunResult runWindow(const std::string& injected,
+                      const std::vector<std::string>& argv = {QUORVANE_EXE}) {
+    return runProgram(argv, folder_.path().string(), "",
                       {{"QUORVANE_DISPLAY", "window"},
                        {"DISPLAY", display_.name()},
                        {"TMPDIR", (folder_ / "tmp").string()},
@@ -114,6 +116,19 @@ TEST_F(DroppedModel, ThatCannotBeImportedIsNamedWithTheReason) {
       0u)
       << run.err;
   EXPECT_TRUE(fs::is_empty(folder_ / "tmp"));
+}
+
+// Started with SIGCHLD ignored (the importer then reaped unseen), a failed import is still
+// told as a failure, never taken for a model imported.
+TEST_F(DroppedModel, ThatFailsIsToldEvenWhenTheRunIgnoresChildSignals) {
+  folder_.write("notes.txt", "a shopping list\n");
+  const std::string file = (folder_ / "notes.txt").string();
+  const RunResult run = runWindow("3:Drop=" + file + ";40:Escape",
+                                  {"bash", "-c", "trap '' CHLD; exec \"$0\"", QUORVANE_EXE});
+  EXPECT_EQ(run.status, 1) << run.err;
+  EXPECT_NE(run.err.find("quorvane: cannot import " + file + ":\nquorvane: " + file + ": "),
+            std::string::npos)
+      << run.err;
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 // quorvane-import run for real: OBJ models read back through the demo's loader; bad input refused.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/inotify.h>
 #include <sys/resource.h>
@@ -563,7 +564,10 @@ TEST(Import, InterruptWhileWritingLeavesNoTemporaryFile) {
       if (watch < 0 || ::inotify_add_watch(watch, dir.c_str(), IN_CREATE) < 0) std::_Exit(125);
       const pid_t importer = ::fork();
       if (importer == 0) {
-        if (::chdir(dir.c_str()) != 0) std::_Exit(126);
+        // Its summary, printed when it ends before the signal comes, is not the verdict.
+        const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (::chdir(dir.c_str()) != 0 || quiet < 0 || ::dup2(quiet, STDOUT_FILENO) < 0)
+          std::_Exit(126);
         ::execl(QUORVANE_IMPORT_EXE, QUORVANE_IMPORT_EXE, "in.obj", "out.x",
                 static_cast<char*>(nullptr));
         std::_Exit(127);

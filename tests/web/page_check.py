@@ -253,6 +253,25 @@ def lumpy_ball_obj():
     return ("\n".join(lines) + "\n").encode()
 
 
+def stl_of(obj):
+    """The OBJ model as a binary STL file: each polygon a fan of triangles, no normals."""
+    vertices, triangles = [], []
+    for line in obj.decode().splitlines():
+        parts = line.split()
+        if parts and parts[0] == "v":
+            vertices.append(tuple(float(v) for v in parts[1:4]))
+        elif parts and parts[0] == "f":
+            corners = [int(c) - 1 for c in parts[1:]]
+            triangles += [(corners[0], corners[k], corners[k + 1]) for k in range(1, len(corners) - 1)]
+    out = bytearray(80) + struct.pack("<I", len(triangles))
+    for triangle in triangles:
+        out += struct.pack("<3f", 0, 0, 0)
+        for corner in triangle:
+            out += struct.pack("<3f", *vertices[corner])
+        out += b"\0\0"
+    return bytes(out)
+
+
 def short_path(source, keys):
     """The first keys of the shipped path as a spline file of its own."""
     with open(os.path.join(source, "data", "quorvane.spl")) as f:
@@ -290,6 +309,9 @@ CASES = [
      "playLabel": "Play short.spl"},
     {"name": "an OBJ model dropped alone: lit through its own relief, its orbit played",
      "query": "mode=play&fast&open=lumpy.obj&keys=60:KeyQ", "dropped": True, "orbit": True,
+     "pictures": 60},
+    {"name": "an STL model dropped: read through the page's model library as natively, its orbit played",
+     "query": "mode=play&fast&open=lumpy.stl&keys=60:KeyQ", "dropped": "lumpy.stl", "orbit": True,
      "pictures": 60},
 ]
 
@@ -527,7 +549,8 @@ def main():
 
     fixtures = tempfile.mkdtemp(prefix="quorvane-fixtures-")
     model, path = lumpy_ball_obj(), short_path(options.source, 8)
-    for name, content in (("lumpy.obj", model), ("short.spl", path), ("broken.spl", BROKEN_SPLINE),
+    models = {"lumpy.obj": model, "lumpy.stl": stl_of(model)}
+    for name, content in (("lumpy.obj", model), ("lumpy.stl", models["lumpy.stl"]), ("short.spl", path), ("broken.spl", BROKEN_SPLINE),
                           ("broken.x", BROKEN_OBJECT), ("big.obj", big_grid_obj()),
                           ("viewport.html", VIEWPORT_FRAME.encode())):
         with open(os.path.join(fixtures, name), "wb") as f:
@@ -551,8 +574,9 @@ def main():
         shipped = run_native(options.native, options.source, frames_wanted=1)
         for case in CASES:
             data, imported = None, None
+            dropped = case["dropped"] if isinstance(case.get("dropped"), str) else "lumpy.obj"
             if case.get("dropped"):
-                imported, data = run_importer(importer, "lumpy.obj", model)
+                imported, data = run_importer(importer, dropped, models[dropped])
                 if not case.get("orbit"):
                     data["quorvane.spl"] = path
             native = run_native(options.native, options.source, case.get("args", []), case.get("keys", b""),
@@ -570,7 +594,7 @@ def main():
                     problems.append("importer output: page %r, native %r" % (page.get("opened"), imported))
                 if page.get("poster", {}).get("checksum") != native["checksums"][0]:
                     problems.append("poster of the dropped files: %r" % page.get("poster"))
-                if "lumpy.obj (imported)" not in page.get("files", ""):
+                if dropped + " (imported)" not in page.get("files", ""):
                     problems.append("files line: %r" % page.get("files"))
             verdict(case["name"], problems)
 

@@ -5,6 +5,7 @@
 #include <termios.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <cstdlib>
 #include <cstring>
@@ -71,8 +72,10 @@ std::vector<int> fatalSignals() {
 }
 
 // Ctrl+Z: the shell gets its terminal back while the program is stopped, and the
-// program takes it again when it continues.
+// program takes it again when it continues. The call it interrupted goes on to read
+// errno: the handler's own calls leave it as they found it.
 void onStop(int) {
+  const int interruptedErrno = errno;
   const bool raw = rawInputOn, picture = pictureScreenOn;
   restoreNow();
   signal(SIGTSTP, SIG_DFL);
@@ -87,6 +90,7 @@ void onStop(int) {
     pictureScreenOn = 1;
     writeAll(STDOUT_FILENO, enterPicture, sizeof enterPicture - 1);
   }
+  errno = interruptedErrno;
 }
 
 void installHandlers() {

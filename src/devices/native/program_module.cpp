@@ -2,22 +2,10 @@
 #include "devices/native/program_module.h"
 
 #include <dlfcn.h>
-#include <limits.h>
-#include <unistd.h>
 
 #include <mutex>
 
-namespace {
-// The folder of the running executable, with its final slash; empty when unknown.
-std::string executableFolder() {
-  char path[PATH_MAX];
-  const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-  if (length <= 0) return {};
-  const std::string exe(path, static_cast<std::size_t>(length));
-  const std::size_t slash = exe.rfind('/');
-  return slash == std::string::npos ? std::string() : exe.substr(0, slash + 1);
-}
-}  // namespace
+#include "base/executable_folder.h"
 
 void* programModuleEntry(const char* fileName, const char* entryName, std::string& why) {
   // dlerror's text is the process's, so one module is opened at a time.

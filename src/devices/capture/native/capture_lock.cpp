@@ -11,17 +11,9 @@
 #include <cstdio>
 #include <filesystem>
 
-namespace {
-// FNV-1a over the path's bytes.
-std::uint64_t pathHash(const std::string& path) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const char c : path) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
+#include "base/name_hash.h"
 
+namespace {
 // The destination as one absolute path: its folder with every link resolved, then its
 // own name as given (a link at the name is replaced by the capture, never followed).
 std::string placeOf(const std::string& destination) {
@@ -54,7 +46,7 @@ CaptureLock lockCaptureDestination(const std::string& destination, DestinationLo
   // sun_path[0] stays 0: a name in the abstract space, not a file.
   const int length =
       std::snprintf(address.sun_path + 1, sizeof address.sun_path - 1, "quorvane-capture-%016llx",
-                    static_cast<unsigned long long>(pathHash(placeOf(destination))));
+                    static_cast<unsigned long long>(nameHash(placeOf(destination))));
   const auto bytes = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + 1 +
                                             static_cast<std::size_t>(length));
   if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), bytes) == 0) {

@@ -10,18 +10,10 @@
 #include <cstdio>
 #include <cstring>
 
+#include "base/name_hash.h"
+
 namespace {
 constexpr const char* pendingEnding = ".part";
-
-// FNV-1a over the name's bytes: the same name always gives the same word.
-std::uint64_t nameHash(const std::string& name) {
-  std::uint64_t hash = 14695981039346656037ull;
-  for (const char c : name) {
-    hash ^= static_cast<unsigned char>(c);
-    hash *= 1099511628211ull;
-  }
-  return hash;
-}
 }  // namespace
 
 std::string pendingPathOf(const std::string& finalPath) {
