@@ -17,6 +17,7 @@
 #include "app/frame_loop.h"
 #include "app/scene.h"
 #include "app/spline_reader.h"
+#include "base/resolution.h"
 #include "display/vesa.h"
 #include "effects/bump_maps.h"
 #include "effects/light_texture.h"
@@ -24,6 +25,7 @@
 #include "geometry/depth_order.h"
 #include "raster/face_clipper.h"
 #include "state/back_buffer.h"
+#include "state/screen_size.h"
 
 namespace {
 using Clock = std::chrono::steady_clock;
@@ -31,7 +33,8 @@ using Clock = std::chrono::steady_clock;
 // The frame the stages are measured on: mid-path, the face filling most of the
 // screen with all three flares in view (one of the golden images).
 constexpr int representativeFrame = 900;
-constexpr std::size_t pageBytes = sizeof(RGB565) * screenPixels;   // 128,000
+// 128,000 at 320x200; QUORVANE_RESOLUTION=2x|4x|8x measures the frame at that size.
+std::size_t pageBytes() { return sizeof(RGB565) * static_cast<std::size_t>(screenSize.pixels()); }
 constexpr std::size_t textureBytes = sizeof(RGB565) * mapEntries;  // 131,072
 constexpr std::size_t twelveMiB = std::size_t{12} << 20;
 
@@ -50,6 +53,12 @@ struct PlayScene {
     ::setenv("QUORVANE_DISPLAY", "none", 1);
     ::unsetenv("QUORVANE_CAPTURE");
     std::filesystem::current_path(QUORVANE_SOURCE_DIR);
+    const int scale = parseResolutionScale(std::getenv("QUORVANE_RESOLUTION"));
+    if (scale == 0) {
+      std::fprintf(stderr, "frame_bench: QUORVANE_RESOLUTION must be 1x, 2x, 4x or 8x\n");
+      std::exit(1);
+    }
+    screenSize = screenSizeOfScale(scale);
     initScene();
     std::ifstream spline("data/quorvane.spl");
     if (!parseCameraPath(spline, cameraPath).ok) {
@@ -120,7 +129,7 @@ void framesAlongPath(benchmark::State& state) {
       state.ResumeTiming();
       drawNextPlayFrame(t);
     }
-    flipPage200();
+    flipPageOfSize(screenSize);
     benchmark::ClobberMemory();
   }
   scene.install();
@@ -227,9 +236,9 @@ BENCHMARK(stageTransformFlareCarrier)
 void stageFlares(benchmark::State& state) {
   playScene();
   drawPlayFrame();
-  const std::vector<RGB565> face(backBuffer, backBuffer + screenPixels);
+  const std::vector<RGB565> face(backBuffer, backBuffer + screenSize.pixels());
   for (auto _ : state) {
-    std::memcpy(backBuffer, face.data(), pageBytes);
+    std::memcpy(backBuffer, face.data(), pageBytes());
     const auto start = Clock::now();
     drawPlayFlares(meshes[2].viewVertices.data());
     benchmark::ClobberMemory();
@@ -243,7 +252,7 @@ BENCHMARK(stageFlares)->Name("frame/stage/flares")->UseManualTime()->Unit(benchm
 void floorPageMemset(benchmark::State& state) {
   playScene();
   for (auto _ : state) {
-    std::memset(backBuffer, 0, pageBytes);
+    std::memset(backBuffer, 0, pageBytes());
     benchmark::ClobberMemory();
   }
 }
