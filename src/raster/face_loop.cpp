@@ -31,8 +31,8 @@ std::uint8_t prepareInsideCorner(const MeshVertex& view, FixedCorner& corner) {
   // Scaling by 65536 is exact in float (a power of two), as drawTexturedPolygon forms it.
   const float u = view.u * 65536.0f, v = view.v * 65536.0f;
   // NaN and the infinities fail every comparison.
-  const bool inside = (x > leftMargin) & (x < screenSize.rightMargin()) & (y > topMargin) &
-                      (y < screenSize.bottomMargin());
+  const float rightMargin = screenSize.rightMargin(), bottomMargin = screenSize.bottomMargin();
+  const bool inside = (x > leftMargin) & (x < rightMargin) & (y > topMargin) & (y < bottomMargin);
   const bool fits = fitsFixed(u) && fitsFixed(v);
   if (inside & fits) {
     corner = {static_cast<raster::Fixed>(x * 65536.0f), static_cast<std::int32_t>(y),
