@@ -40,6 +40,35 @@ class WindowScreen;
 // The window whose display is watched (one a process).
 std::atomic<WindowScreen*> watchedWindow{nullptr};
 
+// A write to a window-system connection whose other end has gone raises SIGPIPE in the
+// thread that wrote, which would end the process before Xlib tells the loss to its I/O
+// error handler (display_loss). The window's thread keeps SIGPIPE blocked for its whole
+// life; the program's thread, whose own SIGPIPE (a closed standard output) must keep
+// ending it, blocks it only while it wakes the window, and drops one that waking raised.
+void blockBrokenPipes() {
+  sigset_t pipe;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+}
+
+int pushEvent(SDL_Event* event) {
+  sigset_t pipe, before, pending;
+  sigemptyset(&pipe);
+  sigaddset(&pipe, SIGPIPE);
+  pthread_sigmask(SIG_BLOCK, &pipe, &before);
+  sigpending(&pending);
+  const bool pendingBefore = sigismember(&pending, SIGPIPE) == 1;
+  const int pushed = SDL_PushEvent(event);
+  if (sigismember(&before, SIGPIPE) == 0 && !pendingBefore) {
+    const timespec now{0, 0};
+    while (sigtimedwait(&pipe, nullptr, &now) == SIGPIPE) {
+    }
+  }
+  pthread_sigmask(SIG_SETMASK, &before, nullptr);
+  return pushed;
+}
+
 class WindowScreen final : public VideoScreen, private PresenterWindow {
  public:
   explicit WindowScreen(const ScreenSettings& settings)
@@ -179,7 +208,7 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
     while (nextInjected_ < injected_.size() &&
            static_cast<std::uint64_t>(injected_[nextInjected_].afterPictures) <= picturesShown_) {
       for (SDL_Event& event : injectedKeyEvents(injected_[nextInjected_].name))
-        pushed = SDL_PushEvent(&event) == 1 || pushed;
+        pushed = pushEvent(&event) == 1 || pushed;
       ++nextInjected_;
     }
     if (!pushed) return;
@@ -188,7 +217,7 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
     marker.type = wakeEvent_;
     std::unique_lock lock(pauseMutex_);
     marker.user.code = static_cast<Sint32>(++injectedSent_);
-    if (SDL_PushEvent(&marker) != 1) return;
+    if (pushEvent(&marker) != 1) return;
     lock.unlock();
     presenter_.setTitle(programTitle_);  // a round of the presenter's, which reads them
     lock.lock();
@@ -303,7 +332,7 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
     SDL_Event event;
     SDL_zero(event);
     event.type = wakeEvent_;
-    SDL_PushEvent(&event);
+    pushEvent(&event);
   }
 
   void reportStart(Started how, std::string error = {}) {
@@ -316,6 +345,7 @@ class WindowScreen final : public VideoScreen, private PresenterWindow {
   // The presenter thread.
   void run() {
     pthread_setname_np(pthread_self(), "window");  // told apart in top and /proc
+    blockBrokenPipes();
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // The window system the environment names, and no other: SDL would otherwise go
     // on to try the rest (printing their complaints) and end on an invisible window.
