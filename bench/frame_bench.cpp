@@ -33,7 +33,8 @@ using Clock = std::chrono::steady_clock;
 // The frame the stages are measured on: mid-path, the face filling most of the
 // screen with all three flares in view (one of the golden images).
 constexpr int representativeFrame = 900;
-// 128,000 at 320x200; QUORVANE_RESOLUTION=2x|4x|8x measures the frame at that size.
+// 128,000 at 320x200; QUORVANE_RESOLUTION=2x|4x|8x measures the frame at that size,
+// QUORVANE_THREADS=N with the faces in N row bands.
 std::size_t pageBytes() { return sizeof(RGB565) * static_cast<std::size_t>(screenSize.pixels()); }
 constexpr std::size_t textureBytes = sizeof(RGB565) * mapEntries;  // 131,072
 constexpr std::size_t twelveMiB = std::size_t{12} << 20;
@@ -59,6 +60,11 @@ struct PlayScene {
       std::exit(1);
     }
     screenSize = screenSizeOfScale(scale);
+    drawThreads = parseDrawThreads(std::getenv("QUORVANE_THREADS"));
+    if (drawThreads == 0) {
+      std::fprintf(stderr, "frame_bench: QUORVANE_THREADS must be 1 to 8\n");
+      std::exit(1);
+    }
     initScene();
     std::ifstream spline("data/quorvane.spl");
     if (!parseCameraPath(spline, cameraPath).ok) {

@@ -45,6 +45,13 @@ int main(int argc, char** argv) {
     return 1;
   }
   screenSize = screenSizeOfScale(scale);
+  const char* threads = std::getenv("QUORVANE_THREADS");
+  drawThreads = parseDrawThreads(threads);
+  if (drawThreads == 0) {
+    std::cerr << "quorvane: QUORVANE_THREADS must be a whole number from 1 to 8, not \"" << threads
+              << "\"\n";
+    return 1;
+  }
   // The first file the run opens; asking for the usage leaves the folder alone.
   openSplineStream();
   const bool recording = argc > 1;

@@ -12,3 +12,9 @@ int parseResolutionScale(const char* setting) {
   if (value == "8x") return 8;
   return 0;
 }
+
+int parseDrawThreads(const char* setting) {
+  if (setting == nullptr || *setting == '\0') return 1;
+  if (setting[0] >= '1' && setting[0] <= '8' && setting[1] == '\0') return setting[0] - '0';
+  return 0;
+}

@@ -13,8 +13,8 @@ constexpr float rightMargin = 319.0f;
 constexpr float topMargin = 1.0f;
 constexpr float bottomMargin = 199.0f;
 
-// The shared polygon of the first and third clipping stages.
-extern ScreenPolygon clipScratch;
+// The polygon of the first and third clipping stages, one per drawing thread.
+extern thread_local ScreenPolygon clipScratch;
 
 // Draws the faces of currentMesh in the given order. A face that names a
 // missing vertex, or one with a corner whose screen position is not finite

@@ -41,13 +41,9 @@ std::uint8_t prepareInsideCorner(const MeshVertex& view, FixedCorner& corner) {
   return static_cast<std::uint8_t>((inside ? strictlyInside : 0) | (fits ? textureFits : 0));
 }
 
-// A face with all three corners strictly inside the drawable area is drawn by
-// its plan from its converted corners, exactly as drawTexturedPolygon draws
-// it (or, with a texture coordinate beyond 16.16, not at all, as the scan
-// converter would do); every other face goes through the clipper.
-void raster::scalar::drawFaces(const Mesh& mesh, const std::int32_t* order, std::int32_t count) {
-  const MeshFace* const faces = mesh.faces.data();
-  const std::size_t faceCount = mesh.faces.size();
+thread_local raster::RowBand raster::rowBand;
+
+void raster::prepareInsideCorners(const Mesh& mesh) {
   const MeshVertex* const views = mesh.viewVertices.data();
   const std::size_t vertexCount = mesh.viewVertices.size();
   if (insideCorners.size() < vertexCount) {
@@ -58,6 +54,16 @@ void raster::scalar::drawFaces(const Mesh& mesh, const std::int32_t* order, std:
   std::uint8_t* const flags = insideFlags.data();
   for (std::size_t i = 0; i < vertexCount; ++i)
     flags[i] = prepareInsideCorner(views[i], corners[i]);
+}
+
+void raster::drawPreparedFaces(const Mesh& mesh, const std::int32_t* order, std::int32_t count) {
+  const MeshFace* const faces = mesh.faces.data();
+  const std::size_t faceCount = mesh.faces.size();
+  const MeshVertex* const views = mesh.viewVertices.data();
+  const std::size_t vertexCount = mesh.viewVertices.size();
+  const FixedCorner* const corners = insideCorners.data();
+  const std::uint8_t* const flags = insideFlags.data();
+  const RowBand band = rowBand;
 
   FaceScratch scratch;
   constexpr std::uint8_t fastCorner = strictlyInside | textureFits;
@@ -73,10 +79,20 @@ void raster::scalar::drawFaces(const Mesh& mesh, const std::int32_t* order, std:
     if (all & strictlyInside) {
       TrianglePlan plan;
       if (all == fastCorner &&
-          planInsideTriangle(corners[index[0]], corners[index[1]], corners[index[2]], plan))
+          planInsideTriangle(corners[index[0]], corners[index[1]], corners[index[2]], plan) &&
+          plan.top < band.end && plan.top + plan.rows >= band.top)
         walkPlannedRows(plan, backBuffer, lightTexture);
       continue;
     }
     drawFaceThroughClipper(views, index, scratch);
   }
+}
+
+// A face with all three corners strictly inside the drawable area is drawn by
+// its plan from its converted corners, exactly as drawTexturedPolygon draws
+// it (or, with a texture coordinate beyond 16.16, not at all, as the scan
+// converter would do); every other face goes through the clipper.
+void raster::scalar::drawFaces(const Mesh& mesh, const std::int32_t* order, std::int32_t count) {
+  prepareInsideCorners(mesh);
+  drawPreparedFaces(mesh, order, count);
 }

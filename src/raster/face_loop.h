@@ -3,6 +3,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 
 #include "raster/screen_polygon.h"
 #include "raster/triangle_plan.h"
@@ -20,6 +21,21 @@ enum InsideCornerFlags : std::uint8_t {
 std::uint8_t prepareInsideCorner(const MeshVertex& view, FixedCorner& corner);
 
 namespace raster {
+
+// The rows [top, end) of the page a thread draws; every row unless a band is set.
+struct RowBand {
+  std::int32_t top = 0;
+  std::int32_t end = std::numeric_limits<std::int32_t>::max();
+  bool holds(std::int32_t row) const { return (row >= top) & (row < end); }
+};
+// The band of the calling thread.
+extern thread_local RowBand rowBand;
+
+// The first part of the scalar drawFaces: every view vertex of mesh converted once,
+// for drawPreparedFaces, which may then run on several threads, one band each.
+void prepareInsideCorners(const Mesh& mesh);
+// The second part: the faces in order, each row drawn only when rowBand holds it.
+void drawPreparedFaces(const Mesh& mesh, const std::int32_t* order, std::int32_t count);
 
 // The working polygons of the faces that go through the clipper.
 struct FaceScratch {

@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "raster/face_loop.h"
 #include "raster/fixed_point.h"
 #include "state/back_buffer.h"
 #include "state/light_texture.h"
@@ -134,13 +135,15 @@ void drawTexturedPolygon(ScreenPolygon& polygon) {
   const Fixed gv = divide(wrapSub(wrapAdd(t.v, wrapMul(k, other.dv)), r.v), width);
 
   RGB565* const page = backBuffer;
+  const raster::RowBand band = raster::rowBand;
   std::int32_t row = t.y;
   std::int32_t edgesLeft = count - 1;
   while (edgesLeft > 0) {
     while (forwardRows != 0 && backwardRows != 0) {
       // A convex polygon on the page ends above its last row; only a twisted one gets here.
       if (row >= screenSize.height) return;
-      drawSpan(page + row * screenSize.width, forwardX, backwardX, u, v, gu, gv);
+      if (band.holds(row))
+        drawSpan(page + row * screenSize.width, forwardX, backwardX, u, v, gu, gv);
       ++row;
       --forwardRows;
       --backwardRows;

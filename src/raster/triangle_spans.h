@@ -3,6 +3,7 @@
 
 #include <cstdint>
 
+#include "raster/face_loop.h"
 #include "raster/fixed_point.h"
 #include "raster/triangle_plan.h"
 #include "state/back_buffer.h"
@@ -16,6 +17,8 @@ struct Walk {
   Fixed forwardX, backwardX, u, v;
   Fixed gu, gv;
   const RGB565* texture;
+  std::int32_t row;  // the page row of line
+  RowBand band;      // the rows drawn; the others are stepped over
 
   // count spans, the chains stepped after each. The chains' x stay between
   // their edges' end corners, that is inside columns 1..318, so no span needs
@@ -24,7 +27,15 @@ struct Walk {
     const std::uint32_t stepS = static_cast<std::uint32_t>(gu),
                         stepT = static_cast<std::uint32_t>(gv);
     RGB565 spare[1];
-    for (; count > 0; --count) {
+    for (; count > 0; --count, ++row) {
+      if (!band.holds(row)) {
+        line += screenSize.width;
+        forwardX = wrapAdd(forwardX, forwardDx);
+        backwardX = wrapAdd(backwardX, backwardDx);
+        u = wrapAdd(u, du);
+        v = wrapAdd(v, dv);
+        continue;
+      }
       const std::int32_t pf = static_cast<std::int32_t>(static_cast<std::uint32_t>(forwardX) >> 16);
       const std::int32_t pb =
           static_cast<std::int32_t>(static_cast<std::uint32_t>(backwardX) >> 16);
@@ -72,7 +83,9 @@ inline void walkPlannedRows(const TrianglePlan& plan, RGB565* page, const RGB565
             at(TrianglePlan::v),
             plan.gu,
             plan.gv,
-            texture};
+            texture,
+            plan.top + skip,
+            rowBand};
   walk.rows(plan.firstRows - skip, step[0][0], step[0][1], step[0][2], step[0][3]);
   walk.forwardX = start[1][TrianglePlan::forwardX];
   walk.backwardX = start[1][TrianglePlan::backwardX];

@@ -2,3 +2,4 @@
 #include "state/screen_size.h"
 
 ScreenSize screenSize;
+int drawThreads = 1;

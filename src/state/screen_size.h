@@ -20,6 +20,11 @@ struct ScreenSize {
 // The size of the run: 320x200 unless main sets another scale before the scene starts.
 extern ScreenSize screenSize;
 
+// Above 320x200 the faces are drawn on this many threads (QUORVANE_THREADS, 1 to
+// maxDrawThreads), each the rows of one band of the page; 320x200 always takes one.
+constexpr int maxDrawThreads = 8;
+extern int drawThreads;
+
 // 320x200 times scale (1, 2, 4 or 8).
 inline ScreenSize screenSizeOfScale(int scale) {
   return {scale, baseScreenWidth * scale, baseScreenHeight * scale};

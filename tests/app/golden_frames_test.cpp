@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <tuple>
 #include <vector>
 
 #include "app/camera_path.h"
@@ -166,16 +167,19 @@ struct SizeCase {
   std::map<int, std::string> images;
 };
 
-class GoldenSizes : public ::testing::TestWithParam<SizeCase> {
+// Each size drawn on 1 to 8 threads: the bands give every size the same frames.
+class GoldenSizes : public ::testing::TestWithParam<std::tuple<SizeCase, int>> {
  protected:
   void SetUp() override {
     ::unsetenv("QUORVANE_CAPTURE");
     fs::current_path(QUORVANE_SOURCE_DIR);
-    screenSize = screenSizeOfScale(GetParam().scale);
+    const int scale = std::get<0>(GetParam()).scale;
+    screenSize = screenSizeOfScale(scale);
+    drawThreads = std::get<1>(GetParam());
     MachineSettings settings;
     settings.screen = ScreenChoice::none;
-    settings.resolutionScale = GetParam().scale;
-    settings.videoMemoryBlocks = videoMemoryBlocksForScale(GetParam().scale);
+    settings.resolutionScale = scale;
+    settings.videoMemoryBlocks = videoMemoryBlocksForScale(scale);
     freshDisplay(settings);
     bumpFrameIndex = 0;
     initScene();
@@ -183,6 +187,7 @@ class GoldenSizes : public ::testing::TestWithParam<SizeCase> {
   void TearDown() override {
     shutdownScene();
     screenSize = ScreenSize{};
+    drawThreads = 1;
     freshDisplay();
   }
 };
@@ -192,7 +197,7 @@ class GoldenSizes : public ::testing::TestWithParam<SizeCase> {
 TEST_P(GoldenSizes, PlayFramesAtTheirOwnSize) {
   std::ifstream spline("data/quorvane.spl");
   ASSERT_TRUE(parseCameraPath(spline, cameraPath).ok);
-  const SizeCase& c = GetParam();
+  const SizeCase& c = std::get<0>(GetParam());
   ASSERT_EQ(pageRing.drawPage, pageRing.pages[0]);
   ASSERT_EQ(pageRing.pages[1] - pageRing.pages[0], 2 * 64000 * c.scale * c.scale);
 
@@ -218,28 +223,31 @@ TEST_P(GoldenSizes, PlayFramesAtTheirOwnSize) {
   }
   for (const GoldenFrame& expected : c.golden)
     EXPECT_EQ(checksums[expected.frame], expected.checksum)
-        << c.scale << "x frame " << expected.frame;
+        << c.scale << "x frame " << expected.frame << " on " << drawThreads << " threads";
 }
 
-INSTANTIATE_TEST_SUITE_P(Sizes, GoldenSizes,
-                         ::testing::Values(SizeCase{2,
-                                                    {{0, 0x2834ab91392b8322u},
-                                                     {276, 0x9853591876abb412u},
-                                                     {900, 0x7668a1197ddc8084u},
-                                                     {1724, 0x0961ebdf4a54ea1fu}},
-                                                    {{0, "2x/play-00000"}, {900, "2x/play-00900"}}},
-                                           SizeCase{4,
-                                                    {{0, 0x142c59ea2526d75eu},
-                                                     {276, 0x58fa67389e71abdfu},
-                                                     {900, 0x11e12fcfe717ffe7u},
-                                                     {1724, 0x122c6e12d079cf97u}},
-                                                    {}},
-                                           SizeCase{8,
-                                                    {{0, 0x54d28ea5463ac3a9u},
-                                                     {900, 0xd5f0e02132bf4bdcu},
-                                                     {1724, 0x3472a6b70228c528u}},
-                                                    {}}),
-                         [](const ::testing::TestParamInfo<SizeCase>& info) {
-                           return "At" + std::to_string(info.param.scale) + "x";
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Sizes, GoldenSizes,
+    ::testing::Combine(::testing::Values(SizeCase{2,
+                                                  {{0, 0x2834ab91392b8322u},
+                                                   {276, 0x9853591876abb412u},
+                                                   {900, 0x7668a1197ddc8084u},
+                                                   {1724, 0x0961ebdf4a54ea1fu}},
+                                                  {{0, "2x/play-00000"}, {900, "2x/play-00900"}}},
+                                         SizeCase{4,
+                                                  {{0, 0x142c59ea2526d75eu},
+                                                   {276, 0x58fa67389e71abdfu},
+                                                   {900, 0x11e12fcfe717ffe7u},
+                                                   {1724, 0x122c6e12d079cf97u}},
+                                                  {}},
+                                         SizeCase{8,
+                                                  {{0, 0x54d28ea5463ac3a9u},
+                                                   {900, 0xd5f0e02132bf4bdcu},
+                                                   {1724, 0x3472a6b70228c528u}},
+                                                  {}}),
+                       ::testing::Range(1, maxDrawThreads + 1)),
+    [](const ::testing::TestParamInfo<std::tuple<SizeCase, int>>& info) {
+      return "At" + std::to_string(std::get<0>(info.param).scale) + "xOn" +
+             std::to_string(std::get<1>(info.param)) + "Threads";
+    });
 }  // namespace

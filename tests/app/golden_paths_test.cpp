@@ -18,13 +18,13 @@ TEST(GoldenPaths, FramesHoldOnTheScalarAndSse2Paths) {
                                      std::chrono::minutes(5));
     EXPECT_EQ(run.status, 0) << path << "\n" << run.out << run.err;
     EXPECT_NE(run.out.find("[  PASSED  ] 2 tests."), std::string::npos) << path << "\n" << run.out;
-    // Each larger size against its own golden frames.
+    // Each larger size against its own golden frames, on 1 to 8 threads.
     const RunResult sizes = runProgram({self, "--gtest_filter=Sizes/GoldenSizes.*"}, "", "",
                                        {{"QUORVANE_SIMD", path}, {"QUORVANE_DISPLAY", "none"}},
                                        std::chrono::minutes(5));
     EXPECT_EQ(sizes.status, 0) << path << "\n" << sizes.out << sizes.err;
-    EXPECT_NE(sizes.out.find("[  PASSED  ] 3 tests."), std::string::npos) << path << "\n"
-                                                                          << sizes.out;
+    EXPECT_NE(sizes.out.find("[  PASSED  ] 24 tests."), std::string::npos) << path << "\n"
+                                                                           << sizes.out;
   }
 }
 }  // namespace

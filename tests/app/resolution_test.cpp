@@ -27,6 +27,7 @@ struct SizeRun {
   const char* resolution;
   int width, height;
   std::uint64_t frame900;  // the golden checksum of play frame 900 at that size
+  const char* threads;     // QUORVANE_THREADS
 };
 
 class ResolutionRun : public ::testing::TestWithParam<SizeRun> {};
@@ -38,6 +39,7 @@ TEST_P(ResolutionRun, CapturesTheSizesGoldenFrame) {
   const TemporaryFolder run;
   const RunResult r = runProgram({QUORVANE_EXE}, QUORVANE_SOURCE_DIR, "",
                                  {{"QUORVANE_RESOLUTION", c.resolution},
+                                  {"QUORVANE_THREADS", c.threads},
                                   {"QUORVANE_DISPLAY", "none"},
                                   {"QUORVANE_FRAMES", "900-900"},
                                   {"QUORVANE_CAPTURE", (run / "frames").string()}});
@@ -51,11 +53,15 @@ TEST_P(ResolutionRun, CapturesTheSizesGoldenFrame) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, ResolutionRun,
-                         ::testing::Values(SizeRun{"1x", 320, 200, 0x79bfd32d28e51e8du},
-                                           SizeRun{"2x", 640, 400, 0x7668a1197ddc8084u},
-                                           SizeRun{"4x", 1280, 800, 0x11e12fcfe717ffe7u},
-                                           SizeRun{"8x", 2560, 1600, 0xd5f0e02132bf4bdcu}),
+                         ::testing::Values(SizeRun{"1x", 320, 200, 0x79bfd32d28e51e8du, "1"},
+                                           SizeRun{"1x", 320, 200, 0x79bfd32d28e51e8du,
+                                                   "8"},  // 1x: one thread
+                                           SizeRun{"2x", 640, 400, 0x7668a1197ddc8084u, "1"},
+                                           SizeRun{"4x", 1280, 800, 0x11e12fcfe717ffe7u, "3"},
+                                           SizeRun{"8x", 2560, 1600, 0xd5f0e02132bf4bdcu, "1"},
+                                           SizeRun{"8x", 2560, 1600, 0xd5f0e02132bf4bdcu, "8"}),
                          [](const ::testing::TestParamInfo<SizeRun>& info) {
-                           return "At" + std::string(info.param.resolution);
+                           return "At" + std::string(info.param.resolution) + "On" +
+                                  info.param.threads + "Threads";
                          });
 }  // namespace

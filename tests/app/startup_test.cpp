@@ -172,6 +172,12 @@ TEST(Startup, ValuesTheVariablesDoNotTakeAreRefusedBeforeAnything) {
        "quorvane: QUORVANE_RESOLUTION must be 1x, 2x, 4x or 8x, not \"2X\"\n"},
       {"QUORVANE_RESOLUTION", "640x400",
        "quorvane: QUORVANE_RESOLUTION must be 1x, 2x, 4x or 8x, not \"640x400\"\n"},
+      {"QUORVANE_THREADS", "0",
+       "quorvane: QUORVANE_THREADS must be a whole number from 1 to 8, not \"0\"\n"},
+      {"QUORVANE_THREADS", "9",
+       "quorvane: QUORVANE_THREADS must be a whole number from 1 to 8, not \"9\"\n"},
+      {"QUORVANE_THREADS", "2 ",
+       "quorvane: QUORVANE_THREADS must be a whole number from 1 to 8, not \"2 \"\n"},
       {"QUORVANE_FRAMES", "all",
        "quorvane: QUORVANE_FRAMES must be FIRST-LAST or FIRST- (frames counted from 0), not "
        "\"all\"\n"},
