@@ -14,7 +14,13 @@ const reliefMaps = ['bumpmap.raw', 'bump1.raw', 'bump2.raw', 'bump3.raw'];
 // The model as OBJ text through the model library, or null (with its line posted) when the
 // library cannot read it.
 async function readThroughLibrary(name, bytes, stream) {
-  importScripts('assimpjs.js', 'model_scene.js');
+  try {
+    importScripts('assimpjs.js', 'model_scene.js');
+  } catch (error) {
+    // scripts/web builds the page without the library where npm cannot install it.
+    stream('stderr')(name + ': this page was built without its model library, so it opens OBJ files only');
+    return null;
+  }
   const library = await assimpjs();
   const files = new library.FileList();
   files.AddFile(name, bytes);

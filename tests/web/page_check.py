@@ -311,7 +311,7 @@ CASES = [
      "query": "mode=play&fast&open=lumpy.obj&keys=60:KeyQ", "dropped": True, "orbit": True,
      "pictures": 60},
     {"name": "an STL model dropped: read through the page's model library as natively, its orbit played",
-     "query": "mode=play&fast&open=lumpy.stl&keys=60:KeyQ", "dropped": "lumpy.stl", "orbit": True,
+     "query": "mode=play&fast&open=lumpy.stl&keys=60:KeyQ", "dropped": "lumpy.stl", "orbit": True, "library": True,
      "pictures": 60},
 ]
 
@@ -573,6 +573,10 @@ def main():
     try:
         shipped = run_native(options.native, options.source, frames_wanted=1)
         for case in CASES:
+            if case.get("library") and not os.path.exists(os.path.join(options.page, "assimpjs.js")):
+                # scripts/web said why when it built the page without it.
+                print("skipped: %s (the page was built without its model library)" % case["name"])
+                continue
             data, imported = None, None
             dropped = case["dropped"] if isinstance(case.get("dropped"), str) else "lumpy.obj"
             if case.get("dropped"):
