@@ -55,13 +55,20 @@ function typeKey(code) {
 
 // The next time window hears the event name: its detail.
 // Resolves once the page has fitted the canvas to the box it is laid out in: the page's own
-// ResizeObserver does that, and a new observer's first notice comes in the same rendering
-// step as the page's, after it (observers are notified in the order they were made).
+// ResizeObserver does that, and a new observer's notice comes in the same rendering step as
+// the page's, after it (observers are notified in the order they were made). The layout may
+// still move once more (the frame it is shown in taking its size on a loaded machine), so the
+// fit counts once an animation frame has gone by with no further notice.
 function canvasFitted() {
   return new Promise(resolve => {
+    let notices = 0;
     const observer = new ResizeObserver(() => {
-      observer.disconnect();
-      resolve();
+      const seen = ++notices;
+      requestAnimationFrame(() => requestAnimationFrame(() => {
+        if (seen !== notices) return;
+        observer.disconnect();
+        resolve();
+      }));
     });
     observer.observe(canvas);
   });
