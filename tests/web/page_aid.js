@@ -53,27 +53,25 @@ function typeKey(code) {
   window.dispatchEvent(new KeyboardEvent('keydown', { code, key, bubbles: true, cancelable: true }));
 }
 
-// The next time window hears the event name: its detail.
-// Resolves once the page has fitted the canvas to the box it is laid out in: the page's own
-// ResizeObserver does that, and a new observer's notice comes in the same rendering step as
-// the page's, after it (observers are notified in the order they were made). The layout may
-// still move once more (the frame it is shown in taking its size on a loaded machine), so the
-// fit counts once an animation frame has gone by with no further notice.
-function canvasFitted() {
-  return new Promise(resolve => {
-    let notices = 0;
-    const observer = new ResizeObserver(() => {
-      const seen = ++notices;
-      requestAnimationFrame(() => requestAnimationFrame(() => {
-        if (seen !== notices) return;
-        observer.disconnect();
-        resolve();
-      }));
-    });
-    observer.observe(canvas);
-  });
+// Resolves once the page has fitted the canvas to the box it is laid out in (the page's own
+// ResizeObserver does that): the canvas holds as many pixels as its box has device pixels,
+// and still does an animation frame later, since on a loaded machine the frame the page is
+// shown in may still be taking its size. Observers are told before the frame is painted, so
+// the test at each animation frame sees the page's fit for the layout before it.
+async function canvasFitted() {
+  const fitted = () => {
+    const r = canvas.getBoundingClientRect();
+    return Math.abs(r.width * devicePixelRatio - canvas.width) <= 1
+        && Math.abs(r.height * devicePixelRatio - canvas.height) <= 1;
+  };
+  const nextFrame = () => new Promise(resolve => requestAnimationFrame(resolve));
+  for (let settled = 0; settled < 2;) {
+    await nextFrame();
+    settled = fitted() ? settled + 1 : 0;
+  }
 }
 
+// The next time window hears the event name: its detail.
 function nextEvent(name) {
   return new Promise(resolve => window.addEventListener(name, event => resolve(event.detail), { once: true }));
 }
@@ -368,11 +366,9 @@ async function runCase() {
     // The picture is drawn anew for the stage's new size as the next frames are laid out.
     await new Promise(resolve => requestAnimationFrame(() => requestAnimationFrame(resolve)));
   }
+  if (params.has('layout') || params.has('picture')) await canvasFitted();
   if (params.has('layout')) report.layout = layoutReport();
-  if (params.has('picture')) {
-    await canvasFitted();
-    report.picture = pictureReport();
-  }
+  if (params.has('picture')) report.picture = pictureReport();
   if (params.has('speed')) pacing.speed = Number(params.get('speed'));
   if (params.has('seeks')) await seeks(params.get('seeks'));
   if (params.has('edits') && !(await editingScript(params.get('edits')))) return;
