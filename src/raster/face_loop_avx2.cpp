@@ -85,25 +85,43 @@ QUORVANE_AVX2 void prepareCorners(const MeshVertex* views, std::size_t count,
   }
 }
 
+// The pixels of a frame's tabled faces on their way to the page: each
+// batch's lists lane by lane (every word set, so that a copy past a lane's
+// pixels reads set words), then the one list that is drawn.
+struct ListedPixels {
+  LanePixels lanes;
+  PixelList list;
+
+  void drawAll(Target target) {
+    drawListedPixels(list, 0, list.count, target);
+    list.count = 0;
+  }
+};
+ListedPixels listedPixels;
+
 // Draws the fast lanes of a planned batch (bit l of fastLanes for lane l), in
 // lane order; a lane in throughClipper instead goes through clip(l). Narrow
-// lanes within tableRows rows are drawn from their lists of pixels.
+// lanes within tableRows rows are listed, and the list is drawn before
+// anything else is: when every fast lane is tabled and none is clipped the
+// batch draws nothing yet.
 template <typename Clip>
 QUORVANE_AVX2 inline void drawBatch(const PlanLanes& lanes, __m256i fastMask, __m256i narrow,
                                     unsigned fastLanes, unsigned throughClipper, Target target,
-                                    Clip clip) {
-  alignas(32) LanePixels pixels;
+                                    ListedPixels& listed, Clip clip) {
+  LanePixels& pixels = listed.lanes;
   tabulateSpans(lanes, fastMask, narrow, pixels);
-  if (pixels.lanes == fastLanes && throughClipper == 0) {
-    // Every lane drawn from its list (a lane not drawn has none).
-    for (int l = 0; l < batchLanes; ++l) drawLanePixels(pixels, l, target);
-    return;
-  }
+  if (listed.list.count > PixelList::drawnBeyond) listed.drawAll(target);
+  BatchSpans spans;
+  appendLanePixels(pixels, listed.list, spans);
+  if (pixels.lanes == fastLanes && throughClipper == 0) return;
+  // The batches before this one, then its lanes in order.
+  const PixelList& list = listed.list;
+  drawListedPixels(list, 0, spans.first[0], target);
   alignas(32) TrianglePlans plans;
   storePlans(lanes, plans);
   for (int l = 0; l < batchLanes; ++l) {
     if (pixels.lanes >> l & 1u) {
-      drawLanePixels(pixels, l, target);
+      drawListedPixels(list, spans.first[l], spans.first[l + 1], target);
     } else if (fastLanes >> l & 1u) {
       const TrianglePlan plan = planOfLane(plans, l);
       if (plan.rows > 0) walkPlannedRows(plan, target.page, target.texture);
@@ -111,6 +129,7 @@ QUORVANE_AVX2 inline void drawBatch(const PlanLanes& lanes, __m256i fastMask, __
       clip(l);
     }
   }
+  listed.list.count = 0;
 }
 
 // 0 <= value < limit lane by lane, for limit <= 2^31 - 1.
@@ -151,6 +170,8 @@ QUORVANE_AVX2 void raster::avx2::drawFaces(const Mesh& mesh, const std::int32_t*
 
   FaceScratch scratch;
   const Target target{backBuffer, lightTexture};
+  ListedPixels& listed = listedPixels;
+  listed.list.count = 0;
   const __m256i laneNumbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i faceLimit = _mm256_set1_epi32(static_cast<std::int32_t>(faceCount));
   const __m256i vertexLimit = _mm256_set1_epi32(static_cast<std::int32_t>(vertexCount));
@@ -194,21 +215,23 @@ QUORVANE_AVX2 void raster::avx2::drawFaces(const Mesh& mesh, const std::int32_t*
     const unsigned fast = laneBits(fastMask);
     const unsigned clipped = laneBits(_mm256_and_si256(
         batch.valid, _mm256_cmpeq_epi32(leastY, _mm256_set1_epi32(onOrBeyondMargin))));
-    // At most tableWidth pixels between the leftmost and rightmost corners' whole x.
+    // The whole pixels between the leftmost and rightmost corners' whole x.
     const __m256i left = _mm256_min_epi32(_mm256_min_epi32(c[0].x, c[1].x), c[2].x);
     const __m256i right = _mm256_max_epi32(_mm256_max_epi32(c[0].x, c[1].x), c[2].x);
     const __m256i narrow = _mm256_cmpgt_epi32(
         _mm256_set1_epi32(tableWidth + 1),
         _mm256_sub_epi32(_mm256_srli_epi32(right, 16), _mm256_srli_epi32(left, 16)));
-    drawBatch(planLanes(c), fastMask, narrow, fast, clipped, target, [&](int l) QUORVANE_AVX2 {
-      alignas(32) std::int32_t vertex[3][batchLanes];
-      for (int k = 0; k < 3; ++k)
-        _mm256_store_si256(reinterpret_cast<__m256i*>(vertex[k]), batch.vertex[k]);
-      const std::size_t corner[3] = {static_cast<std::uint32_t>(vertex[0][l]),
-                                     static_cast<std::uint32_t>(vertex[1][l]),
-                                     static_cast<std::uint32_t>(vertex[2][l])};
-      drawFaceThroughClipper(views, corner, scratch);
-    });
+    drawBatch(planLanes(c), fastMask, narrow, fast, clipped, target, listed,
+              [&](int l) QUORVANE_AVX2 {
+                alignas(32) std::int32_t vertex[3][batchLanes];
+                for (int k = 0; k < 3; ++k)
+                  _mm256_store_si256(reinterpret_cast<__m256i*>(vertex[k]), batch.vertex[k]);
+                const std::size_t corner[3] = {static_cast<std::uint32_t>(vertex[0][l]),
+                                               static_cast<std::uint32_t>(vertex[1][l]),
+                                               static_cast<std::uint32_t>(vertex[2][l])};
+                drawFaceThroughClipper(views, corner, scratch);
+              });
   }
+  listed.drawAll(target);
 }
 #endif

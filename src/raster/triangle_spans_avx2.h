@@ -37,7 +37,7 @@ constexpr std::uint32_t pixelOf(std::uint32_t pageIndex, std::uint32_t texel) {
 // some lane's span is longer, and counts only the lane's own pixels: a lane
 // has at most tableRows spans of at most tableWidth pixels, and the words
 // written past them stay within the last 16.
-constexpr int laneWords = tableRows * tableWidth + 16;
+constexpr int laneWords = tableRows * tableWidth + 16;  // a multiple of 8
 struct LanePixels {
   unsigned lanes;  // the lanes tabled: fast ones within tableRows and tableWidth
   alignas(32) std::int32_t count[batchLanes];
@@ -167,11 +167,69 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
   }
 }
 
-// Draws lane l's pixels.
-inline void drawLanePixels(const LanePixels& pixels, int l, Target target) {
-  const std::uint32_t* const pixel = pixels.pixel[l];
-  for (std::int32_t k = 0; k < pixels.count[l]; ++k)
-    target.page[pixel[k] >> 16] = target.texture[pixel[k] & 0xFFFF];
+// The most pixels one batch lists: every lane at tableRows spans of tableWidth.
+constexpr int batchPixels = batchLanes * tableRows * tableWidth;
+
+// The pixels of the tabled lanes of one batch after another, the lanes in
+// order: drawn in one run when the list is near full or when a face that is
+// not tabled is next to be drawn, so that the draw does not branch at the end
+// of each face.
+struct PixelList {
+  // The list is drawn before a batch once it holds more than drawnBeyond
+  // pixels; a batch's copies reach at most laneWords + 8 words past its pixels.
+  static constexpr std::int32_t drawnBeyond = 2048;
+  static constexpr std::int32_t capacity = drawnBeyond + batchPixels + laneWords + 8;
+  std::int32_t count = 0;
+  alignas(32) std::uint32_t pixel[capacity];
+};
+
+// Where a batch's tabled lanes lie in the list: lane l from first[l] up to
+// before first[l + 1] (lanes not tabled list nothing).
+struct BatchSpans {
+  alignas(32) std::int32_t first[batchLanes + 1];
+};
+
+// Exclusive sums over the lanes: lane l gets the sum of lanes 0..l-1; lane 7's
+// inclusive sum is returned in total.
+QUORVANE_AVX2 inline __m256i lanesBefore(__m256i value, std::int32_t& total) {
+  // Within each half by shifts, then the low half's total carried into the high half.
+  __m256i inclusive = _mm256_add_epi32(value, _mm256_slli_si256(value, 4));
+  inclusive = _mm256_add_epi32(inclusive, _mm256_slli_si256(inclusive, 8));
+  const __m256i lowTotal = _mm256_permutevar8x32_epi32(inclusive, _mm256_set1_epi32(3));
+  inclusive =
+      _mm256_add_epi32(inclusive, _mm256_blend_epi32(_mm256_setzero_si256(), lowTotal, 0xF0));
+  total = _mm256_cvtsi256_si32(_mm256_permutevar8x32_epi32(inclusive, _mm256_set1_epi32(7)));
+  return _mm256_sub_epi32(inclusive, value);
+}
+
+// Appends the lanes' pixels to the list, lane after lane, in blocks of eight
+// words, as many for every lane as the longest needs: the words a block
+// copies past a lane's pixels are written over by the next lane's blocks, or
+// lie past the batch's pixels.
+QUORVANE_AVX2 inline void appendLanePixels(const LanePixels& pixels, PixelList& list,
+                                           BatchSpans& spans) {
+  const __m256i count = _mm256_load_si256(reinterpret_cast<const __m256i*>(pixels.count));
+  std::int32_t total = 0;
+  _mm256_store_si256(reinterpret_cast<__m256i*>(spans.first),
+                     _mm256_add_epi32(lanesBefore(count, total), _mm256_set1_epi32(list.count)));
+  spans.first[batchLanes] = list.count + total;
+  list.count += total;
+  const std::int32_t blocks = (largestLane(count) + 7) / 8;
+  for (int l = 0; l < batchLanes; ++l) {
+    std::uint32_t* const to = list.pixel + spans.first[l];
+    for (std::int32_t b = 0; b < blocks; ++b) {
+      _mm256_storeu_si256(
+          reinterpret_cast<__m256i*>(to + 8 * b),
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(pixels.pixel[l] + 8 * b)));
+    }
+  }
+}
+
+// Draws the list's pixels from first up to before end.
+inline void drawListedPixels(const PixelList& list, std::int32_t first, std::int32_t end,
+                             Target target) {
+  for (std::int32_t k = first; k < end; ++k)
+    target.page[list.pixel[k] >> 16] = target.texture[list.pixel[k] & 0xFFFF];
 }
 
 }  // namespace raster
