@@ -149,18 +149,17 @@ void raster::drawFaceThroughClipper(const MeshVertex* views, const std::size_t (
   }
 }
 
-// The vector face loop assumes 320x200; other sizes take the scalar reference, on
+// The faces are drawn by the kernels of the run's path. Above 320x200 they are drawn on
 // drawThreads threads, each drawing every face in order into the rows of its band (the
 // page's rows split evenly), so each pixel gets the same writes in the same order.
 void drawFaces(const std::int32_t* order, std::int32_t count) {
-  if (screenSize.scale == 1) return activeRasterKernels().drawFaces(*currentMesh, order, count);
-  const int threads = std::clamp(drawThreads, 1, maxDrawThreads);
-  if (threads == 1) return raster::scalar::drawFaces(*currentMesh, order, count);
-  raster::prepareInsideCorners(*currentMesh);
+  const RasterKernels& kernels = activeRasterKernels();
   const Mesh& mesh = *currentMesh;
+  const int threads = screenSize.scale == 1 ? 1 : std::clamp(drawThreads, 1, maxDrawThreads);
+  if (threads == 1) return kernels.drawFaces(mesh, order, count);
   const auto drawBand = [&](int k) {
     raster::rowBand = {screenSize.height * k / threads, screenSize.height * (k + 1) / threads};
-    raster::drawPreparedFaces(mesh, order, count);
+    kernels.drawFaces(mesh, order, count);
     raster::rowBand = {};
   };
   std::vector<std::thread> others;

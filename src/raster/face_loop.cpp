@@ -21,9 +21,10 @@ inline bool fitsFixed(float scaled) {
 }
 
 // Every view vertex converted once per frame for the faces inside the drawable
-// area; grown to the largest vertex count seen, then reused.
-std::vector<FixedCorner> insideCorners;
-std::vector<std::uint8_t> insideFlags;
+// area, by each thread that draws a band; grown to the largest vertex count
+// seen, then reused.
+thread_local std::vector<FixedCorner> insideCorners;
+thread_local std::vector<std::uint8_t> insideFlags;
 }  // namespace
 
 std::uint8_t prepareInsideCorner(const MeshVertex& view, FixedCorner& corner) {
