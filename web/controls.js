@@ -1,5 +1,5 @@
 // The control bar, the keys typed on the page, the on-screen keys, and files dropped on it.
-import { $, setStatus } from './dom.js';
+import { $ } from './dom.js';
 import { editor, editorKey, fly, wireEditor } from './editor.js';
 import { openFiles, useShippedFiles } from './files.js';
 import { cancelImport } from './importer.js';
@@ -103,20 +103,21 @@ function choosePictureMode() {
 }
 
 // The picture again at the size chosen: the frame in the picture when the player is past
-// the first (as a seek there shows it), else the poster.
+// the first (as a seek there shows it), else the poster, the words about the last run kept.
 function drawAtSize() {
   if (player.position > 0 && player.frames > 0) seek(player.position, false);
-  else drawPoster();
+  else drawPoster(true);
 }
 
-// A size chosen while the poster is drawn or a model imported: drawn once that is done (in
-// a microtask, so whatever follows the end of it, a poster of opened files, goes first).
+// A size chosen while a recording, the poster or an import goes on: drawn once that is done
+// (in a microtask, so whatever follows the end of it, a poster of opened files, goes first).
 let sizeWaiting = false;
 onBusyChanged(() => {
   if (state.busy || !sizeWaiting) return;
   Promise.resolve().then(() => {
     if (state.busy || !sizeWaiting) return;
     sizeWaiting = false;
+    $('size-note').hidden = true;
     if (state.shownSize !== state.size) drawAtSize();
   });
 });
@@ -128,15 +129,13 @@ export function changeSize(size) {
   state.size = size;
   $('size').value = size;
   const run = state.run;
-  if (run && state.userRun && run.mode === 'record') {
-    setStatus(`Recording at ${sizeWords(run.size)}; the next run draws at ${sizeWords(size)}.`);
-  } else if (run && state.userRun && run.mode === 'play') {
-    seek(player.position);
-  } else if (state.busy) {
-    sizeWaiting = true;
-  } else {
-    drawAtSize();
-  }
+  const recording = run && state.userRun && run.mode === 'record';
+  $('size-note').hidden = !recording || run.size === size;
+  $('size-note').textContent = recording
+    ? `The recording goes on at ${sizeWords(run.size)}; ${sizeWords(size)} takes over once it ends.` : '';
+  if (run && state.userRun && run.mode === 'play') seek(player.position);
+  else if (state.busy) sizeWaiting = true;
+  else drawAtSize();
 }
 
 // The size: ?size=2x|4x|8x (or 1x), else the one chosen last time, else 1x (320x200).

@@ -57,8 +57,9 @@ function sizeRefused(run) {
   return true;
 }
 
-// The first picture of the path with the page's files, drawn behind the controls.
-export async function drawPoster() {
+// The first picture of the path with the page's files, drawn behind the controls; keepWords:
+// the status stays as it was when the picture is drawn (it is drawn again at a new size).
+export async function drawPoster(keepWords = false) {
   setBusy(true);
   const run = await runProgram('poster');
   setBusy(false);
@@ -67,7 +68,7 @@ export async function drawPoster() {
   state.posterStatus = run.status;
   if (run.instance) state.pathBytes = run.pathBefore;
   if (run.status === 0) {
-    setStatus('Choose Play or Record.');
+    if (!keepWords) setStatus('Choose Play or Record.');
   } else {
     setStatus('The first frame could not be drawn.');
     setProblem(runProblem() + ' (Output shows the program\'s lines.)');

@@ -14,8 +14,9 @@
 // were opened. ?touch makes the page
 // see a touch screen alone. ?memory=MB gives no instance more memory than that. ?choose=SIZE
 // picks that size in the control once the poster is drawn, then reloads the page and reports
-// the size and poster it comes back with. ?resize=N:SIZE picks SIZE in the control once a
-// run has shown N pictures, and reports the next pictures the run started again shows.
+// the size and poster it comes back with. ?resize=N:SIZE presses Play and picks SIZE in the
+// control once N pictures were shown, and reports the next pictures the run started again
+// shows; with ?mode=record it picks SIZE in the recording (see scriptedRun).
 // (?build=simd|plain, ?picture=MODE and ?size=SIZE are the page's own.) The outcome goes into
 // #report and to POST /report.
 import { pacing, retraceMilliseconds } from '../pacing.js';
@@ -200,6 +201,10 @@ async function scriptedRun(mode) {
   const typeKeysDue = run => {
     while (scripted.length > 0 && scripted[0].after <= run.pictures) scripted.shift().names.forEach(typeKey);
   };
+  // ?resize=N:SIZE in a scripted run: SIZE chosen once N pictures were shown, the words the
+  // page says of it kept, and the picture it draws once the run has ended reported.
+  const [resizeAfter, resizeTo] = mode === 'record' && params.has('resize') ? params.get('resize').split(':') : [];
+  let redrawn = null;
   const offered = params.has('video') ? nextEvent(events.videoOffered) : null;
   if (offered) video.start();
   let opened = null;
@@ -215,6 +220,11 @@ async function scriptedRun(mode) {
       checksums.push(canvasChecksum());
       if (run.pacer && performance.now() < run.pacer.start + run.pictures * retraceMilliseconds) early += 1;
       typeKeysDue(run);
+      if (resizeTo && run.pictures === Number(resizeAfter)) {
+        redrawn = nextEvent(events.posterDrawn);
+        chooseSize(resizeTo);
+        report.sizeNote = $('size-note').hidden ? '' : $('size-note').textContent;
+      }
     },
   });
   // From the mode set to the end of the run: what the page's pacing bench reports.
@@ -225,6 +235,7 @@ async function scriptedRun(mode) {
   });
   if (state.recordedPath) report.download = new TextDecoder().decode(state.recordedPath);
   if (offered) report.video = await offered;
+  if (redrawn) report.afterRun = posterReport((await redrawn).status);
 }
 
 // Play pressed; once N pictures were shown, SIZE chosen: every picture shown until four at the
@@ -439,7 +450,7 @@ async function runCase() {
   if (params.has('edits') && !(await editingScript(params.get('edits')))) return;
   const mode = params.get('mode');
   if (mode === 'play' || mode === 'record') await scriptedRun(mode);
-  if (params.has('resize')) await resizedRun(Number(params.get('resize').split(':')[0]), params.get('resize').split(':')[1]);
+  if (params.has('resize') && !mode) await resizedRun(Number(params.get('resize').split(':')[0]), params.get('resize').split(':')[1]);
   report.words = $('status').textContent;
   report.playLabel = $('play').textContent;
   report.noKeyboard = !$('no-keyboard').hidden;

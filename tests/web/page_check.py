@@ -703,6 +703,22 @@ def main():
         except AssertionError as e:
             verdict(name, [str(e)])
 
+        name = ("a size chosen while recording: the recording goes on at its size and the page says so; "
+                "the picture is drawn at the new size once it ends")
+        try:
+            record = next(c for c in CASES if c.get("args") and not c.get("size"))
+            page = open_page(record["query"] + "&resize=1:2x")
+            native = run_native(options.native, options.source, record["args"], record["keys"])
+            problems = check_run(dict(record, pictures=None), page, native)
+            if page.get("sizeNote") != "The recording goes on at 320x200; 640x400 takes over once it ends.":
+                problems.append("words while recording: %r" % page.get("sizeNote"))
+            after = page.get("afterRun") or {}
+            if (after.get("status"), after.get("width"), after.get("size")) != (0, 640, "2x"):
+                problems.append("after the recording: %r" % after)
+            verdict(name, problems)
+        except AssertionError as e:
+            verdict(name, [str(e)])
+
         name = "a size the browser has not the memory for: the page says so and draws at 320x200"
         try:
             page = open_page("size=8x&memory=64&layout")
