@@ -17,6 +17,7 @@
 #include "effects/bump_maps.h"
 #include "effects/flare.h"
 #include "effects/light_texture.h"
+#include "effects/page_clear.h"
 #include "geometry/rotation.h"
 #include "machine/console.h"
 #include "machine/screen.h"
@@ -25,7 +26,7 @@
 
 void clearDrawPage() {
   backBuffer = reinterpret_cast<RGB565*>(pageRing.drawPage);
-  std::memset(backBuffer, 0, sizeof(RGB565) * static_cast<std::size_t>(screenSize.pixels()));
+  clearPixels(backBuffer, static_cast<std::size_t>(screenSize.pixels()));
 }
 
 // The turns are about the y axis.
