@@ -55,6 +55,9 @@ struct alignas(64) WakeEvent {
         pause();
       }
       if (std::chrono::steady_clock::now() >= until) break;
+      // A thread of this call that the system put aside (more threads than cores) may
+      // be waiting for this core: let it have it.
+      std::this_thread::yield();
     }
     asleep.store(true, std::memory_order_seq_cst);
     calls.wait(seen, std::memory_order_seq_cst);
