@@ -18,6 +18,7 @@
 #include "effects/bump_maps.h"
 #include "effects/flare.h"
 #include "effects/light_texture.h"
+#include "effects/page_clear.h"
 #include "geometry/rotation.h"
 #include "machine/console.h"
 #include "machine/screen.h"
@@ -28,15 +29,14 @@ void clearDrawPage() {
   backBuffer = reinterpret_cast<RGB565*>(pageRing.drawPage);
   const int bands = rowBandCount();
   if (bands == 1) {
-    std::memset(backBuffer, 0, sizeof(RGB565) * static_cast<std::size_t>(screenSize.pixels()));
+    clearPixels(backBuffer, static_cast<std::size_t>(screenSize.pixels()));
     return;
   }
   // Above 320x200 each thread clears an even band of rows.
   runInParts(bands, [bands](int k) {
     const int top = rowBandTop(k, bands), end = rowBandTop(k + 1, bands);
-    std::memset(backBuffer + static_cast<std::ptrdiff_t>(top) * screenSize.width, 0,
-                sizeof(RGB565) * static_cast<std::size_t>(end - top) *
-                    static_cast<std::size_t>(screenSize.width));
+    clearPixels(backBuffer + static_cast<std::ptrdiff_t>(top) * screenSize.width,
+                static_cast<std::size_t>(end - top) * static_cast<std::size_t>(screenSize.width));
   });
 }
 
