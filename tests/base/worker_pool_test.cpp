@@ -2,9 +2,12 @@
 #include "base/worker_pool.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <array>
 #include <cstdint>
+#include <cstdlib>
 #include <thread>
 #include <vector>
 
@@ -95,5 +98,26 @@ TEST(WorkerPool, CallsInARowEachSeeTheirWorkDone) {
     for (int i = 0; i < work; ++i) spin = spin * 6364136223846793005u + 1;
   }
   EXPECT_NE(spin, 0u);
+}
+// A child forked once the workers exist has none of them: its calls run inline, in order,
+// and its exit (static destructors and all) does not wait for the parent's workers.
+TEST(WorkerPool, AForkedChildRunsInlineAndExits) {
+  runRecorded(maxWorkerParts);  // the workers made
+  const pid_t child = fork();
+  ASSERT_NE(child, -1);
+  if (child == 0) {
+    std::vector<int> order;
+    bool sameThread = true;
+    const std::thread::id mine = std::this_thread::get_id();
+    runInParts(4, [&](int k) {
+      order.push_back(k);
+      sameThread = sameThread && std::this_thread::get_id() == mine;
+    });
+    std::exit(order == std::vector<int>{0, 1, 2, 3} && sameThread ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status)) << status;
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 }  // namespace

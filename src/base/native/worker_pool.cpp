@@ -1,4 +1,5 @@
 // The worker threads behind runInParts, each woken per call through an atomic of its own.
+#include <pthread.h>
 #include <signal.h>
 
 #include <algorithm>
@@ -74,14 +75,26 @@ struct alignas(64) WakeEvent {
   }
 };
 
+// Set in a child process made by fork after the pool had workers: they are not in it.
+std::atomic<bool> workersLeftBehind{false};
+// A forked child's copy of the workers' handles, kept unjoined (their threads are not there).
+std::vector<std::thread>* forkedWorkers = nullptr;
+
 class WorkerPool {
  public:
-  WorkerPool() = default;
+  WorkerPool() {
+    pthread_atfork(nullptr, nullptr, [] { workersLeftBehind.store(true); });
+  }
   WorkerPool(const WorkerPool&) = delete;
   WorkerPool& operator=(const WorkerPool&) = delete;
   // At exit: every worker told to stop and joined. A worker inside a part finishes it first;
   // none waits on anything but its event, so the joins end.
   ~WorkerPool() {
+    if (workersLeftBehind.load()) {
+      // Joining a thread of the parent would wait forever; its handles are set aside.
+      forkedWorkers = new std::vector<std::thread>(std::move(workers_));
+      return;
+    }
     stopping_.store(true, std::memory_order_release);
     for (std::size_t k = 1; k <= workers_.size(); ++k) events_[k].signal();
     for (std::thread& worker : workers_) {
@@ -95,6 +108,8 @@ class WorkerPool {
   }
 
   void run(int parts, PartFunction part, const void* context) {
+    // (A fork may have copied the lock held by a parent's thread: a child never takes it.)
+    if (workersLeftBehind.load(std::memory_order_relaxed)) return runInline(parts, part, context);
     const std::lock_guard lock(callers_);
     if (!haveWorkers(parts - 1)) return runInline(parts, part, context);
     // Read by worker k only after its event moves, written again only once all are done.
