@@ -8,7 +8,6 @@
 #include <chrono>
 #include <cstdint>
 #include <mutex>
-#include <system_error>
 #include <thread>
 #include <vector>
 
@@ -77,12 +76,11 @@ struct alignas(64) WakeEvent {
 
 // Set in a child process made by fork after the pool had workers: they are not in it.
 std::atomic<bool> workersLeftBehind{false};
-// A forked child's copy of the workers' handles, kept unjoined (their threads are not there).
-std::vector<std::thread>* forkedWorkers = nullptr;
 
 class WorkerPool {
  public:
   WorkerPool() {
+    workers_.reserve(maxWorkerParts);  // so that adding a worker allocates nothing
     pthread_atfork(nullptr, nullptr, [] { workersLeftBehind.store(true); });
   }
   WorkerPool(const WorkerPool&) = delete;
@@ -90,19 +88,16 @@ class WorkerPool {
   // At exit: every worker told to stop and joined. A worker inside a part finishes it first;
   // none waits on anything but its event, so the joins end.
   ~WorkerPool() {
-    if (workersLeftBehind.load()) {
-      // Joining a thread of the parent would wait forever; its handles are set aside.
-      forkedWorkers = new std::vector<std::thread>(std::move(workers_));
-      return;
-    }
+    // Joining a thread of the parent would wait forever: a forked child leaves them be.
+    if (workersLeftBehind.load()) return;
     stopping_.store(true, std::memory_order_release);
     for (std::size_t k = 1; k <= workers_.size(); ++k) events_[k].signal();
-    for (std::thread& worker : workers_) {
+    for (const pthread_t worker : workers_) {
       // A part never ends the process, but should one, its own thread cannot be joined.
-      if (worker.get_id() == std::this_thread::get_id()) {
-        worker.detach();
+      if (pthread_equal(worker, pthread_self()) != 0) {
+        pthread_detach(worker);
       } else {
-        worker.join();
+        pthread_join(worker, nullptr);
       }
     }
   }
@@ -135,16 +130,27 @@ class WorkerPool {
     for (const int fault : {SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGABRT, SIGSYS})
       sigdelset(&all, fault);
     pthread_sigmask(SIG_BLOCK, &all, &before);
-    try {
-      while (static_cast<int>(workers_.size()) < count) {
-        const int k = static_cast<int>(workers_.size()) + 1;
-        workers_.emplace_back([this, k] { work(k); });
-      }
-    } catch (const std::system_error&) {
-      // The workers made so far stay; this call and the next big ones run inline.
+    // The workers made so far stay when the system refuses one; this call runs inline.
+    while (static_cast<int>(workers_.size()) < count) {
+      const int k = static_cast<int>(workers_.size()) + 1;
+      starts_[static_cast<std::size_t>(k)] = {this, k};
+      pthread_t worker;
+      if (pthread_create(&worker, nullptr, startWorker, &starts_[static_cast<std::size_t>(k)]) != 0)
+        break;
+      workers_.push_back(worker);
     }
     pthread_sigmask(SIG_SETMASK, &before, nullptr);
     return static_cast<int>(workers_.size()) >= count;
+  }
+
+  struct WorkerStart {
+    WorkerPool* pool;
+    int k;
+  };
+  static void* startWorker(void* start) {
+    const WorkerStart& s = *static_cast<const WorkerStart*>(start);
+    s.pool->work(s.k);
+    return nullptr;
   }
 
   void work(int k) {
@@ -160,9 +166,10 @@ class WorkerPool {
     }
   }
 
-  std::mutex callers_;                              // one call at a time
-  std::vector<std::thread> workers_;                // worker k at [k - 1]
-  std::array<WakeEvent, maxWorkerParts> events_{};  // worker k's at [k]; [0] unused
+  std::mutex callers_;                                // one call at a time
+  std::vector<pthread_t> workers_;                    // worker k at [k - 1]
+  std::array<WorkerStart, maxWorkerParts> starts_{};  // worker k's at [k]
+  std::array<WakeEvent, maxWorkerParts> events_{};    // worker k's at [k]; [0] unused
   PartFunction part_ = nullptr;
   const void* context_ = nullptr;
   std::atomic<int> unfinished_{0};  // the workers' parts of the call in progress not yet done
