@@ -6,6 +6,7 @@
 
 #include "base/weighted_bands.h"
 #include "base/worker_pool.h"
+#include "effects/simd_kernels.h"
 
 std::uint8_t* flareSprite = nullptr;
 
@@ -23,9 +24,14 @@ void drawFlareRows(std::int32_t x, std::int32_t y, const RGB565* table, int firs
   const int rowEnd = y > end - size ? end - y : size;
   const int colStart = x < 0 ? -x : 0;
   const int colEnd = x > width - size ? width - x : size;
+  const EffectsKernels& kernels = activeEffectsKernels();
   for (int i = rowStart; i < rowEnd; ++i) {
     const std::uint8_t* sprite = flareSprite + (i >> shift) * flareSize;
     RGB565* pixels = backBuffer + (y + i) * width + x;
+    if (shift == 0) {
+      kernels.blendFlareRow(pixels + colStart, sprite + colStart, colEnd - colStart, table);
+      continue;
+    }
     for (int j = colStart; j < colEnd; ++j) {
       // Entry d * 32 + 0 of every built BlendTable is d, so intensity 0 (sprite
       // bytes 0..7, about half of a glow) leaves the pixel as it is: skip the read.
@@ -64,4 +70,15 @@ void drawFlares(const FlareDraw* flares, int count) {
     for (int f = 0; f < count; ++f)
       drawFlareRows(flares[f].x, flares[f].y, flares[f].table, tops[k], tops[k + 1]);
   });
+}
+
+void effects::scalar::blendFlareRow(RGB565* pixels, const std::uint8_t* sprite, int count,
+                                    const RGB565* table) {
+  for (int j = 0; j < count; ++j) {
+    // As drawFlareRows' loop above, one sprite intensity a pixel.
+    const unsigned k = sprite[j] >> 3;
+    if (k == 0) continue;
+    const unsigned d = pixels[j];
+    pixels[j] = table[d * 32 + k];
+  }
 }
