@@ -12,9 +12,9 @@
 #include "state/mesh.h"
 
 // Every path's kernels write the same words; the scalar ones are the reference, written as
-// designed (transform.cpp, face_sort.cpp; beside them the _avx2 forms, x86-64 only, run
-// where the CPU has AVX2). rotateMesh, transformMesh and sortFacesByDepth run the table of
-// activeSimdPath():
+// designed (transform.cpp, face_sort.cpp; beside them the _sse2 and _avx2 forms, x86-64
+// only, AVX2 run where the CPU has it; on SSE2 the sort's kernels are the scalar ones). rotateMesh,
+// transformMesh and sortFacesByDepth run the table of activeSimdPath():
 // - rotateVertices: turns the positions and normals of count vertices in place, as
 //   rotateMesh does;
 // - transformVertices: words 0-5, 12 and 13 of view[i] from model[i], as transformMesh
@@ -46,14 +46,14 @@
          std::size_t highBuckets))
 
 QUORVANE_DECLARE_KERNELS(QUORVANE_GEOMETRY_KERNELS, geometry::scalar)
+QUORVANE_DECLARE_KERNELS(QUORVANE_GEOMETRY_KERNELS, geometry::sse2)
 QUORVANE_DECLARE_KERNELS(QUORVANE_GEOMETRY_KERNELS, geometry::avx2)
 
 struct GeometryKernels {
   QUORVANE_GEOMETRY_KERNELS(QUORVANE_KERNEL_POINTER, QUORVANE_KERNEL_POINTER)
 };
 
-// The kernels of a path; a path the CPU lacks (simdPathAvailable) gives the
-// scalar ones, as does SSE2, which has no forms of its own here.
+// The kernels of a path; a path the CPU lacks (simdPathAvailable) gives the scalar ones.
 const GeometryKernels& geometryKernels(SimdPath path);
 // The kernels of activeSimdPath(), looked up once.
 const GeometryKernels& activeGeometryKernels();
