@@ -3,17 +3,18 @@ import { $ } from './dom.js';
 import { editor, editorKey, fly, wireEditor } from './editor.js';
 import { openFiles, useShippedFiles } from './files.js';
 import { cancelImport } from './importer.js';
-import { player, playerKey, startAt, togglePause, wirePlayer } from './player.js';
+import { player, playerKey, seek, startAt, togglePause, wirePlayer } from './player.js';
 import { pacing } from './pacing.js';
-import { describeFiles, endPlayRun, play, stopRun } from './runs.js';
+import { describeFiles, drawPoster, endPlayRun, onBusyChanged, play, stopRun } from './runs.js';
 import { setPictureMode } from './picture.js';
 import { pictureModes } from './picture_layout.js';
+import { sizeNames, sizeWords } from './sizes.js';
 import { state } from './state.js';
 import { video } from './video.js';
 
 // The controls every layout keeps in view.
 export const controls = ['play', 'record', 'stop', 'edit', 'fullscreen', 'video', 'open', 'shipped', 'keys',
-  'output-toggle', 'pause', 'step-back', 'step-forward', 'timeline', 'speed', 'picture'];
+  'output-toggle', 'pause', 'step-back', 'step-forward', 'timeline', 'speed', 'picture', 'size'];
 
 function toggleFullscreen() {
   if (document.fullscreenElement) document.exitFullscreen();
@@ -101,6 +102,56 @@ function choosePictureMode() {
   });
 }
 
+// The picture again at the size chosen: the frame in the picture when the player is past
+// the first (as a seek there shows it), else the poster, the words about the last run kept.
+function drawAtSize() {
+  if (player.position > 0 && player.frames > 0) seek(player.position, false);
+  else drawPoster(true);
+}
+
+// A size chosen while a recording, the poster or an import goes on: drawn once that is done
+// (in a microtask, so whatever follows the end of it, a poster of opened files, goes first).
+let sizeWaiting = false;
+onBusyChanged(() => {
+  if (state.busy || !sizeWaiting) return;
+  Promise.resolve().then(() => {
+    if (state.busy || !sizeWaiting) return;
+    sizeWaiting = false;
+    $('size-note').hidden = true;
+    if (state.shownSize !== state.size) drawAtSize();
+  });
+});
+
+// The size the program draws at, from the next run on: a play run starts again at it where
+// the picture is (playing or paused as it was); a recording keeps its size to its end.
+export function changeSize(size) {
+  if (!sizeNames.includes(size)) return;
+  state.size = size;
+  $('size').value = size;
+  const run = state.run;
+  const recording = run && state.userRun && run.mode === 'record';
+  $('size-note').hidden = !recording || run.size === size;
+  $('size-note').textContent = recording
+    ? `The recording goes on at ${sizeWords(run.size)}; ${sizeWords(size)} takes over once it ends.` : '';
+  if (run && state.userRun && run.mode === 'play') seek(player.position);
+  else if (state.busy) sizeWaiting = true;
+  else drawAtSize();
+}
+
+// The size: ?size=2x|4x|8x (or 1x), else the one chosen last time, else 1x (320x200).
+function chooseSize() {
+  const select = $('size');
+  let stored = null;
+  try { stored = localStorage.getItem('quorvane.size'); } catch (e) { /* private mode */ }
+  const asked = new URLSearchParams(location.search).get('size');
+  select.value = [asked, stored].find(s => sizeNames.includes(s)) || '1x';
+  state.size = select.value;
+  select.addEventListener('change', () => {
+    try { localStorage.setItem('quorvane.size', select.value); } catch (e) { /* private mode */ }
+    changeSize(select.value);
+  });
+}
+
 // Files dropped anywhere on the page.
 function takeDroppedFiles() {
   let depth = 0;
@@ -165,6 +216,7 @@ export function wireControls() {
   try { stored = localStorage.getItem('quorvane.keyHelp'); } catch (e) { /* private mode */ }
   setKeyHelp(stored !== 'hidden');
   choosePictureMode();
+  chooseSize();
   takeDroppedFiles();
   offerTouchKeys();
   wirePlayer();

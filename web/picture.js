@@ -5,7 +5,7 @@ import { pictureLayout, pictureModes } from './picture_layout.js';
 
 export const canvas = $('screen');
 const context = canvas.getContext('2d', { alpha: false });
-// The program's picture, 320x200 pixels as it sent them.
+// The program's picture, at the size it draws at (320x200 or a multiple), pixels as it sent them.
 export const frame = document.createElement('canvas');
 frame.width = 320;
 frame.height = 200;

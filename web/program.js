@@ -52,16 +52,34 @@ export async function loadBuild(wanted) {
   state.module = compileModule(state.build === 'simd' ? 'quorvane-simd.wasm' : 'quorvane.wasm');
 }
 
+// The run is told when its heap cannot grow, the browser having no more memory to give it
+// (the program then stops at the allocation): the page can say why.
+function watchMemory(instance, run) {
+  const memory = Object.values(instance.exports).find(e => e instanceof WebAssembly.Memory);
+  if (!memory) return;
+  memory.grow = pages => {
+    try {
+      return WebAssembly.Memory.prototype.grow.call(memory, pages);
+    } catch (error) {
+      run.outOfMemory = true;
+      throw error;
+    }
+  };
+}
+
 // One run of the program in a fresh instance with the page's files in its data/:
 // mode 'play', 'record', or 'poster' (play mode, its first picture kept).
 // options: fast (no waits for retraces), frames ('FIRST-LAST' or 'FIRST-': only those
 // frames of the path), without (a data file removed first), onOpen(run) and
 // onPicture(run) (after the screen opened, after each picture shown).
-// Resolves to the run, {status, pictures, instance, ...}, when the program has ended or
-// the run was abandoned (status null).
+// Resolves to the run, {status, pictures, instance, size, outOfMemory, ...}, when the program
+// has ended or the run was abandoned (status null).
 export function runProgram(mode, options = {}) {
   const poster = mode === 'poster';
-  const run = { mode, keys: [], pictures: 0, animationFrames: 0, ended: false, pacer: null, abandon: null, ending: false };
+  const run = {
+    mode, keys: [], pictures: 0, animationFrames: 0, ended: false, pacer: null, abandon: null, ending: false,
+    size: state.size,
+  };
   const page = {
     keys: run.keys,
     paced: !poster && !options.fast,
@@ -77,7 +95,10 @@ export function runProgram(mode, options = {}) {
     close() { if (!poster && !run.ended) canvas.classList.add('idle'); },
     show(rgba, width, height) {
       if (run.ended) return;
-      if (!poster || run.pictures === 0) showPicture(rgba, width, height);
+      if (!poster || run.pictures === 0) {
+        showPicture(rgba, width, height);
+        state.shownSize = run.size;
+      }
       run.pictures += 1;
       // The poster is the first picture: a key then ends play mode, as any key does.
       if (poster && run.pictures === 1) run.keys.push(escapeKey);
@@ -117,10 +138,15 @@ export function runProgram(mode, options = {}) {
       finish(null);
     };
     const environment = options.frames ? { QUORVANE_FRAMES: options.frames } : {};
+    // 320x200 runs as it always has, with no size asked for.
+    if (run.size !== '1x') environment.QUORVANE_RESOLUTION = run.size;
     state.createQuorvane({
       preRun: [module => Object.assign(module.ENV, environment)],
       instantiateWasm(imports, receive) {
-        state.module.then(module => WebAssembly.instantiate(module, imports).then(instance => receive(instance, module)))
+        state.module.then(module => WebAssembly.instantiate(module, imports).then(instance => {
+          watchMemory(instance, run);
+          receive(instance, module);
+        }))
           .catch(error => { setProblem('The program could not be loaded: ' + error); finish(null); });
         return {};
       },
@@ -129,7 +155,11 @@ export function runProgram(mode, options = {}) {
       printErr: print('stderr'),
       stdin: () => null,  // no console input but the page's keys
       onExit: finish,
-      onAbort: what => { setProblem('The program stopped: ' + what); finish(null); },
+      onAbort: what => {
+        setProblem(run.outOfMemory ? 'The program stopped: this browser could not give it more memory.'
+          : 'The program stopped: ' + what);
+        finish(null);
+      },
     }).then(instance => {
       if (run.ended) return;  // abandoned before it began
       run.instance = instance;
@@ -142,7 +172,7 @@ export function runProgram(mode, options = {}) {
       run.pathBefore = instance.FS.readFile('data/quorvane.spl');
       instance.runMain(mode === 'record' ? ['record'] : []);
     }).catch(error => {
-      setProblem('The program could not be loaded: ' + error);
+      if (!run.outOfMemory) setProblem('The program could not be loaded: ' + error);  // else said already
       finish(null);
     });
   });

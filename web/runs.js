@@ -3,6 +3,7 @@ import { $, setProblem, setStatus } from './dom.js';
 import { addEnding, clearOutput, errorLines } from './output.js';
 import { clearPicture } from './picture.js';
 import { escapeKey, runProgram } from './program.js';
+import { sizeWords } from './sizes.js';
 import { announce, events, state } from './state.js';
 import { video } from './video.js';
 
@@ -44,16 +45,30 @@ function runProblem() {
   return named(own);
 }
 
-// The first picture of the path with the page's files, drawn behind the controls.
-export async function drawPoster() {
+// A run the browser had not the memory for at a larger size: the page says so and goes back
+// to 320x200, for this visit and the next. True when that was the run's end.
+function sizeRefused(run) {
+  if (!run.outOfMemory || run.size === '1x') return false;
+  state.size = '1x';
+  $('size').value = '1x';
+  try { localStorage.setItem('quorvane.size', '1x'); } catch (e) { /* private mode */ }
+  setProblem(`This browser could not give the page the memory to draw at ${sizeWords(run.size)}, so it draws at `
+    + `${sizeWords('1x')}.`);
+  return true;
+}
+
+// The first picture of the path with the page's files, drawn behind the controls; keepWords:
+// the status stays as it was when the picture is drawn (it is drawn again at a new size).
+export async function drawPoster(keepWords = false) {
   setBusy(true);
   const run = await runProgram('poster');
   setBusy(false);
+  if (sizeRefused(run)) return drawPoster();
   if (run.pictures === 0) clearPicture();  // the files do not make a picture: no stale one stays
   state.posterStatus = run.status;
   if (run.instance) state.pathBytes = run.pathBefore;
   if (run.status === 0) {
-    setStatus('Choose Play or Record.');
+    if (!keepWords) setStatus('Choose Play or Record.');
   } else {
     setStatus('The first frame could not be drawn.');
     setProblem(runProblem() + ' (Output shows the program\'s lines.)');
@@ -84,7 +99,9 @@ export async function play(mode, options = {}) {
   setBusy(false);
   if (!run.abandoned) video.stop();
   document.title = 'quorvane';
-  if (!(run.abandoned && mine.quiet)) {  // else another run takes its place
+  if (sizeRefused(run)) {
+    await drawPoster();
+  } else if (!(run.abandoned && mine.quiet)) {  // else another run takes its place
     setStatus(endingWords(mode, run));
     if (run.status !== null && run.status !== 0) {
       addEnding('status ' + run.status);

@@ -13,6 +13,8 @@ export const state = {
   userRun: false,        // the run going on is one the user asked for
   runMode: null,         // the mode of the user's run, until it has fully ended
   posterStatus: null,    // the status of the last poster run
+  size: '1x',            // the size the next run draws at (web/sizes.js)
+  shownSize: '1x',       // the size of the run whose picture is shown
 };
 
 // The events the page sends on window as it goes, for whatever follows it.
@@ -20,7 +22,7 @@ export const events = {
   posterDrawn: 'quorvane-poster-drawn',    // detail: the run
   filesOpened: 'quorvane-files-opened',    // after files picked or dropped were taken in
   importStarted: 'quorvane-import-started',  // detail: the model's name
-  videoOffered: 'quorvane-video-offered',  // detail: {type, bytes}
+  videoOffered: 'quorvane-video-offered',  // detail: {type, bytes, width, height}
   pathRecorded: 'quorvane-path-recorded',  // detail: the spline file's bytes
   pictureShown: 'quorvane-picture-shown',  // detail: {frame} of the path, in a play run
 };

@@ -1,11 +1,10 @@
 // Save video: the browser's own recorder on a copy of the picture, offered as a file at the end.
 import { $ } from './dom.js';
 import { frame, onPictureShown } from './picture.js';
+import { videoSize } from './sizes.js';
 import { announce, events } from './state.js';
 
-// The copy is 1600x1200, the smallest 4:3 size that is a whole multiple of 320x200 both
-// ways (5 and 6), made from the frame as it is, so every pixel keeps its shape whatever the
-// picture mode.
+// The copy's size: videoSize in web/sizes.js.
 export const video = {
   recorder: null,
   canvas: null,
@@ -16,14 +15,16 @@ export const video = {
     return types.find(t => MediaRecorder.isTypeSupported(t)) || '';
   },
   start() {
-    if (!this.canvas) {
+    // The copy takes the size of the picture when the recording begins; a run at another size
+    // is a new recording.
+    const size = videoSize(frame.width, frame.height);
+    if (!this.canvas || this.canvas.width !== size.width || this.canvas.height !== size.height) {
       this.canvas = document.createElement('canvas');
-      this.canvas.width = 1600;
-      this.canvas.height = 1200;
+      this.canvas.width = size.width;
+      this.canvas.height = size.height;
       this.context = this.canvas.getContext('2d', { alpha: false });
-      this.context.imageSmoothingEnabled = false;
     }
-    this.frame();
+    this.draw();
     const type = this.type();
     this.chunks = [];
     this.recorder = new MediaRecorder(this.canvas.captureStream(), type ? { mimeType: type, videoBitsPerSecond: 8e6 } : {});
@@ -34,7 +35,29 @@ export const video = {
     $('video').textContent = 'Stop video';
   },
   frame() {
-    if (this.recorder) this.context.drawImage(frame, 0, 0, this.canvas.width, this.canvas.height);
+    if (this.recorder) this.draw();
+  },
+  // The picture into the copy.
+  draw() {
+    const { width, height } = this.canvas;
+    if (width % frame.width === 0 && height % frame.height === 0) {
+      this.context.imageSmoothingEnabled = false;  // whole blocks
+      this.context.drawImage(frame, 0, 0, width, height);
+      return;
+    }
+    // Whole multiples first (rows exactly), then the columns stretched linearly.
+    const across = Math.max(1, Math.floor(width / frame.width)), down = Math.max(1, Math.floor(height / frame.height));
+    if (!this.multiple) this.multiple = document.createElement('canvas');
+    if (this.multiple.width !== across * frame.width || this.multiple.height !== down * frame.height) {
+      this.multiple.width = across * frame.width;
+      this.multiple.height = down * frame.height;
+    }
+    const multiple = this.multiple.getContext('2d', { alpha: false });
+    multiple.imageSmoothingEnabled = false;
+    multiple.drawImage(frame, 0, 0, this.multiple.width, this.multiple.height);
+    this.context.imageSmoothingEnabled = true;
+    this.context.imageSmoothingQuality = 'low';
+    this.context.drawImage(this.multiple, 0, 0, width, height);
   },
   stop() {
     if (!this.recorder) return;
@@ -54,7 +77,7 @@ export const video = {
     link.textContent = 'Download the video (' + link.download + ', ' + Math.round(blob.size / 1024) + ' KiB)';
     link.hidden = false;
     $('offers').hidden = false;
-    announce(events.videoOffered, { type, bytes: blob.size });
+    announce(events.videoOffered, { type, bytes: blob.size, width: this.canvas.width, height: this.canvas.height });
   },
 };
 

@@ -11,6 +11,18 @@ namespace {
 constexpr int maxPasses = 3;
 constexpr int maxDigitBits = 12;
 constexpr std::size_t maxBuckets = std::size_t{1} << maxDigitBits;
+// The keys of at most this many faces split into two digits of 16-bit parts (splitDigits).
+constexpr std::size_t maxSplitFaces = std::size_t{1} << 16;
+
+// Exclusive prefix sums in place: each count becomes the first slot of its digit's run.
+void exclusiveSums(std::uint32_t* counts, std::size_t size) {
+  std::uint32_t start = 0;
+  for (std::size_t b = 0; b < size; ++b) {
+    const std::uint32_t run = counts[b];
+    counts[b] = start;
+    start += run;
+  }
+}
 }  // namespace
 
 std::uint32_t geometry::scalar::depthKeys(const MeshFace* faces, std::size_t count,
@@ -26,6 +38,29 @@ std::uint32_t geometry::scalar::depthKeys(const MeshFace* faces, std::size_t cou
   return count == 0 ? 0 : highest - lowest;
 }
 
+void geometry::scalar::splitDigits(const std::uint32_t* keys, std::size_t count, int lowBits,
+                                   std::uint16_t* low, std::uint32_t* records) {
+  const std::uint32_t lowMask = (1u << lowBits) - 1u;
+  for (std::size_t i = 0; i < count; ++i) {
+    low[i] = static_cast<std::uint16_t>(keys[i] & lowMask);
+    records[i] = static_cast<std::uint32_t>(i) << 16 | keys[i] >> lowBits;
+  }
+}
+
+void geometry::scalar::digitStarts(const std::uint16_t* low, const std::uint32_t* records,
+                                   std::size_t count, std::uint32_t* lowStarts,
+                                   std::size_t lowBuckets, std::uint32_t* highStarts,
+                                   std::size_t highBuckets) {
+  std::fill_n(lowStarts, lowBuckets, 0u);
+  std::fill_n(highStarts, highBuckets, 0u);
+  for (std::size_t i = 0; i < count; ++i) {
+    ++lowStarts[low[i]];
+    ++highStarts[records[i] & 0xFFFFu];
+  }
+  exclusiveSums(lowStarts, lowBuckets);
+  exclusiveSums(highStarts, highBuckets);
+}
+
 void sortFacesByDepth(const MeshFace* faces, std::int32_t count, std::int32_t* order,
                       FaceSortScratch& scratch) {
   if (count <= 0) return;
@@ -38,7 +73,8 @@ void sortFacesByDepth(const MeshFace* faces, std::int32_t count, std::int32_t* o
 
   // Sorting on key - lowest orders the same; a frame's depths span few key
   // bits, so two passes of up to 12 bits usually cover them, at most three.
-  const std::uint32_t span = activeGeometryKernels().depthKeys(faces, n, keys);
+  const GeometryKernels& kernels = activeGeometryKernels();
+  const std::uint32_t span = kernels.depthKeys(faces, n, keys);
   const int keyBits = static_cast<int>(std::bit_width(span));  // 0..32
   if (keyBits == 0) {
     for (std::size_t i = 0; i < n; ++i) order[i] = static_cast<std::int32_t>(i);
@@ -52,6 +88,45 @@ void sortFacesByDepth(const MeshFace* faces, std::int32_t count, std::int32_t* o
   std::size_t buckets[maxPasses];
   for (int d = 0; d < passes; ++d)
     buckets[d] = std::size_t{1} << std::min(digitBits, keyBits - d * digitBits);
+
+  if (passes == 2 && n <= maxSplitFaces) {
+    // A frame's face mesh: both digits and the index in 16-bit parts, split and counted
+    // by the kernels, so that each pass reads its digits in sequence with no shifts by a
+    // count of its own.
+    if (scratch.lowDigits.size() < n) scratch.lowDigits.resize(n);
+    if (scratch.narrowRecords.size() < n) scratch.narrowRecords.resize(n);
+    if (scratch.sortedRecords.size() < n) scratch.sortedRecords.resize(n);
+    std::uint16_t* low = scratch.lowDigits.data();
+    std::uint32_t* records = scratch.narrowRecords.data();
+    std::uint32_t* sorted = scratch.sortedRecords.data();
+    std::uint32_t* lowStarts = scratch.histograms.data();
+    std::uint32_t* highStarts = lowStarts + maxBuckets;
+    kernels.splitDigits(keys, n, digitBits, low, records);
+    kernels.digitStarts(low, records, n, lowStarts, buckets[0], highStarts, buckets[1]);
+    // Four records a step, in order (a step's records may share a run), then the rest.
+    const auto byLow = [&](std::size_t i) { sorted[lowStarts[low[i]]++] = records[i]; };
+    const auto byHigh = [&](std::size_t j) {
+      const std::uint32_t record = sorted[j];
+      order[highStarts[record & 0xFFFFu]++] = static_cast<std::int32_t>(record >> 16);
+    };
+    std::size_t i = 0;
+    for (; i + 4 <= n; i += 4) {
+      byLow(i);
+      byLow(i + 1);
+      byLow(i + 2);
+      byLow(i + 3);
+    }
+    for (; i < n; ++i) byLow(i);
+    std::size_t j = 0;
+    for (; j + 4 <= n; j += 4) {
+      byHigh(j);
+      byHigh(j + 1);
+      byHigh(j + 2);
+      byHigh(j + 3);
+    }
+    for (; j < n; ++j) byHigh(j);
+    return;
+  }
 
   std::uint32_t* bucket[maxPasses];
   for (int d = 0; d < passes; ++d) {
@@ -68,15 +143,7 @@ void sortFacesByDepth(const MeshFace* faces, std::int32_t count, std::int32_t* o
       for (int d = 0; d < passes; ++d) ++bucket[d][(keys[i] >> (d * digitBits)) & digitMask];
     }
   }
-  // Exclusive prefix sums: the first slot of each digit's run.
-  for (int d = 0; d < passes; ++d) {
-    std::uint32_t start = 0;
-    for (std::size_t b = 0; b < buckets[d]; ++b) {
-      const std::uint32_t size = bucket[d][b];
-      bucket[d][b] = start;
-      start += size;
-    }
-  }
+  for (int d = 0; d < passes; ++d) exclusiveSums(bucket[d], buckets[d]);
   // Each pass scatters in the current order, so equal digits keep their order
   // and the sort is stable. Between passes each face travels as one record
   // holding what the later passes need of its key above its index, so a pass

@@ -12,7 +12,9 @@
 // then reused, so sorting allocates nothing once warmed up.
 struct FaceSortScratch {
   std::vector<std::uint32_t> keys;                   // each face's key, less the smallest
+  std::vector<std::uint16_t> lowDigits;              // first digit of two
   std::vector<std::uint32_t> narrowRecords;          // second digit and index between two passes
+  std::vector<std::uint32_t> sortedRecords;          // the same, in first-digit order
   std::vector<std::uint64_t> records, spareRecords;  // key and index between passes
   std::vector<std::uint32_t> histograms;
 };

@@ -7,16 +7,19 @@ namespace {
 constexpr GeometryKernels scalarKernels =
     QUORVANE_KERNEL_TABLE(GeometryKernels, QUORVANE_GEOMETRY_KERNELS, geometry::scalar);
 #if QUORVANE_VECTOR_FORMS
+constexpr GeometryKernels sse2Kernels =
+    QUORVANE_KERNEL_TABLE(GeometryKernels, QUORVANE_GEOMETRY_KERNELS, geometry::sse2);
 constexpr GeometryKernels avx2Kernels =
     QUORVANE_KERNEL_TABLE(GeometryKernels, QUORVANE_GEOMETRY_KERNELS, geometry::avx2);
 #else
 // Only the scalar path exists here (simdPathAvailable says so).
+constexpr const GeometryKernels& sse2Kernels = scalarKernels;
 constexpr const GeometryKernels& avx2Kernels = scalarKernels;
 #endif
 }  // namespace
 
 const GeometryKernels& geometryKernels(SimdPath path) {
-  return kernelsOfPath(path, scalarKernels, scalarKernels, avx2Kernels);
+  return kernelsOfPath(path, scalarKernels, sse2Kernels, avx2Kernels);
 }
 
 const GeometryKernels& activeGeometryKernels() {

@@ -1,11 +1,9 @@
 // Face gathering, the four-stage margin clipper and the per-face draw.
 #include "raster/face_clipper.h"
 
-#include <algorithm>
 #include <cmath>
-#include <thread>
-#include <vector>
 
+#include "raster/face_bands.h"
 #include "raster/face_loop.h"
 #include "raster/simd_kernels.h"
 #include "raster/textured_polygon.h"
@@ -149,22 +147,10 @@ void raster::drawFaceThroughClipper(const MeshVertex* views, const std::size_t (
   }
 }
 
-// The faces are drawn by the kernels of the run's path. Above 320x200 they are drawn on
-// drawThreads threads, each drawing every face in order into the rows of its band (the
-// page's rows split evenly), so each pixel gets the same writes in the same order.
+// The faces drawn by the kernels of the run's path, in row bands on several threads when
+// the run asks for them above 320x200.
 void drawFaces(const std::int32_t* order, std::int32_t count) {
-  const RasterKernels& kernels = activeRasterKernels();
-  const Mesh& mesh = *currentMesh;
-  const int threads = screenSize.scale == 1 ? 1 : std::clamp(drawThreads, 1, maxDrawThreads);
-  if (threads == 1) return kernels.drawFaces(mesh, order, count);
-  const auto drawBand = [&](int k) {
-    raster::rowBand = {screenSize.height * k / threads, screenSize.height * (k + 1) / threads};
-    kernels.drawFaces(mesh, order, count);
-    raster::rowBand = {};
-  };
-  std::vector<std::thread> others;
-  others.reserve(static_cast<std::size_t>(threads - 1));
-  for (int k = 1; k < threads; ++k) others.emplace_back(drawBand, k);
-  drawBand(0);
-  for (std::thread& other : others) other.join();
+  const int bands = screenSize.scale == 1 ? 1 : rowBandCount();
+  if (bands == 1) return activeRasterKernels().drawFaces(*currentMesh, order, count);
+  raster::drawFacesInBands(*currentMesh, order, count, bands);
 }

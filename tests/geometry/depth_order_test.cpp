@@ -73,7 +73,9 @@ TEST(DepthOrder, RadixOrderIsTheStableOrderOfTheComparison) {
   };
   FaceSortScratch scratch;
   for (const Case& c : cases) {
-    for (int size : {0, 1, 2, 7, 300, 6000, 40}) {  // the last one reuses the grown scratch
+    // Past 65,536 faces two digits take the wide records; the last size reuses the grown
+    // scratch.
+    for (int size : {0, 1, 2, 7, 300, 6000, 70000, 40}) {
       std::vector<float> depths(static_cast<std::size_t>(size));
       for (float& d : depths) d = c.depth();
       Mesh mesh = meshWithDepths(depths);

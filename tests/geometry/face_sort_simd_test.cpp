@@ -1,4 +1,4 @@
-// The vector kernel of the face sort gives the scalar depth keys.
+// The vector kernels of the face sort give the scalar depth keys, digits and runs.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -36,6 +36,48 @@ TEST(FaceSortSimd, VectorKeysAreTheScalarKeys) {
         ASSERT_EQ(vector, scalar) << size << (mixed ? " mixed" : " frame");
         ASSERT_EQ(vectorSpan, scalarSpan) << size << (mixed ? " mixed" : " frame");
       }
+    }
+  });
+}
+
+TEST(FaceSortSimd, VectorDigitsAndRunsAreTheScalarOnes) {
+  forEachVectorPath(geometryKernels, [](SimdPath, const GeometryKernels& kernels,
+                                        const GeometryKernels& reference) {
+    struct Case {
+      std::size_t count;
+      int lowBits, highBits;  // the keys lie below 2^(lowBits + highBits)
+    };
+    // About the vector step (8) in counts and bucket counts, a frame's 12 + 11 bits, the
+    // most faces the split takes, and digits of 1 bit and of 16.
+    const Case cases[] = {{0, 12, 11},     {1, 1, 1},    {7, 3, 2},    {8, 12, 11},
+                          {9, 1, 16},      {63, 16, 1},  {1000, 7, 9}, {8193, 12, 11},
+                          {65536, 12, 12}, {65535, 5, 3}};
+    std::mt19937 random(27);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message()
+                   << c.count << " keys of " << c.lowBits << " + " << c.highBits << " bits");
+      std::vector<std::uint32_t> keys(c.count);
+      const std::uint32_t limit = (std::uint32_t{1} << (c.lowBits + c.highBits)) - 1u;
+      for (std::uint32_t& key : keys) key = random() & limit;
+      // The greatest key, so the top runs are used.
+      if (c.count > 3) keys[c.count / 2] = limit;
+      std::vector<std::uint16_t> scalarLow(c.count, 1), vectorLow(c.count, 2);
+      std::vector<std::uint32_t> scalarRecords(c.count, 1), vectorRecords(c.count, 2);
+      reference.splitDigits(keys.data(), c.count, c.lowBits, scalarLow.data(),
+                            scalarRecords.data());
+      kernels.splitDigits(keys.data(), c.count, c.lowBits, vectorLow.data(), vectorRecords.data());
+      ASSERT_EQ(vectorLow, scalarLow);
+      ASSERT_EQ(vectorRecords, scalarRecords);
+
+      const std::size_t lowBuckets = std::size_t{1} << c.lowBits;
+      const std::size_t highBuckets = std::size_t{1} << c.highBits;
+      std::vector<std::uint32_t> scalarStarts(lowBuckets + highBuckets, 7);
+      std::vector<std::uint32_t> vectorStarts(lowBuckets + highBuckets, 9);
+      reference.digitStarts(scalarLow.data(), scalarRecords.data(), c.count, scalarStarts.data(),
+                            lowBuckets, scalarStarts.data() + lowBuckets, highBuckets);
+      kernels.digitStarts(scalarLow.data(), scalarRecords.data(), c.count, vectorStarts.data(),
+                          lowBuckets, vectorStarts.data() + lowBuckets, highBuckets);
+      ASSERT_EQ(vectorStarts, scalarStarts);
     }
   });
 }

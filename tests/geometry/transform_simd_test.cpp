@@ -147,4 +147,33 @@ TEST(TransformSimd, VertexAtCameraDepthZeroProjectsTheSame) {
                         EXPECT_TRUE(std::isinf(actual.viewVertices[i].screenX)) << i;
                     });
 }
+
+// Corners far apart that cancel: each face key's sums and products round differently in
+// any other order, and every ordering of three of the four corners is a face (24 faces,
+// three steps of eight).
+TEST(TransformSimd, FaceKeysKeepTheOrderOfTheirSums) {
+  forEachVectorPath(geometryKernels,
+                    [](SimdPath, const GeometryKernels& vector, const GeometryKernels& scalar) {
+                      Mesh start;
+                      const float far[] = {1e20f, 1.0f, -1e20f, 3.0f};
+                      for (int i = 0; i < 4; ++i) {
+                        MeshVertex v{};
+                        v.x = far[i];
+                        v.y = far[(i + 1) % 4];
+                        v.z = far[(i + 2) % 4];
+                        start.modelVertices.push_back(v);
+                      }
+                      start.viewVertices = start.modelVertices;
+                      for (std::int32_t a = 0; a < 4; ++a)
+                        for (std::int32_t b = 0; b < 4; ++b)
+                          for (std::int32_t c = 0; c < 4; ++c)
+                            if (a != b && b != c && a != c)
+                              start.faces.push_back(MeshFace{{a, b, c}, {}, {}, {}, {}});
+                      Mesh expected = start, actual = start;
+                      const Camera camera{0, 0, 0, 0, 0, 0};
+                      transformWith(scalar, expected, camera);
+                      transformWith(vector, actual, camera);
+                      expectSameBits(expected, actual);
+                    });
+}
 }  // namespace

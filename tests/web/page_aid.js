@@ -12,15 +12,21 @@
 // it kept. ?then=NAME,NAME drops more files once the first were taken in. ?cancel presses
 // Stop while the first model is imported. ?shipped presses Shipped files after the files
 // were opened. ?touch makes the page
-// see a touch screen alone. (?build=simd|plain and ?picture=MODE are the page's own.) The
-// outcome goes into #report and to POST /report.
+// see a touch screen alone. ?memory=MB gives no instance more memory than that. ?choose=SIZE
+// picks that size in the control once the poster is drawn, then reloads the page and reports
+// the size and poster it comes back with. ?resize=N:SIZE presses Play and picks SIZE in the
+// control once N pictures were shown, and reports the next pictures the run started again
+// shows; with ?mode=record it picks SIZE in the recording (see scriptedRun).
+// (?build=simd|plain, ?picture=MODE and ?size=SIZE are the page's own.) The outcome goes into
+// #report and to POST /report.
 import { pacing, retraceMilliseconds } from '../pacing.js';
-import { canvas, canvasChecksum, framePixels, pictureLayoutShown, pictureMode } from '../picture.js';
+import { canvas, canvasChecksum, frame, framePixels, pictureLayoutShown, pictureMode } from '../picture.js';
 import { controls, started } from '../page.js';
 import { errorLines, outputText } from '../output.js';
 import { editor, editorControls, frameOfKey, showEditor } from '../editor.js';
 import { player, seek, step } from '../player.js';
 import { endPlayRun, play } from '../runs.js';
+import { sizes } from '../sizes.js';
 import { events, state } from '../state.js';
 import { video } from '../video.js';
 
@@ -33,6 +39,16 @@ if (params.has('touch')) {
   const media = window.matchMedia.bind(window);
   window.matchMedia = query => query === '(pointer: coarse)' ? { matches: true }
     : query === '(any-pointer: fine)' ? { matches: false } : media(query);
+}
+
+// A browser that has no more memory to give than ?memory=MB (in MiB) to any instance.
+if (params.has('memory')) {
+  const most = Number(params.get('memory')) * 16;  // in WebAssembly pages of 64 KiB
+  const grow = WebAssembly.Memory.prototype.grow;
+  WebAssembly.Memory.prototype.grow = function (pages) {
+    if (this.buffer.byteLength / 65536 + pages > most) throw new RangeError('WebAssembly.Memory.grow(): Maximum memory size exceeded');
+    return grow.call(this, pages);
+  };
 }
 
 function parseKeys(text) {
@@ -69,6 +85,17 @@ async function canvasFitted() {
     await nextFrame();
     settled = fitted() ? settled + 1 : 0;
   }
+}
+
+// The size chosen in the control, as a user picks it.
+function chooseSize(size) {
+  $('size').value = size;
+  $('size').dispatchEvent(new Event('change'));
+}
+
+// The poster's picture: its run's status, checksum and size in pixels, the size control's value.
+function posterReport(status) {
+  return { status, checksum: canvasChecksum(), width: frame.width, height: frame.height, size: $('size').value };
 }
 
 // The next time window hears the event name: its detail.
@@ -149,6 +176,7 @@ function pictureReport() {
   }
   return {
     mode: pictureMode(), devicePixelRatio, canvas: { width: canvas.width, height: canvas.height },
+    frame: { width: source.width, height: source.height },
     box: { width: r.width, height: r.height }, layout: shown,
     picturePixels, notFrameColours, notTheirBlock, barsNotBlack,
   };
@@ -173,6 +201,10 @@ async function scriptedRun(mode) {
   const typeKeysDue = run => {
     while (scripted.length > 0 && scripted[0].after <= run.pictures) scripted.shift().names.forEach(typeKey);
   };
+  // ?resize=N:SIZE in a scripted run: SIZE chosen once N pictures were shown, the words the
+  // page says of it kept, and the picture it draws once the run has ended reported.
+  const [resizeAfter, resizeTo] = mode === 'record' && params.has('resize') ? params.get('resize').split(':') : [];
+  let redrawn = null;
   const offered = params.has('video') ? nextEvent(events.videoOffered) : null;
   if (offered) video.start();
   let opened = null;
@@ -188,6 +220,11 @@ async function scriptedRun(mode) {
       checksums.push(canvasChecksum());
       if (run.pacer && performance.now() < run.pacer.start + run.pictures * retraceMilliseconds) early += 1;
       typeKeysDue(run);
+      if (resizeTo && run.pictures === Number(resizeAfter)) {
+        redrawn = nextEvent(events.posterDrawn);
+        chooseSize(resizeTo);
+        report.sizeNote = $('size-note').hidden ? '' : $('size-note').textContent;
+      }
     },
   });
   // From the mode set to the end of the run: what the page's pacing bench reports.
@@ -198,6 +235,27 @@ async function scriptedRun(mode) {
   });
   if (state.recordedPath) report.download = new TextDecoder().decode(state.recordedPath);
   if (offered) report.video = await offered;
+  if (redrawn) report.afterRun = posterReport((await redrawn).status);
+}
+
+// Play pressed; once N pictures were shown, SIZE chosen: every picture shown until four at the
+// new size have been, with its frame and width, then the run ended.
+async function resizedRun(after, size) {
+  const wanted = sizes[size].width;
+  report.shown = [];
+  await new Promise(resolve => {
+    const heard = event => {
+      report.shown.push({ frame: event.detail.frame, checksum: canvasChecksum(), width: frame.width });
+      if (report.shown.length === after) chooseSize(size);
+      if (report.shown.filter(p => p.width === wanted).length < 4) return;
+      window.removeEventListener(events.pictureShown, heard);
+      resolve();
+    };
+    window.addEventListener(events.pictureShown, heard);
+    click('play');
+  });
+  report.resizedWords = $('status').textContent;
+  await endPlayRun();
 }
 
 // The next picture of frame n a play run shows.
@@ -325,7 +383,25 @@ async function runCase() {
     finish();
     return;
   }
+  const chosen = sessionStorage.getItem('aid.chosen');
+  if (chosen !== null) {  // back after the reload: the size the page kept
+    sessionStorage.removeItem('aid.chosen');
+    Object.assign(report, JSON.parse(chosen), { restored: posterReport(poster.status) });
+    finish();
+    return;
+  }
   report.poster = { status: poster.status, checksum: canvasChecksum() };
+  // The poster's size, and what the page said of it (a size it has not the memory for).
+  report.posterSize = posterReport(poster.status);
+  report.posterProblem = $('problem').textContent;
+  if (params.has('choose')) {
+    const drawn = nextEvent(events.posterDrawn);
+    chooseSize(params.get('choose'));
+    report.chosen = posterReport((await drawn).status);
+    sessionStorage.setItem('aid.chosen', JSON.stringify(report));
+    location.reload();
+    return;
+  }
   const open = (params.get('open') || '').split(',').filter(name => name !== '');
   if (params.has('cancel')) {
     // Stop pressed once the import's worker is made and the page has drawn a frame since:
@@ -374,6 +450,7 @@ async function runCase() {
   if (params.has('edits') && !(await editingScript(params.get('edits')))) return;
   const mode = params.get('mode');
   if (mode === 'play' || mode === 'record') await scriptedRun(mode);
+  if (params.has('resize') && !mode) await resizedRun(Number(params.get('resize').split(':')[0]), params.get('resize').split(':')[1]);
   report.words = $('status').textContent;
   report.playLabel = $('play').textContent;
   report.noKeyboard = !$('no-keyboard').hidden;
@@ -383,4 +460,4 @@ async function runCase() {
   finish();
 }
 
-if (['mode', 'layout', 'open', 'seeks', 'edits'].some(name => params.has(name))) runCase();
+if (['mode', 'layout', 'open', 'seeks', 'edits', 'choose', 'resize'].some(name => params.has(name))) runCase();

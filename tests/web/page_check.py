@@ -82,10 +82,12 @@ def read_png_rgb(path):
     return b"".join(rows)
 
 
-def run_native(exe, source, args=(), keys=b"", without=None, frames_wanted=None, data=None, picked=None):
+def run_native(exe, source, args=(), keys=b"", without=None, frames_wanted=None, data=None, picked=None,
+               size=None, frames=None):
     """The native run in a scratch copy of data/ (with the files of data, name -> bytes, put
-    in): checksums of its first frames (or of the frames picked, by number), its messages, its
-    status and the spline it leaves."""
+    in), at QUORVANE_RESOLUTION=size and over QUORVANE_FRAMES=frames when given: checksums of
+    its first frames (or of the frames picked, by number), its messages, its status and the
+    spline it leaves."""
     with tempfile.TemporaryDirectory(prefix="quorvane-native-") as scratch:
         shutil.copytree(os.path.join(source, "data"), os.path.join(scratch, "data"))
         for name, content in (data or {}).items():
@@ -94,6 +96,8 @@ def run_native(exe, source, args=(), keys=b"", without=None, frames_wanted=None,
         if without:
             os.unlink(os.path.join(scratch, "data", without))
         env = dict(os.environ, QUORVANE_DISPLAY="none", QUORVANE_CAPTURE=os.path.join(scratch, "frames"))
+        env.update({name: value for name, value in (("QUORVANE_RESOLUTION", size), ("QUORVANE_FRAMES", frames))
+                    if value})
         done = subprocess.run([exe] + list(args), cwd=scratch, env=env, input=keys, capture_output=True,
                               timeout=NATIVE_TIMEOUT)
         frames_dir = os.path.join(scratch, "frames")
@@ -313,6 +317,17 @@ CASES = [
     {"name": "an STL model dropped: read through the page's model library as natively, its orbit played",
      "query": "mode=play&fast&open=lumpy.stl&keys=60:KeyQ", "dropped": "lumpy.stl", "orbit": True, "library": True,
      "pictures": 60},
+    # The larger sizes, asked for in the query: the native run at that size over the frames shown.
+    {"name": "play at 640x400, SIMD128 build, as fast as it goes, a key after 60 pictures",
+     "query": "mode=play&fast&size=2x&keys=60:KeyQ", "build": "simd", "pictures": 60, "size": "2x"},
+    {"name": "play at 640x400, plain build, paced, a key after 30 pictures",
+     "query": "mode=play&size=2x&keys=30:KeyQ&build=plain", "build": "plain", "pictures": 30, "size": "2x",
+     "paced": True},
+    {"name": "play at 2560x1600, SIMD128 build, as fast as it goes, a key after 4 pictures",
+     "query": "mode=play&fast&size=8x&keys=4:KeyQ", "build": "simd", "pictures": 4, "size": "8x"},
+    {"name": "record at 640x400: the same pictures and the same path as natively at that size",
+     "query": "mode=record&fast&size=2x&keys=0:KeyW,KeyD,Space,KeyT,Space,KeyA,Space,KeyY,Space,KeyS,Space,Escape",
+     "args": ["record"], "keys": b"wd t a y s \x1b", "words": "Recording saved: 5 keys.", "size": "2x"},
 ]
 
 # The picture and every control in view without scrolling, from a phone to a desktop.
@@ -332,7 +347,7 @@ page.src = "/index.html?layout&" + location.search.slice(1);
 EDITOR_CONTROLS = ["key-list", "field-x", "field-yaw", "key-insert", "key-delete", "key-up", "key-down", "key-fly",
                    "undo", "redo", "play-key", "play-start", "save-path"]
 CONTROLS = ["play", "record", "stop", "edit", "fullscreen", "video", "open", "shipped", "keys", "output-toggle",
-            "pause", "step-back", "step-forward", "timeline", "speed", "picture"]
+            "pause", "step-back", "step-forward", "timeline", "speed", "picture", "size"]
 
 # The player: seeks and steps, each picture against the native run's frame of that number.
 SEEKS = ["0", "300", "next", "next", "back", "1724", "1000", "back", "click:0.5", "click:0"]
@@ -368,6 +383,10 @@ BROKEN_SPLINE = b"6\n0,-2,-2.5\n0.1,0.65,0\nq,-2,-2.5\n0.1,0.65,0\n"
 PICTURE_CASES = [("sharp", 1920, 1080, 1), ("pixel", 1920, 1080, 1), ("square", 1920, 1080, 1),
                  ("smooth", 1920, 1080, 1), ("pixel", 960, 540, 2), ("sharp", 960, 540, 2),
                  ("pixel", 1366, 650, 1), ("square", 800, 600, 2)]
+# The same at the larger sizes (mode, viewport, ratio, size): the picture at the size's pixels.
+SIZED_PICTURE_CASES = [("pixel", 1920, 1080, 1, "2x"), ("square", 1920, 1080, 1, "2x"), ("sharp", 1920, 1080, 1, "2x"),
+                       ("smooth", 1366, 650, 2, "4x"), ("sharp", 1366, 650, 1, "8x")]
+SIZE_PIXELS = {"1x": (320, 200), "2x": (640, 400), "4x": (1280, 800), "8x": (2560, 1600)}
 
 # A browser without WebAssembly (V8 without its compilers has none): the page says so and runs nothing.
 NO_WASM_CASE = {"name": "no WebAssembly: the page says so", "query": "mode=play&fast",
@@ -493,13 +512,17 @@ def check_layout(page, width, height, poster):
     return problems
 
 
-def check_picture(page, mode, ratio):
-    """What the canvas shows wrongly for the picture mode at the device pixel ratio."""
+def check_picture(page, mode, ratio, size="1x"):
+    """What the canvas shows wrongly for the picture mode at the device pixel ratio, the
+    program drawing at the size."""
     problems = []
     shown = page.get("picture") or {}
     layout = shown.get("layout") or {}
     if shown.get("mode") != mode or shown.get("devicePixelRatio") != ratio:
         return ["mode %r at ratio %r" % (shown.get("mode"), shown.get("devicePixelRatio"))]
+    across_pixels, down_pixels = SIZE_PIXELS[size]
+    if (shown.get("frame") or {}) != {"width": across_pixels, "height": down_pixels}:
+        return ["picture of %r, not %dx%d" % (shown.get("frame"), across_pixels, down_pixels)]
     canvas, box = shown["canvas"], shown["box"]
     # The canvas holds the screen's device pixels under it, so the browser stretches nothing.
     if abs(canvas["width"] - box["width"] * ratio) > 1 or abs(canvas["height"] - box["height"] * ratio) > 1:
@@ -508,7 +531,8 @@ def check_picture(page, mode, ratio):
         problems.append("%d pixels around the picture not black" % shown["barsNotBlack"])
     bw, bh = layout.get("blockWidth", 0), layout.get("blockHeight", 0)
     if mode in ("pixel", "square"):
-        if layout.get("scaling") != "blocks" or (layout["width"], layout["height"]) != (320 * bw, 200 * bh):
+        if layout.get("scaling") != "blocks" or (layout["width"], layout["height"]) != (across_pixels * bw,
+                                                                                         down_pixels * bh):
             problems.append("not whole blocks: %r" % layout)
         # No blend: every pixel is the frame pixel its block covers, so every colour is the frame's.
         if shown["notTheirBlock"] != 0 or shown["notFrameColours"] != 0:
@@ -516,7 +540,7 @@ def check_picture(page, mode, ratio):
                             % (shown["notTheirBlock"], shown["notFrameColours"]))
         if mode == "square" and bw != bh:
             problems.append("square pixels in %dx%d blocks" % (bw, bh))
-        across, down = canvas["width"] // 320, canvas["height"] // 200
+        across, down = canvas["width"] // across_pixels, canvas["height"] // down_pixels
         if mode == "pixel":
             if across >= 5 and down >= 6:
                 if bw * 6 != bh * 5:
@@ -530,7 +554,9 @@ def check_picture(page, mode, ratio):
         # Sharp blends only at the edges between pixels, smooth throughout: of the poster
         # (much of it flat black) at these sizes, under a tenth against a fifth.
         share = shown["notFrameColours"] / max(1, shown["picturePixels"])
-        if (share > 0.14) if mode == "sharp" else (share < 0.16):
+        # A picture larger than its place is blended everywhere as it is made smaller.
+        larger = layout["width"] < across_pixels or layout["height"] < down_pixels
+        if not larger and ((share > 0.14) if mode == "sharp" else (share < 0.16)):
             problems.append("%.2f of the picture blended" % share)
     return problems
 
@@ -583,8 +609,10 @@ def main():
                 imported, data = run_importer(importer, dropped, models[dropped])
                 if not case.get("orbit"):
                     data["quorvane.spl"] = path
+            frames = "0-%d" % (case["pictures"] - 1) if case.get("size") and case.get("pictures") else None
             native = run_native(options.native, options.source, case.get("args", []), case.get("keys", b""),
-                                case.get("without"), case.get("pictures"), data)
+                                case.get("without"), case.get("pictures"), data, size=case.get("size"),
+                                frames=frames)
             try:
                 page = open_page(case["query"])
             except AssertionError as e:
@@ -624,6 +652,83 @@ def main():
                                                                               shipped["checksums"][0]))
             except AssertionError as e:
                 verdict(name, [str(e)])
+
+        posters = {"1x": shipped["checksums"][0]}
+        for mode, width, height, ratio, size in SIZED_PICTURE_CASES:
+            name = "%s at %dx%d, %d device pixels a CSS pixel, drawn at %dx%d: the canvas as the mode draws it" % (
+                (mode, width, height, ratio) + SIZE_PIXELS[size])
+            try:
+                if size not in posters:
+                    posters[size] = run_native(options.native, options.source, size=size, frames="0-0")["checksums"][0]
+                query = "w=%d&h=%d&picture=%s&size=%s" % (width, height, mode, size)
+                page = open_page(query, ["--window-size=2000,1300", "--force-device-scale-factor=%d" % ratio],
+                                 "fixture/viewport.html", "?layout&" + query)
+                verdict(name, check_picture(page, mode, ratio, size) + check_layout(page, width, height, posters[size]))
+            except AssertionError as e:
+                verdict(name, [str(e)])
+
+        name = "the size chosen in the control: the poster drawn at it, and the size kept across a reload"
+        try:
+            if "2x" not in posters:
+                posters["2x"] = run_native(options.native, options.source, size="2x", frames="0-0")["checksums"][0]
+            page = open_page("choose=2x")
+            wanted = {"status": 0, "checksum": posters["2x"], "width": 640, "height": 400, "size": "2x"}
+            verdict(name, [] if page.get("posterSize", {}).get("size") == "1x" and page.get("chosen") == wanted
+                    and page.get("restored") == wanted else ["report: %.600r" % page])
+        except AssertionError as e:
+            verdict(name, [str(e)])
+
+        name = ("a size chosen while the path plays: the run starts again at it where the picture was, "
+                "each picture the native run's frame at its size")
+        try:
+            page = open_page("resize=10:4x")
+            shown = page.get("shown") or []
+            before, after = [p for p in shown if p["width"] == 320], [p for p in shown if p["width"] == 1280]
+            problems = [] if len(before) + len(after) == len(shown) and len(before) >= 10 and len(after) == 4 \
+                else ["pictures shown: %.600r" % shown]
+            if not problems:
+                first = after[0]["frame"]
+                native_before = run_native(options.native, options.source, frames="0-%d" % (len(before) - 1))
+                native_after = run_native(options.native, options.source, size="4x",
+                                          frames="%d-%d" % (first, first + 3))
+                if first != 9:
+                    problems.append("started again at frame %d, the picture was frame 9" % first)
+                if [p["frame"] for p in after] != list(range(first, first + 4)):
+                    problems.append("frames after the change: %r" % [p["frame"] for p in after])
+                if [p["checksum"] for p in before] != native_before["checksums"]:
+                    problems.append("pictures before the change are not the native frames")
+                if [p["checksum"] for p in after] != native_after["checksums"]:
+                    problems.append("pictures after the change are not the native frames at 1280x800")
+            verdict(name, problems)
+        except AssertionError as e:
+            verdict(name, [str(e)])
+
+        name = ("a size chosen while recording: the recording goes on at its size and the page says so; "
+                "the picture is drawn at the new size once it ends")
+        try:
+            record = next(c for c in CASES if c.get("args") and not c.get("size"))
+            page = open_page(record["query"] + "&resize=1:2x")
+            native = run_native(options.native, options.source, record["args"], record["keys"])
+            problems = check_run(dict(record, pictures=None), page, native)
+            if page.get("sizeNote") != "The recording goes on at 320x200; 640x400 takes over once it ends.":
+                problems.append("words while recording: %r" % page.get("sizeNote"))
+            after = page.get("afterRun") or {}
+            if (after.get("status"), after.get("width"), after.get("size")) != (0, 640, "2x"):
+                problems.append("after the recording: %r" % after)
+            verdict(name, problems)
+        except AssertionError as e:
+            verdict(name, [str(e)])
+
+        name = "a size the browser has not the memory for: the page says so and draws at 320x200"
+        try:
+            page = open_page("size=8x&memory=64&layout")
+            poster = page.get("posterSize") or {}
+            verdict(name, [] if "memory to draw at 2560x1600" in page.get("posterProblem", "")
+                    and poster == {"status": 0, "checksum": shipped["checksums"][0], "width": 320, "height": 200,
+                                   "size": "1x"}
+                    else ["report: %.600r" % page])
+        except AssertionError as e:
+            verdict(name, [str(e)])
 
         name = "seek and step: each picture is the native run's frame of that number"
         try:
@@ -728,14 +833,17 @@ def main():
         except AssertionError as e:
             verdict(name, [str(e)])
 
-        name = "Save video: the canvas recorded while it plays, offered as a file"
-        try:
-            page = open_page("mode=play&keys=60:KeyQ&video")
-            recorded = page.get("video") or {}
-            verdict(name, [] if recorded.get("bytes", 0) > 0 and recorded.get("type", "").startswith("video/")
-                    and page.get("status") == 0 else ["report: %.300r" % page])
-        except AssertionError as e:
-            verdict(name, [str(e)])
+        for size, width, height in (("1x", 1600, 1200), ("4x", 2134, 1600)):
+            name = "Save video at %dx%d: the picture recorded while it plays, %dx%d, offered as a file" % (
+                SIZE_PIXELS[size] + (width, height))
+            try:
+                page = open_page("mode=play&keys=60:KeyQ&video&size=" + size)
+                recorded = page.get("video") or {}
+                verdict(name, [] if recorded.get("bytes", 0) > 0 and recorded.get("type", "").startswith("video/")
+                        and (recorded.get("width"), recorded.get("height")) == (width, height)
+                        and page.get("status") == 0 else ["report: %.300r" % page])
+            except AssertionError as e:
+                verdict(name, [str(e)])
 
         case = NO_WASM_CASE
         try:

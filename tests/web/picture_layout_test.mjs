@@ -31,6 +31,26 @@ test('each mode on common screens, as the window lays it out', () => {
   }
 });
 
+// The larger sizes the program draws at: mode, area, picture, then as above. Pixel mode
+// takes the block nearest 5x6 in shape where none of that shape fits, and a picture larger
+// than the area is shown sharp in every mode but smooth.
+const largerCases = [
+  ['pixel', 1920, 1080, 640, 400, 320, 140, 1280, 800, 2, 2, 'blocks'],
+  ['pixel', 3840, 2160, 640, 400, 640, 80, 2560, 2000, 4, 5, 'blocks'],
+  ['square', 1920, 1080, 1280, 800, 320, 140, 1280, 800, 1, 1, 'blocks'],
+  ['square', 1366, 768, 1280, 800, 171, 0, 1024, 768, 0, 0, 'sharp'],
+  ['pixel', 1920, 1080, 2560, 1600, 240, 0, 1440, 1080, 0, 0, 'sharp'],
+  ['smooth', 1920, 1080, 2560, 1600, 240, 0, 1440, 1080, 0, 0, 'linear'],
+];
+
+test('the larger pictures in each mode', () => {
+  for (const [mode, width, height, sourceWidth, sourceHeight, ...expected] of largerCases) {
+    const l = pictureLayout(mode, width, height, sourceWidth, sourceHeight);
+    assert.deepEqual([l.x, l.y, l.width, l.height, l.blockWidth, l.blockHeight, l.scaling], expected,
+      `${mode} of ${sourceWidth}x${sourceHeight} at ${width}x${height}`);
+  }
+});
+
 test('pixel blocks keep the shape at every size from 1280x720 to 3840x2160', () => {
   const sizes = [];
   for (let w = 1280, h = 720; w <= 3840; w += 16, h += 9) sizes.push([w, h]);
