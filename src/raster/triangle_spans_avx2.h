@@ -239,13 +239,16 @@ QUORVANE_AVX2 inline void appendLanePixels(const LanePixels& pixels, PixelList& 
   spans.first[batchLanes] = list.count + total;
   list.count += total;
   const std::int32_t blocks = (largestLane(count) + 7) / 8;
+  const auto copy = [&](int l, std::int32_t b) QUORVANE_AVX2 {
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(list.pixel + spans.first[l] + 8 * b),
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(pixels.pixel[l] + 8 * b)));
+  };
+  // Most lanes hold a few pixels: every lane's first block copied without a loop.
+#pragma GCC unroll 8
   for (int l = 0; l < batchLanes; ++l) {
-    std::uint32_t* const to = list.pixel + spans.first[l];
-    for (std::int32_t b = 0; b < blocks; ++b) {
-      _mm256_storeu_si256(
-          reinterpret_cast<__m256i*>(to + 8 * b),
-          _mm256_load_si256(reinterpret_cast<const __m256i*>(pixels.pixel[l] + 8 * b)));
-    }
+    copy(l, 0);
+    for (std::int32_t b = 1; b < blocks; ++b) copy(l, b);
   }
 }
 
@@ -260,6 +263,7 @@ inline void drawLanePixels(const LanePixels& pixels, int l, Target target) {
 // Draws the list's pixels from first up to before end.
 inline void drawListedPixels(const PixelList& list, std::int32_t first, std::int32_t end,
                              Target target) {
+#pragma GCC unroll 4
   for (std::int32_t k = first; k < end; ++k)
     target.page[list.pixel[k] >> 16] = target.texture[list.pixel[k] & 0xFFFF];
 }
