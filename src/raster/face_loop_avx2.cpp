@@ -194,7 +194,9 @@ QUORVANE_AVX2 void raster::avx2::drawFaces(const Mesh& mesh, const std::int32_t*
   ListedPixels& listed = listedPixels;
   listed.list.count = 0;
   // Page indices fit the lists' 16 bits on a page of at most 65,536 pixels (PageRows).
-  const PageRows page{screenSize.width, rowBand, screenSize.pixels() > 65536};
+  const bool largePage = screenSize.pixels() > 65536;
+  const PageRows page{screenSize.width, rowBand, largePage,
+                      largePage ? wideTableWidth : tableWidth};
   const __m256i laneNumbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i faceLimit = _mm256_set1_epi32(static_cast<std::int32_t>(faceCount));
   const __m256i vertexLimit = _mm256_set1_epi32(static_cast<std::int32_t>(vertexCount));
@@ -242,7 +244,7 @@ QUORVANE_AVX2 void raster::avx2::drawFaces(const Mesh& mesh, const std::int32_t*
     const __m256i left = _mm256_min_epi32(_mm256_min_epi32(c[0].x, c[1].x), c[2].x);
     const __m256i right = _mm256_max_epi32(_mm256_max_epi32(c[0].x, c[1].x), c[2].x);
     const __m256i narrow = _mm256_cmpgt_epi32(
-        _mm256_set1_epi32(tableWidth + 1),
+        _mm256_set1_epi32(page.tableWidth + 1),
         _mm256_sub_epi32(_mm256_srli_epi32(right, 16), _mm256_srli_epi32(left, 16)));
     drawBatch(planLanes(c), fastMask, narrow, fast, clipped, target, page, listed,
               [&](int l) QUORVANE_AVX2 {

@@ -26,6 +26,8 @@ struct Target {
 // pixels per lane; others are walked alone.
 constexpr int tableRows = 16;
 constexpr int tableWidth = 8;
+// On a page larger than 65,536 pixels (PageRows), where faces are wider, this many.
+constexpr int wideTableWidth = 32;
 
 // A pixel of a lane's list: its page index in the high half (below 65,536,
 // see PageRows), its texel index in the low half.
@@ -42,6 +44,7 @@ struct PageRows {
   std::int32_t width;
   RowBand band;
   bool fromLaneTop;
+  std::int32_t tableWidth;  // tableWidth, or wideTableWidth where fromLaneTop
 };
 
 // The pixels of the tabled lanes, each lane's in the order of its rows. A
@@ -49,7 +52,7 @@ struct PageRows {
 // some lane's span is longer, and counts only the lane's own pixels: a lane
 // has at most tableRows spans of at most tableWidth pixels, and the words
 // written past them stay within the last 16.
-constexpr int laneWords = tableRows * tableWidth + 16;  // a multiple of 8
+constexpr int laneWords = tableRows * wideTableWidth + 16;  // a multiple of 8
 struct LanePixels {
   unsigned lanes;  // the lanes tabled: fast ones within tableRows and tableWidth
   alignas(32) std::int32_t count[batchLanes];
@@ -184,7 +187,7 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
             reinterpret_cast<__m128i*>(out.pixel[q + 4] + spans.to[q + 4] + 4 * group),
             reinterpret_cast<__m128i*>(out.pixel[q] + spans.to[q] + 4 * group), w[q]);
       }
-      if (group == tableWidth / 4 - 1 ||
+      if (group == page.tableWidth / 4 - 1 ||
           laneBits(_mm256_cmpgt_epi32(spans.length, _mm256_set1_epi32(4 * group + 4))) == 0)
         break;
     }
