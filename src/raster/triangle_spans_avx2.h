@@ -48,11 +48,11 @@ struct PageRows {
 };
 
 // The pixels of the tabled lanes, each lane's in the order of its rows. A
-// pass writes four words of every lane at its count, or 8, 12 or 16 where
-// some lane's span is longer, and counts only the lane's own pixels: a lane
-// has at most tableRows spans of at most tableWidth pixels, and the words
-// written past them stay within the last 16.
-constexpr int laneWords = tableRows * wideTableWidth + 16;  // a multiple of 8
+// pass writes four words of every lane at its count, or 8, 12, ... up to the
+// table's width where some lane's span is longer, and counts only the lane's
+// own pixels: a lane has at most tableRows spans of at most wideTableWidth
+// pixels, and the words written past them stay within wideTableWidth more.
+constexpr int laneWords = (tableRows + 1) * wideTableWidth;  // a multiple of 8
 struct LanePixels {
   unsigned lanes;  // the lanes tabled: fast ones within tableRows and tableWidth
   alignas(32) std::int32_t count[batchLanes];
