@@ -35,17 +35,19 @@ constexpr std::uint32_t pixelOf(std::uint32_t pageIndex, std::uint32_t texel) {
   return pageIndex << 16 | texel;
 }
 
-// The page the spans are listed for: its row stride, the rows drawn, and
-// where the lists' page indices count from. On a page of at most 65,536
-// pixels they are the page's own; on a larger one they count from each
-// lane's first row (a lane's rows then lie within tableRows rows of 2,560
-// pixels at most, below 65,536), and base gives that row's page index.
+// The page the spans are listed for: its row stride and the rows drawn.
+// Where the lists' page indices count from depends on its size: on a page
+// of at most 65,536 pixels they are the page's own; on a larger one
+// (largePage) they count from each lane's first row (a lane's rows then lie
+// within tableRows rows of 2,560 pixels at most, below 65,536), and base
+// gives that row's page index; faces up to wideTableWidth across are tabled
+// there, where faces are wider.
 struct PageRows {
   std::int32_t width;
   RowBand band;
-  bool fromLaneTop;
-  std::int32_t tableWidth;  // tableWidth, or wideTableWidth where fromLaneTop
 };
+template <bool largePage>
+constexpr int tableWidthOf = largePage ? wideTableWidth : tableWidth;
 
 // The pixels of the tabled lanes, each lane's in the order of its rows. A
 // pass writes four words of every lane at its count, or 8, 12, ... up to the
@@ -98,6 +100,7 @@ struct PassSpans {
 // into four words per lane and appended to each lane's list (two loops, so
 // that each keeps its values in registers). The chains' x stay between the
 // corners' x (Walk::rows), so no span is longer than the narrow bound.
+template <bool largePage>
 QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m256i narrow,
                                         const PageRows& page, LanePixels& out) {
   const __m256i one = _mm256_set1_epi32(1);
@@ -128,7 +131,7 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
   const std::int32_t passes = largestLane(bandEnd);
   const __m256i firstLine = _mm256_mullo_epi32(firstRow, width);
   _mm256_store_si256(reinterpret_cast<__m256i*>(out.base), firstLine);
-  __m256i line = page.fromLaneTop ? _mm256_setzero_si256() : firstLine;
+  __m256i line = largePage ? _mm256_setzero_si256() : firstLine;
   __m256i count = _mm256_setzero_si256();
   for (std::int32_t j = 0; j < passes; ++j) {
     const __m256i restart = _mm256_cmpeq_epi32(_mm256_set1_epi32(j), firstRows);
@@ -187,7 +190,7 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
             reinterpret_cast<__m128i*>(out.pixel[q + 4] + spans.to[q + 4] + 4 * group),
             reinterpret_cast<__m128i*>(out.pixel[q] + spans.to[q] + 4 * group), w[q]);
       }
-      if (group == page.tableWidth / 4 - 1 ||
+      if (group == tableWidthOf<largePage> / 4 - 1 ||
           laneBits(_mm256_cmpgt_epi32(spans.length, _mm256_set1_epi32(4 * group + 4))) == 0)
         break;
     }
@@ -255,7 +258,7 @@ QUORVANE_AVX2 inline void appendLanePixels(const LanePixels& pixels, PixelList& 
   }
 }
 
-// Draws lane l's pixels on a page larger than 65,536 pixels (PageRows).
+// Draws lane l's pixels on a large page (PageRows).
 inline void drawLanePixels(const LanePixels& pixels, int l, Target target) {
   const std::uint32_t* const pixel = pixels.pixel[l];
   RGB565* const page = target.page + pixels.base[l];
