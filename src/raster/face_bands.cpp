@@ -22,12 +22,11 @@ namespace {
 // it there), so each stage keeps the corners' rows rising and then falling once round the
 // polygon and the walk ends on its lowest corner's row. One row to spare each way covers
 // both; a face listed in a band it does not reach draws nothing there.
-// y rounded down, held to [-1, height]: truncation rounds down from 0 up, and every y
-// below 0 (NaN too, which fails the comparison) is row -1 or held to it.
+
+// y rounded down and held to [-1, height]: from 0 up truncation rounds down, and any y
+// below 0 (or NaN, which fails the comparison) is held to -1.
 inline std::int32_t rowOf(float y, std::int32_t height) {
-  const std::int32_t row =
-      y >= 0.0f ? static_cast<std::int32_t>(std::min(y, static_cast<float>(height))) : -1;
-  return row;
+  return y >= 0.0f ? static_cast<std::int32_t>(std::min(y, static_cast<float>(height))) : -1;
 }
 
 // Each face's rows, by face index.
