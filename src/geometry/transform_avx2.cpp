@@ -171,22 +171,33 @@ QUORVANE_AVX2 inline __m256i offsets(__m256i index) {
   return _mm256_sub_epi32(_mm256_slli_epi32(index, 4), _mm256_slli_epi32(index, 1));
 }
 
-// x, y and z of one corner of four faces, one face per lane, from words 0-3 of each.
-QUORVANE_AVX2 inline Lanes3 cornerOfFour(const float* words, const std::uint32_t* at) {
-  const __m128 a0 = _mm_loadu_ps(words + at[0]), a1 = _mm_loadu_ps(words + at[1]);
-  const __m128 a2 = _mm_loadu_ps(words + at[2]), a3 = _mm_loadu_ps(words + at[3]);
-  const __m128 xy01 = _mm_unpacklo_ps(a0, a1), xy23 = _mm_unpacklo_ps(a2, a3);
-  const __m128 z01 = _mm_unpackhi_ps(a0, a1), z23 = _mm_unpackhi_ps(a2, a3);
-  return {_mm256_cvtps_pd(_mm_movelh_ps(xy01, xy23)), _mm256_cvtps_pd(_mm_movehl_ps(xy23, xy01)),
-          _mm256_cvtps_pd(_mm_movelh_ps(z01, z23))};
+// x, y and z of one corner of eight faces, rounded to double: face k's words 0-3 in half
+// k / 4 of row k % 4, transposed within each half, each half widened (faces 0-3 in the
+// first of each pair of vectors, 4-7 in the second).
+QUORVANE_AVX2 inline __m256d lowHalf(__m256 v) {
+  return _mm256_cvtps_pd(_mm256_castps256_ps128(v));
+}
+QUORVANE_AVX2 inline __m256d highHalf(__m256 v) {
+  return _mm256_cvtps_pd(_mm256_extractf128_ps(v, 1));
+}
+struct EightCorners {
+  Lanes3 first, second;
+};
+QUORVANE_AVX2 inline EightCorners cornerOfEight(const float* words, const std::uint32_t* at) {
+  const __m256 r0 = _mm256_loadu2_m128(words + at[4], words + at[0]);
+  const __m256 r1 = _mm256_loadu2_m128(words + at[5], words + at[1]);
+  const __m256 r2 = _mm256_loadu2_m128(words + at[6], words + at[2]);
+  const __m256 r3 = _mm256_loadu2_m128(words + at[7], words + at[3]);
+  const __m256 xy01 = _mm256_unpacklo_ps(r0, r1), xy23 = _mm256_unpacklo_ps(r2, r3);
+  const __m256 z01 = _mm256_unpackhi_ps(r0, r1), z23 = _mm256_unpackhi_ps(r2, r3);
+  const __m256 x = _mm256_shuffle_ps(xy01, xy23, 0x44), y = _mm256_shuffle_ps(xy01, xy23, 0xEE);
+  const __m256 z = _mm256_shuffle_ps(z01, z23, 0x44);
+  return {{lowHalf(x), lowHalf(y), lowHalf(z)}, {highHalf(x), highHalf(y), highHalf(z)}};
 }
 
-// normalZ and depth of four faces whose corners lie at the word offsets at[0..2][0..3].
-QUORVANE_AVX2 inline void keysOfFour(MeshFace* faces, const float* words,
-                                     const std::uint32_t (&at)[3][8], int first) {
-  const Lanes3 p0 = cornerOfFour(words, at[0] + first);
-  const Lanes3 p1 = cornerOfFour(words, at[1] + first);
-  const Lanes3 p2 = cornerOfFour(words, at[2] + first);
+// normalZ and depth of four faces from their corners in lanes.
+QUORVANE_AVX2 inline void keysOfFour(MeshFace* face, const Lanes3& p0, const Lanes3& p1,
+                                     const Lanes3& p2) {
   // (P2.y - P1.y)(P0.x - P1.x) - (P0.y - P1.y)(P2.x - P1.x), and (z0 + z1 + z2) / 3.
   const __m256d normalZ =
       _mm256_sub_pd(_mm256_mul_pd(_mm256_sub_pd(p2.y, p1.y), _mm256_sub_pd(p0.x, p1.x)),
@@ -196,7 +207,6 @@ QUORVANE_AVX2 inline void keysOfFour(MeshFace* faces, const float* words,
   // Words 5 and 6 of each record, side by side.
   const __m128 n = toFloat(normalZ), d = toFloat(depth);
   const __m128 low = _mm_unpacklo_ps(n, d), high = _mm_unpackhi_ps(n, d);
-  MeshFace* face = faces + first;
   _mm_storel_pi(reinterpret_cast<__m64*>(&face[0].normalZ), low);
   _mm_storeh_pi(reinterpret_cast<__m64*>(&face[1].normalZ), low);
   _mm_storel_pi(reinterpret_cast<__m64*>(&face[2].normalZ), high);
@@ -206,8 +216,9 @@ QUORVANE_AVX2 inline void keysOfFour(MeshFace* faces, const float* words,
 
 // Eight faces a step: their vertex indices picked from the records in lanes, checked
 // together (a step with a face naming a missing vertex goes to the scalar kernel, which
-// leaves that face alone) and turned into word offsets; then four faces at a time with
-// their corners transposed into lanes, each lane computing as the scalar kernel does.
+// leaves that face alone) and turned into word offsets; then their corners transposed into
+// lanes, eight faces a transposition, four faces a double vector, each lane computing as the
+// scalar kernel does.
 QUORVANE_AVX2 void geometry::avx2::faceKeys(MeshFace* faces, std::size_t faceCount,
                                             const MeshVertex* view, std::size_t vertexCount) {
   std::size_t f = 0;
@@ -237,8 +248,11 @@ QUORVANE_AVX2 void geometry::avx2::faceKeys(MeshFace* faces, std::size_t faceCou
       _mm256_store_si256(reinterpret_cast<__m256i*>(corners[0]), offsets(i0));
       _mm256_store_si256(reinterpret_cast<__m256i*>(corners[1]), offsets(i1));
       _mm256_store_si256(reinterpret_cast<__m256i*>(corners[2]), offsets(i2));
-      keysOfFour(faces + f, words, corners, 0);
-      keysOfFour(faces + f, words, corners, 4);
+      const EightCorners p0 = cornerOfEight(words, corners[0]);
+      const EightCorners p1 = cornerOfEight(words, corners[1]);
+      const EightCorners p2 = cornerOfEight(words, corners[2]);
+      keysOfFour(faces + f, p0.first, p1.first, p2.first);
+      keysOfFour(faces + f + 4, p0.second, p1.second, p2.second);
     }
   }
   scalar::faceKeys(faces + f, faceCount - f, view, vertexCount);
