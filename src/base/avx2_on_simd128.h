@@ -119,11 +119,9 @@ inline __m128i _mm256_castsi256_si128(__m256i a) { return a.lo; }
 inline __m256i _mm256_castps_si256(__m256 a) { return {a.lo, a.hi}; }
 inline __m256 _mm256_castsi256_ps(__m256i a) { return {a.lo, a.hi}; }
 inline __m128d _mm256_castpd256_pd128(__m256d a) { return (__m128d)a.lo; }
-inline __m128 _mm256_castps256_ps128(__m256 a) { return (__m128)a.lo; }
 inline int _mm256_cvtsi256_si32(__m256i a) { return wasm_i32x4_extract_lane(a.lo, 0); }
 #define _mm256_extracti128_si256(a, imm) ((imm)&1 ? (a).hi : (a).lo)
 #define _mm256_extractf128_pd(a, imm) ((__m128d)((imm)&1 ? (a).hi : (a).lo))
-#define _mm256_extractf128_ps(a, imm) ((__m128)((imm)&1 ? (a).hi : (a).lo))
 #define _mm256_permute2x128_si256(a, b, imm) \
   (__m256i{avx2_on_simd128::half((a), (b), (imm)), avx2_on_simd128::half((a), (b), (imm) >> 4)})
 

@@ -186,16 +186,6 @@ const Case cases[] = {
        return _mm256_blend_epi32(_mm256_castps_si256(p), e, 0xF0);
      },
      {0, 1, 10, 11, 6, 7, 4, 5}},
-    {"loadu2_m128 fills the halves, castps256_ps128 and extractf128_ps give them back",
-     [] {
-       static const float low[4] = {1, 2, 3, 4}, high[4] = {5, 6, 7, 8};
-       const __m256 both = _mm256_loadu2_m128(high, low);
-       const __m128 first = _mm256_castps256_ps128(both), second = _mm256_extractf128_ps(both, 1);
-       return _mm256_castps_si256(_mm256_loadu2_m128(reinterpret_cast<const float*>(&first),
-                                                     reinterpret_cast<const float*>(&second)));
-     },
-     {0x40A00000, 0x40C00000, 0x40E00000, 0x41000000, 0x3F800000, 0x40000000, 0x40400000,
-      0x40800000}},
     {"ordered comparisons are false for NaN",
      [] {
        const __m256 n = _mm256_set1_ps(nan), one = _mm256_set1_ps(1.0f);
