@@ -12,6 +12,7 @@
 #include "app/positions.h"
 #include "app/record_keys.h"
 #include "app/scene.h"
+#include "base/worker_pool.h"
 #include "display/vesa.h"
 #include "effects/blend_tables.h"
 #include "effects/bump_maps.h"
@@ -26,7 +27,17 @@
 
 void clearDrawPage() {
   backBuffer = reinterpret_cast<RGB565*>(pageRing.drawPage);
-  clearPixels(backBuffer, static_cast<std::size_t>(screenSize.pixels()));
+  const int bands = rowBandCount();
+  if (bands == 1) {
+    clearPixels(backBuffer, static_cast<std::size_t>(screenSize.pixels()));
+    return;
+  }
+  // Above 320x200 each thread clears an even band of rows.
+  runInParts(bands, [bands](int k) {
+    const int top = rowBandTop(k, bands), end = rowBandTop(k + 1, bands);
+    clearPixels(backBuffer + static_cast<std::ptrdiff_t>(top) * screenSize.width,
+                static_cast<std::size_t>(end - top) * static_cast<std::size_t>(screenSize.width));
+  });
 }
 
 // The turns are about the y axis.
@@ -39,9 +50,9 @@ void turnMeshes() {
 namespace {
 LightPosition light(std::size_t k) { return lightPosition(meshes[1].modelVertices[k]); }
 
-void flare(const MeshVertex& vertex, const RGB565* table) {
+FlareDraw flare(const MeshVertex& vertex, const RGB565* table) {
   const FlarePosition corner = flarePosition(vertex);
-  drawFlare(corner.x, corner.y, table);
+  return {corner.x, corner.y, table};
 }
 
 // Whether two cameras hold the same bits in every field: a NaN field stays the
@@ -88,9 +99,9 @@ void composePlayLights() {
 }
 
 void drawPlayFlares(const MeshVertex* flares) {
-  flare(flares[0], greenBlend);
-  flare(flares[1], redBlend);
-  flare(flares[2], blueBlend);
+  const FlareDraw drawn[] = {flare(flares[0], greenBlend), flare(flares[1], redBlend),
+                             flare(flares[2], blueBlend)};
+  drawFlares(drawn, 3);
 }
 
 void drawPlayFrame() {
@@ -107,8 +118,8 @@ void drawRecordFrame() {
   setBlueLight(blue.x, blue.y);
   addRedLight(red.x, red.y);
   const MeshVertex* flares = drawFaceMesh();
-  flare(flares[0], redBlend);
-  flare(flares[1], blueBlend);
+  const FlareDraw drawn[] = {flare(flares[0], redBlend), flare(flares[1], blueBlend)};
+  drawFlares(drawn, 2);
 }
 
 float startPlayPath() {

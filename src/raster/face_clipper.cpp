@@ -1,11 +1,9 @@
 // Face gathering, the four-stage margin clipper and the per-face draw.
 #include "raster/face_clipper.h"
 
-#include <algorithm>
 #include <cmath>
-#include <thread>
-#include <vector>
 
+#include "raster/face_bands.h"
 #include "raster/face_loop.h"
 #include "raster/simd_kernels.h"
 #include "raster/textured_polygon.h"
@@ -149,23 +147,11 @@ void raster::drawFaceThroughClipper(const MeshVertex* views, const std::size_t (
   }
 }
 
-// The vector face loop assumes 320x200; other sizes take the scalar reference, on
-// drawThreads threads, each drawing every face in order into the rows of its band (the
-// page's rows split evenly), so each pixel gets the same writes in the same order.
+// The vector face loop assumes 320x200; other sizes take the scalar reference, in row
+// bands on several threads when the run asks for them.
 void drawFaces(const std::int32_t* order, std::int32_t count) {
   if (screenSize.scale == 1) return activeRasterKernels().drawFaces(*currentMesh, order, count);
-  const int threads = std::clamp(drawThreads, 1, maxDrawThreads);
-  if (threads == 1) return raster::scalar::drawFaces(*currentMesh, order, count);
-  raster::prepareInsideCorners(*currentMesh);
-  const Mesh& mesh = *currentMesh;
-  const auto drawBand = [&](int k) {
-    raster::rowBand = {screenSize.height * k / threads, screenSize.height * (k + 1) / threads};
-    raster::drawPreparedFaces(mesh, order, count);
-    raster::rowBand = {};
-  };
-  std::vector<std::thread> others;
-  others.reserve(static_cast<std::size_t>(threads - 1));
-  for (int k = 1; k < threads; ++k) others.emplace_back(drawBand, k);
-  drawBand(0);
-  for (std::thread& other : others) other.join();
+  const int bands = rowBandCount();
+  if (bands == 1) return raster::scalar::drawFaces(*currentMesh, order, count);
+  raster::drawFacesInBands(*currentMesh, order, count, bands);
 }

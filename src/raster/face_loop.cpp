@@ -43,17 +43,24 @@ std::uint8_t prepareInsideCorner(const MeshVertex& view, FixedCorner& corner) {
 
 thread_local raster::RowBand raster::rowBand;
 
-void raster::prepareInsideCorners(const Mesh& mesh) {
-  const MeshVertex* const views = mesh.viewVertices.data();
+void raster::sizeInsideCorners(const Mesh& mesh) {
   const std::size_t vertexCount = mesh.viewVertices.size();
   if (insideCorners.size() < vertexCount) {
     insideCorners.resize(vertexCount);
     insideFlags.resize(vertexCount);
   }
+}
+
+void raster::prepareInsideCornerSlice(const Mesh& mesh, std::size_t first, std::size_t end) {
+  const MeshVertex* const views = mesh.viewVertices.data();
   FixedCorner* const corners = insideCorners.data();
   std::uint8_t* const flags = insideFlags.data();
-  for (std::size_t i = 0; i < vertexCount; ++i)
-    flags[i] = prepareInsideCorner(views[i], corners[i]);
+  for (std::size_t i = first; i < end; ++i) flags[i] = prepareInsideCorner(views[i], corners[i]);
+}
+
+void raster::prepareInsideCorners(const Mesh& mesh) {
+  sizeInsideCorners(mesh);
+  prepareInsideCornerSlice(mesh, 0, mesh.viewVertices.size());
 }
 
 void raster::drawPreparedFaces(const Mesh& mesh, const std::int32_t* order, std::int32_t count) {

@@ -34,6 +34,10 @@ extern thread_local RowBand rowBand;
 // The first part of the scalar drawFaces: every view vertex of mesh converted once,
 // for drawPreparedFaces, which may then run on several threads, one band each.
 void prepareInsideCorners(const Mesh& mesh);
+// The same in slices, for several threads: the arrays sized for mesh first (on one
+// thread), then each slice of vertices [first, end) converted, the slices on any threads.
+void sizeInsideCorners(const Mesh& mesh);
+void prepareInsideCornerSlice(const Mesh& mesh, std::size_t first, std::size_t end);
 // The second part: the faces in order, each row drawn only when rowBand holds it.
 void drawPreparedFaces(const Mesh& mesh, const std::int32_t* order, std::int32_t count);
 

@@ -20,10 +20,18 @@ struct ScreenSize {
 // The size of the run: 320x200 unless main sets another scale before the scene starts.
 extern ScreenSize screenSize;
 
-// Above 320x200 the faces are drawn on this many threads (QUORVANE_THREADS, 1 to
-// maxDrawThreads), each the rows of one band of the page; 320x200 always takes one.
+// Above 320x200 the frame's faces and per-pixel stages are drawn on this many threads
+// (QUORVANE_THREADS, 1 to maxDrawThreads), each the rows of one band of the page; 320x200
+// always takes one.
 constexpr int maxDrawThreads = 8;
 extern int drawThreads;
+
+// The row bands of the run's frames: drawThreads (held to 1 .. maxDrawThreads) above
+// 320x200, 1 at 320x200.
+int rowBandCount();
+// The first row of band k of count; band k holds rows [rowBandTop(k, count),
+// rowBandTop(k + 1, count)), so the bands split the page's rows evenly and in order.
+inline int rowBandTop(int k, int count) { return screenSize.height * k / count; }
 
 // 320x200 times scale (1, 2, 4 or 8).
 inline ScreenSize screenSizeOfScale(int scale) {

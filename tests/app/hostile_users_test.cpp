@@ -166,6 +166,8 @@ struct HostileCase {
   int endSignal = 0;
   // data/ on a read-only file system for the run (a mount of the run's own).
   bool readOnlyData = false;
+  // More settings of the run, "NAME=value".
+  std::vector<std::string> environment = {};
 };
 
 // A change the snapshot cannot state byte for byte: a video that plays N frames (its
@@ -254,6 +256,7 @@ RunResult runCase(const HostileCase& c, const TemporaryFolder& folder) {
     if (std::string(*entry).rfind("QUORVANE_", 0) != 0) settings.emplace_back(*entry);
   }
   if (c.capture != nullptr) settings.push_back(std::string("QUORVANE_CAPTURE=") + c.capture);
+  settings.insert(settings.end(), c.environment.begin(), c.environment.end());
   std::vector<char*> env;
   for (std::string& s : settings) env.push_back(s.data());
   env.push_back(nullptr);
@@ -635,6 +638,15 @@ std::vector<HostileCase> stopCases() {
        .stopSignal = SIGINT,
        .stopWhen = "good.mp4.part",
        .endSignal = SIGINT},
+      {.name = "stop: SIGTERM during a 2x play on 4 threads completes the .mkv",
+       .place = dataText("quorvane.spl", longPath),
+       .record = false,
+       .changes = {{"good.mkv", anyVideo}},
+       .capture = "good.mkv",
+       .stopSignal = SIGTERM,
+       .stopWhen = "good.mkv.part",
+       .endSignal = SIGTERM,
+       .environment = {"QUORVANE_RESOLUTION=2x", "QUORVANE_THREADS=4"}},
       {.name = "stop: SIGTERM during record mode completes the .webm and keeps the key",
        .record = true,
        .keys = " ",

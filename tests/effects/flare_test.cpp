@@ -159,6 +159,39 @@ TEST_F(Flare, AtALargerSizeEachIntensityCoversABlock) {
   backBuffer = smallPage;
 }
 
+// Above 320x200 drawFlares blends in row bands on several threads: each pixel as the
+// flares drawn one after another make it, for overlapping flares and ones past the edges.
+TEST_F(Flare, InRowBandsEachPixelAsOneAfterAnother) {
+  for (int i = 0; i < flareEntries; ++i)
+    sprite[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(i * 37 % 256);
+  RGB565* const smallPage = backBuffer;
+  for (const int scale : {2, 8}) {
+    screenSize = screenSizeOfScale(scale);
+    const int width = screenSize.width, height = screenSize.height, size = flareSize * scale;
+    const FlareDraw flares[] = {{width / 3, height / 4, greenBlend},
+                                {width / 3 + size / 2, height / 4 + size / 3, redBlend},
+                                {-size / 2, height - size / 2, blueBlend},
+                                {width / 3, height / 4 + 7, blueBlend},
+                                {width, 0, redBlend},
+                                {INT32_MIN, INT32_MAX, greenBlend}};
+    std::vector<RGB565> start(static_cast<std::size_t>(screenSize.pixels()));
+    for (std::size_t p = 0; p < start.size(); ++p) start[p] = static_cast<RGB565>(p * 2654435761u);
+    std::vector<RGB565> expected = start;
+    backBuffer = expected.data();
+    for (const FlareDraw& f : flares) drawFlare(f.x, f.y, f.table);
+    for (int threads = 1; threads <= maxDrawThreads; ++threads) {
+      drawThreads = threads;
+      std::vector<RGB565> page = start;
+      backBuffer = page.data();
+      drawFlares(flares, 6);
+      ASSERT_EQ(page, expected) << scale << "x on " << threads << " threads";
+    }
+  }
+  drawThreads = 1;
+  screenSize = ScreenSize{};
+  backBuffer = smallPage;
+}
+
 // A 320x200 row of a flare on each vector path: the pixels of the scalar kernel, through a
 // table whose entry d * 32 of intensity 0 is not d (so a path that looks such lanes up
 // rather than leaving them shows), with rows of every length about the vector steps.
