@@ -57,6 +57,8 @@ def main():
                     figures["drawnMilliseconds"][0] * 1000 / figures["frames"])
                 series.setdefault("page, %s build, pictures shown" % name, []).append(
                     figures["shownMilliseconds"] * 1000 / figures["frames"])
+                series.setdefault("page, %s build, of it into the canvas" % name, []).append(
+                    figures["canvasMilliseconds"] * 1000 / figures["frames"])
             for path in ("scalar", "sse2", "avx2"):
                 series.setdefault("native, " + path, []).append(native_frame(options.bench, path, options.size))
     finally:
