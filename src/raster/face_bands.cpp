@@ -112,12 +112,14 @@ void raster::drawFacesInBands(const Mesh& mesh, const std::int32_t* order, std::
   for (int k = 0; k < bands; ++k)
     workSteps[static_cast<std::size_t>(k)].resize(static_cast<std::size_t>(height) + 1);
 
-  // Each part converts a slice of the vertices and measures a slice of the faces.
+  // Each part measures a slice of the faces and, for the scalar loop, converts a slice of
+  // the vertices.
   runInParts(bands, [&](int k) {
     const auto slice = [&](std::size_t total, int part) {
       return total * static_cast<std::size_t>(part) / static_cast<std::size_t>(bands);
     };
-    prepareInsideCornerSlice(mesh, slice(vertexCount, k), slice(vertexCount, k + 1));
+    if (!vectorFaces)
+      prepareInsideCornerSlice(mesh, slice(vertexCount, k), slice(vertexCount, k + 1));
     measureFaces(mesh, slice(faceCount, k), slice(faceCount, k + 1),
                  workSteps[static_cast<std::size_t>(k)]);
   });
