@@ -117,7 +117,7 @@ QUORVANE_AVX2 inline void drawBatch(const PlanLanes& lanes, __m256i fastMask, __
   if constexpr (largePage) {
     // A large page: each lane drawn from its own list, in order.
     alignas(32) TrianglePlans plans;
-    if (pixels.lanes != fastLanes) storePlans(lanes, plans);
+    storePlans(lanes, plans);
     for (int l = 0; l < batchLanes; ++l) {
       if (pixels.lanes >> l & 1u) {
         drawLanePixels(pixels, l, target);
