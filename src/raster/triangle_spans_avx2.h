@@ -25,6 +25,9 @@ struct Target {
 // lanes of a batch together, a row of every lane per pass, into a list of
 // pixels per lane; others are walked alone.
 constexpr int tableRows = 16;
+// On a page larger than 65,536 pixels (PageRows) this many: 24 rows of 2,560 pixels keep a
+// lane's page indices below 65,536.
+constexpr int wideTableRows = 24;
 constexpr int tableWidth = 8;
 // On a page larger than 65,536 pixels (PageRows), where faces are wider, this many.
 constexpr int wideTableWidth = 32;
@@ -39,7 +42,7 @@ constexpr std::uint32_t pixelOf(std::uint32_t pageIndex, std::uint32_t texel) {
 // Where the lists' page indices count from depends on its size: on a page
 // of at most 65,536 pixels they are the page's own; on a larger one
 // (largePage) they count from each lane's first row (a lane's rows then lie
-// within tableRows rows of 2,560 pixels at most, below 65,536), and base
+// within wideTableRows rows of 2,560 pixels at most, below 65,536), and base
 // gives that row's page index; faces up to wideTableWidth across are tabled
 // there, where faces are wider.
 struct PageRows {
@@ -48,13 +51,15 @@ struct PageRows {
 };
 template <bool largePage>
 constexpr int tableWidthOf = largePage ? wideTableWidth : tableWidth;
+template <bool largePage>
+constexpr int tableRowsOf = largePage ? wideTableRows : tableRows;
 
 // The pixels of the tabled lanes, each lane's in the order of its rows. A
 // pass writes four words of every lane at its count, or 8, 12, ... up to the
 // table's width where some lane's span is longer, and counts only the lane's
 // own pixels: a lane has at most tableRows spans of at most wideTableWidth
 // pixels, and the words written past them stay within wideTableWidth more.
-constexpr int laneWords = (tableRows + 1) * wideTableWidth;  // a multiple of 8
+constexpr int laneWords = (wideTableRows + 1) * wideTableWidth;  // a multiple of 8
 struct LanePixels {
   unsigned lanes;  // the lanes tabled: fast ones within tableRows and tableWidth
   alignas(32) std::int32_t count[batchLanes];
@@ -111,11 +116,11 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
   const __m256i allRows = _mm256_add_epi32(plan.rows, skip);
   const __m256i tabled =
       _mm256_and_si256(_mm256_and_si256(fast, narrow),
-                       _mm256_cmpgt_epi32(_mm256_set1_epi32(tableRows + 1), allRows));
+                       _mm256_cmpgt_epi32(_mm256_set1_epi32(tableRowsOf<largePage> + 1), allRows));
   const __m256i rowCount = _mm256_and_si256(allRows, tabled);
   out.lanes = laneBits(tabled);
 
-  PassSpans pass[tableRows];
+  PassSpans pass[tableRowsOf<largePage>];
   __m256i chain[4], step[4];
   for (int c = 0; c < 4; ++c) {
     chain[c] = _mm256_add_epi32(plan.start[0][c], _mm256_and_si256(plan.step[0][c], skip));
