@@ -142,6 +142,41 @@ void framesAlongPath(benchmark::State& state) {
 }
 BENCHMARK(framesAlongPath)->Name("frame/alongPath")->Unit(benchmark::kMicrosecond);
 
+// drawFaces alone in the frames along the path, each frame's faces drawn once as the
+// frame draws them (the rest of the frame untimed). A benchmark that draws one frame
+// over and over lets the branch predictor learn that frame's faces; this one does not.
+void drawFacesAlongPath(benchmark::State& state) {
+  PlayScene& scene = playScene();
+  float t = 0.0f;
+  const auto restart = [&] {
+    for (int k = 0; k < 3; ++k) meshes[k] = scene.initial[k];
+    bumpFrameIndex = 0;
+    t = startPlayPath();
+  };
+  restart();
+  for (auto _ : state) {
+    if (pathHasEnded(t)) restart();
+    setCameraFromPath(t);
+    t = advancePathParameter(t);
+    clearDrawPage();
+    turnMeshes();
+    composePlayLights();
+    transformFaceMesh();
+    const std::int32_t faces = orderFaces();
+    const auto start = Clock::now();
+    drawFaces(faceOrder.data(), faces);
+    benchmark::ClobberMemory();
+    state.SetIterationTime(std::chrono::duration<double>(Clock::now() - start).count());
+    drawPlayFlares(transformFlareCarrier());
+    flipPageOfSize(screenSize);
+  }
+  scene.install();
+}
+BENCHMARK(drawFacesAlongPath)
+    ->Name("frame/stage/drawFacesAlongPath")
+    ->UseManualTime()
+    ->Unit(benchmark::kMicrosecond);
+
 // What QUORVANE_FRAMES=FIRST- costs before its first frame: the walk from the path's
 // start to frame FIRST without drawing (t, the bump windows and the mesh turns), the
 // page's seek as much as the program's. Each run starts where play mode starts.

@@ -11,6 +11,7 @@
 #include "base/weighted_bands.h"
 #include "base/worker_pool.h"
 #include "raster/face_loop.h"
+#include "raster/simd_kernels.h"
 #include "state/screen_size.h"
 
 static_assert(maxDrawThreads <= maxWorkerParts);
@@ -101,6 +102,8 @@ void raster::drawFacesInBands(const Mesh& mesh, const std::int32_t* order, std::
                               int bands) {
   const std::int32_t height = screenSize.height;
   const std::size_t vertexCount = mesh.viewVertices.size();
+  const RasterKernels& kernels = activeRasterKernels();
+  const bool vectorFaces = kernels.drawFaces != &scalar::drawFaces;
   sizeInsideCorners(mesh);
   if (orderRows.size() < static_cast<std::size_t>(count))
     orderRows.resize(static_cast<std::size_t>(count));
@@ -134,7 +137,12 @@ void raster::drawFacesInBands(const Mesh& mesh, const std::int32_t* order, std::
     std::vector<std::int32_t>& picked = bandFaces[static_cast<std::size_t>(k)];
     pickBandFaces(order, count, band, picked);
     rowBand = band;
-    drawPreparedFaces(mesh, picked.data(), static_cast<std::int32_t>(picked.size()));
+    // The scalar loop draws from the corners prepared above; a vector loop prepares its own.
+    if (vectorFaces) {
+      kernels.drawFaces(mesh, picked.data(), static_cast<std::int32_t>(picked.size()));
+    } else {
+      drawPreparedFaces(mesh, picked.data(), static_cast<std::int32_t>(picked.size()));
+    }
     rowBand = {};
   });
 }

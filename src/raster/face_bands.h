@@ -7,7 +7,7 @@
 
 namespace raster {
 
-// Draws the faces of mesh in the given order, as the scalar drawFaces does, in bands row
+// Draws the faces of mesh in the given order, as the run's drawFaces kernel does, in bands row
 // bands of the page, each on a thread of its own (runInParts). The bands are cut where
 // the faces' estimated work splits evenly; each band picks out the faces that may reach
 // its rows, keeping their order, and draws those alone, each row only inside the band:

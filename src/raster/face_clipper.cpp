@@ -147,11 +147,10 @@ void raster::drawFaceThroughClipper(const MeshVertex* views, const std::size_t (
   }
 }
 
-// The vector face loop assumes 320x200; other sizes take the scalar reference, in row
-// bands on several threads when the run asks for them.
+// The faces drawn by the kernels of the run's path, in row bands on several threads when
+// the run asks for them above 320x200.
 void drawFaces(const std::int32_t* order, std::int32_t count) {
-  if (screenSize.scale == 1) return activeRasterKernels().drawFaces(*currentMesh, order, count);
-  const int bands = rowBandCount();
-  if (bands == 1) return raster::scalar::drawFaces(*currentMesh, order, count);
+  const int bands = screenSize.scale == 1 ? 1 : rowBandCount();
+  if (bands == 1) return activeRasterKernels().drawFaces(*currentMesh, order, count);
   raster::drawFacesInBands(*currentMesh, order, count, bands);
 }

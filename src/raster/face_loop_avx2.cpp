@@ -15,12 +15,13 @@
 #include "raster/triangle_spans_avx2.h"
 #include "state/back_buffer.h"
 #include "state/light_texture.h"
+#include "state/screen_size.h"
 
 #if QUORVANE_VECTOR_FORMS
 namespace raster {
 namespace {
 // A prepared corner's y word says what kind of corner it is: a whole row
-// 1..198 for a corner with both InsideCornerFlags, or one of these. The least
+// 1..height - 2 for a corner with both InsideCornerFlags, or one of these. The least
 // y of a face's corners then says how the face is drawn.
 constexpr std::int32_t insideTextureTooWide = -1;  // strictly inside, u or v beyond 16.16
 constexpr std::int32_t onOrBeyondMargin = -2;      // or not finite
@@ -39,6 +40,8 @@ std::int32_t cornerKind(std::uint8_t flags, std::int32_t row) {
 // face uses), and turned back into corners.
 QUORVANE_AVX2 void prepareCorners(const MeshVertex* views, std::size_t count,
                                   FixedCorner* corners) {
+  const __m256 right = _mm256_set1_ps(screenSize.rightMargin());
+  const __m256 bottom = _mm256_set1_ps(screenSize.bottomMargin());
   const __m256 scale = _mm256_set1_ps(65536.0f);
   const __m256 low = _mm256_set1_ps(-2147483648.0f), high = _mm256_set1_ps(2147483648.0f);
   std::size_t i = 0;
@@ -55,9 +58,9 @@ QUORVANE_AVX2 void prepareCorners(const MeshVertex* views, std::size_t count,
     // Ordered comparisons: NaN fails every one, as in prepareInsideCorner.
     const __m256 inside =
         _mm256_and_ps(_mm256_and_ps(_mm256_cmp_ps(x, _mm256_set1_ps(leftMargin), _CMP_GT_OQ),
-                                    _mm256_cmp_ps(x, _mm256_set1_ps(rightMargin), _CMP_LT_OQ)),
+                                    _mm256_cmp_ps(x, right, _CMP_LT_OQ)),
                       _mm256_and_ps(_mm256_cmp_ps(y, _mm256_set1_ps(topMargin), _CMP_GT_OQ),
-                                    _mm256_cmp_ps(y, _mm256_set1_ps(bottomMargin), _CMP_LT_OQ)));
+                                    _mm256_cmp_ps(y, bottom, _CMP_LT_OQ)));
     const __m256 su = _mm256_mul_ps(u, scale), sv = _mm256_mul_ps(v, scale);
     const __m256 fits = _mm256_and_ps(
         _mm256_and_ps(_mm256_cmp_ps(su, low, _CMP_GE_OQ), _mm256_cmp_ps(su, high, _CMP_LT_OQ)),
@@ -85,25 +88,59 @@ QUORVANE_AVX2 void prepareCorners(const MeshVertex* views, std::size_t count,
   }
 }
 
+// The pixels of a frame's tabled faces on their way to the page: each
+// batch's lists lane by lane (every word set, so that a copy past a lane's
+// pixels reads set words), then the one list that is drawn.
+struct ListedPixels {
+  LanePixels lanes;
+  PixelList list;
+
+  void drawAll(Target target) {
+    drawListedPixels(list, 0, list.count, target);
+    list.count = 0;
+  }
+};
+thread_local ListedPixels listedPixels;
+
 // Draws the fast lanes of a planned batch (bit l of fastLanes for lane l), in
 // lane order; a lane in throughClipper instead goes through clip(l). Narrow
-// lanes within tableRows rows are drawn from their lists of pixels.
+// lanes within tableRows rows are listed, and the list is drawn before
+// anything else is: when every fast lane is tabled and none is clipped the
+// batch draws nothing yet.
 template <typename Clip>
 QUORVANE_AVX2 inline void drawBatch(const PlanLanes& lanes, __m256i fastMask, __m256i narrow,
                                     unsigned fastLanes, unsigned throughClipper, Target target,
-                                    Clip clip) {
-  alignas(32) LanePixels pixels;
-  tabulateSpans(lanes, fastMask, narrow, pixels);
-  if (pixels.lanes == fastLanes && throughClipper == 0) {
-    // Every lane drawn from its list (a lane not drawn has none).
-    for (int l = 0; l < batchLanes; ++l) drawLanePixels(pixels, l, target);
+                                    const PageRows& page, ListedPixels& listed, Clip clip) {
+  LanePixels& pixels = listed.lanes;
+  tabulateSpans(lanes, fastMask, narrow, page, pixels);
+  if (page.fromLaneTop) {
+    // A large page: each lane drawn from its own list, in order.
+    alignas(32) TrianglePlans plans;
+    if (pixels.lanes != fastLanes) storePlans(lanes, plans);
+    for (int l = 0; l < batchLanes; ++l) {
+      if (pixels.lanes >> l & 1u) {
+        drawLanePixels(pixels, l, target);
+      } else if (fastLanes >> l & 1u) {
+        const TrianglePlan plan = planOfLane(plans, l);
+        if (plan.rows > 0) walkPlannedRows(plan, target.page, target.texture);
+      } else if (throughClipper >> l & 1u) {
+        clip(l);
+      }
+    }
     return;
   }
+  if (listed.list.count > PixelList::drawnBeyond) listed.drawAll(target);
+  BatchSpans spans;
+  appendLanePixels(pixels, listed.list, spans);
+  if (pixels.lanes == fastLanes && throughClipper == 0) return;
+  // The batches before this one, then its lanes in order.
+  const PixelList& list = listed.list;
+  drawListedPixels(list, 0, spans.first[0], target);
   alignas(32) TrianglePlans plans;
   storePlans(lanes, plans);
   for (int l = 0; l < batchLanes; ++l) {
     if (pixels.lanes >> l & 1u) {
-      drawLanePixels(pixels, l, target);
+      drawListedPixels(list, spans.first[l], spans.first[l + 1], target);
     } else if (fastLanes >> l & 1u) {
       const TrianglePlan plan = planOfLane(plans, l);
       if (plan.rows > 0) walkPlannedRows(plan, target.page, target.texture);
@@ -111,6 +148,7 @@ QUORVANE_AVX2 inline void drawBatch(const PlanLanes& lanes, __m256i fastMask, __
       clip(l);
     }
   }
+  listed.list.count = 0;
 }
 
 // 0 <= value < limit lane by lane, for limit <= 2^31 - 1.
@@ -125,8 +163,9 @@ struct BatchIndices {
   __m256i valid;  // all ones for a face that exists and names vertices that exist
 };
 
-// Every view vertex prepared once per frame; grown to the largest vertex count seen.
-std::vector<FixedCorner> preparedCorners;
+// Every view vertex prepared once per frame, by each thread that draws a band;
+// grown to the largest vertex count seen.
+thread_local std::vector<FixedCorner> preparedCorners;
 
 // Face and vertex indices are compared and used as 32-bit signed lanes: the
 // counts stay below this, or the scalar loop draws.
@@ -145,12 +184,17 @@ QUORVANE_AVX2 void raster::avx2::drawFaces(const Mesh& mesh, const std::int32_t*
     return;
   }
   if (faceCount == 0 || vertexCount == 0) return;  // no face can be drawn
-  if (preparedCorners.size() < vertexCount) preparedCorners.resize(vertexCount);
-  FixedCorner* const corners = preparedCorners.data();
+  std::vector<FixedCorner>& prepared = preparedCorners;
+  if (prepared.size() < vertexCount) prepared.resize(vertexCount);
+  FixedCorner* const corners = prepared.data();
   prepareCorners(views, vertexCount, corners);
 
   FaceScratch scratch;
   const Target target{backBuffer, lightTexture};
+  ListedPixels& listed = listedPixels;
+  listed.list.count = 0;
+  // Page indices fit the lists' 16 bits on a page of at most 65,536 pixels (PageRows).
+  const PageRows page{screenSize.width, rowBand, screenSize.pixels() > 65536};
   const __m256i laneNumbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i faceLimit = _mm256_set1_epi32(static_cast<std::int32_t>(faceCount));
   const __m256i vertexLimit = _mm256_set1_epi32(static_cast<std::int32_t>(vertexCount));
@@ -194,21 +238,23 @@ QUORVANE_AVX2 void raster::avx2::drawFaces(const Mesh& mesh, const std::int32_t*
     const unsigned fast = laneBits(fastMask);
     const unsigned clipped = laneBits(_mm256_and_si256(
         batch.valid, _mm256_cmpeq_epi32(leastY, _mm256_set1_epi32(onOrBeyondMargin))));
-    // At most tableWidth pixels between the leftmost and rightmost corners' whole x.
+    // The whole pixels between the leftmost and rightmost corners' whole x.
     const __m256i left = _mm256_min_epi32(_mm256_min_epi32(c[0].x, c[1].x), c[2].x);
     const __m256i right = _mm256_max_epi32(_mm256_max_epi32(c[0].x, c[1].x), c[2].x);
     const __m256i narrow = _mm256_cmpgt_epi32(
         _mm256_set1_epi32(tableWidth + 1),
         _mm256_sub_epi32(_mm256_srli_epi32(right, 16), _mm256_srli_epi32(left, 16)));
-    drawBatch(planLanes(c), fastMask, narrow, fast, clipped, target, [&](int l) QUORVANE_AVX2 {
-      alignas(32) std::int32_t vertex[3][batchLanes];
-      for (int k = 0; k < 3; ++k)
-        _mm256_store_si256(reinterpret_cast<__m256i*>(vertex[k]), batch.vertex[k]);
-      const std::size_t corner[3] = {static_cast<std::uint32_t>(vertex[0][l]),
-                                     static_cast<std::uint32_t>(vertex[1][l]),
-                                     static_cast<std::uint32_t>(vertex[2][l])};
-      drawFaceThroughClipper(views, corner, scratch);
-    });
+    drawBatch(planLanes(c), fastMask, narrow, fast, clipped, target, page, listed,
+              [&](int l) QUORVANE_AVX2 {
+                alignas(32) std::int32_t vertex[3][batchLanes];
+                for (int k = 0; k < 3; ++k)
+                  _mm256_store_si256(reinterpret_cast<__m256i*>(vertex[k]), batch.vertex[k]);
+                const std::size_t corner[3] = {static_cast<std::uint32_t>(vertex[0][l]),
+                                               static_cast<std::uint32_t>(vertex[1][l]),
+                                               static_cast<std::uint32_t>(vertex[2][l])};
+                drawFaceThroughClipper(views, corner, scratch);
+              });
   }
+  listed.drawAll(target);
 }
 #endif

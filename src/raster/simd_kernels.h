@@ -13,7 +13,7 @@
 // table of activeSimdPath():
 // - drawFaces: the faces of mesh in the given order, as drawFaces defines them (from the
 //   mesh's faces and view vertices; order entries and vertex indices that name nothing are
-//   skipped).
+//   skipped), at screenSize, into the rows of the calling thread's raster::rowBand only.
 #define QUORVANE_RASTER_KERNELS(DESIGN, INNER) \
   INNER(void, drawFaces, (const Mesh& mesh, const std::int32_t* order, std::int32_t count))
 

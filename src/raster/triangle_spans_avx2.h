@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "base/x86_vectors.h"
+#include "raster/face_loop.h"
 #include "raster/fixed_point.h"
 #include "raster/triangle_plan.h"
 #include "raster/triangle_plan_avx2.h"
@@ -26,21 +27,33 @@ struct Target {
 constexpr int tableRows = 16;
 constexpr int tableWidth = 8;
 
-// A pixel of a lane's list: its page index (below 64,000) in the high half,
-// its texel index in the low half.
+// A pixel of a lane's list: its page index in the high half (below 65,536,
+// see PageRows), its texel index in the low half.
 constexpr std::uint32_t pixelOf(std::uint32_t pageIndex, std::uint32_t texel) {
   return pageIndex << 16 | texel;
 }
+
+// The page the spans are listed for: its row stride, the rows drawn, and
+// where the lists' page indices count from. On a page of at most 65,536
+// pixels they are the page's own; on a larger one they count from each
+// lane's first row (a lane's rows then lie within tableRows rows of 2,560
+// pixels at most, below 65,536), and base gives that row's page index.
+struct PageRows {
+  std::int32_t width;
+  RowBand band;
+  bool fromLaneTop;
+};
 
 // The pixels of the tabled lanes, each lane's in the order of its rows. A
 // pass writes four words of every lane at its count, or 8, 12 or 16 where
 // some lane's span is longer, and counts only the lane's own pixels: a lane
 // has at most tableRows spans of at most tableWidth pixels, and the words
 // written past them stay within the last 16.
-constexpr int laneWords = tableRows * tableWidth + 16;
+constexpr int laneWords = tableRows * tableWidth + 16;  // a multiple of 8
 struct LanePixels {
   unsigned lanes;  // the lanes tabled: fast ones within tableRows and tableWidth
   alignas(32) std::int32_t count[batchLanes];
+  alignas(32) std::int32_t base[batchLanes];  // where page indices count from (PageRows)
   alignas(32) std::uint32_t pixel[batchLanes][laneWords];
 };
 
@@ -83,7 +96,7 @@ struct PassSpans {
 // that each keeps its values in registers). The chains' x stay between the
 // corners' x (Walk::rows), so no span is longer than the narrow bound.
 QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m256i narrow,
-                                        LanePixels& out) {
+                                        const PageRows& page, LanePixels& out) {
   const __m256i one = _mm256_set1_epi32(1);
   // The first row of a first stretch has both chains at T's x: an empty span,
   // passed over by starting one row down.
@@ -95,7 +108,6 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
                        _mm256_cmpgt_epi32(_mm256_set1_epi32(tableRows + 1), allRows));
   const __m256i rowCount = _mm256_and_si256(allRows, tabled);
   out.lanes = laneBits(tabled);
-  const std::int32_t passes = largestLane(rowCount);
 
   PassSpans pass[tableRows];
   __m256i chain[4], step[4];
@@ -103,8 +115,17 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
     chain[c] = _mm256_add_epi32(plan.start[0][c], _mm256_and_si256(plan.step[0][c], skip));
     step[c] = plan.step[0][c];
   }
-  __m256i line =
-      _mm256_mullo_epi32(_mm256_sub_epi32(plan.top, skip), _mm256_set1_epi32(screenWidth));
+  // Pass j is row firstRow + j of the page; only the passes from bandFirst up
+  // to before bandEnd lie in the rows drawn (a lane not tabled has none).
+  const __m256i firstRow = _mm256_sub_epi32(plan.top, skip);
+  const __m256i width = _mm256_set1_epi32(page.width);
+  const __m256i bandFirst = _mm256_sub_epi32(_mm256_set1_epi32(page.band.top), firstRow);
+  const __m256i bandEnd =
+      _mm256_min_epi32(rowCount, _mm256_sub_epi32(_mm256_set1_epi32(page.band.end), firstRow));
+  const std::int32_t passes = largestLane(bandEnd);
+  const __m256i firstLine = _mm256_mullo_epi32(firstRow, width);
+  _mm256_store_si256(reinterpret_cast<__m256i*>(out.base), firstLine);
+  __m256i line = page.fromLaneTop ? _mm256_setzero_si256() : firstLine;
   __m256i count = _mm256_setzero_si256();
   for (std::int32_t j = 0; j < passes; ++j) {
     const __m256i restart = _mm256_cmpeq_epi32(_mm256_set1_epi32(j), firstRows);
@@ -117,9 +138,12 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
     const __m256i pf = _mm256_srli_epi32(chain[TrianglePlan::forwardX], 16);
     const __m256i pb = _mm256_srli_epi32(chain[TrianglePlan::backwardX], 16);
     const __m256i first = _mm256_min_epi32(pf, pb);
-    // A lane past its rows (or not tabled) draws nothing more.
-    const __m256i length = _mm256_and_si256(_mm256_sub_epi32(_mm256_max_epi32(pf, pb), first),
-                                            _mm256_cmpgt_epi32(rowCount, _mm256_set1_epi32(j)));
+    // A lane past its rows (or not tabled), or on a row not drawn, lists nothing.
+    const __m256i number = _mm256_set1_epi32(j);
+    const __m256i length =
+        _mm256_and_si256(_mm256_sub_epi32(_mm256_max_epi32(pf, pb), first),
+                         _mm256_andnot_si256(_mm256_cmpgt_epi32(bandFirst, number),
+                                             _mm256_cmpgt_epi32(bandEnd, number)));
     const __m256i startStep = _mm256_add_epi32(_mm256_sub_epi32(first, pf), one);
     PassSpans& spans = pass[j];
     spans.s = chain[TrianglePlan::u];
@@ -129,7 +153,7 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
     spans.length = length;
     _mm256_store_si256(reinterpret_cast<__m256i*>(spans.to), count);
     count = _mm256_add_epi32(count, length);
-    line = _mm256_add_epi32(line, _mm256_set1_epi32(screenWidth));
+    line = _mm256_add_epi32(line, width);
     for (int c = 0; c < 4; ++c) chain[c] = _mm256_add_epi32(chain[c], step[c]);
   }
   _mm256_store_si256(reinterpret_cast<__m256i*>(out.count), count);
@@ -167,11 +191,77 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
   }
 }
 
-// Draws lane l's pixels.
+// The most pixels one batch lists: every lane at tableRows spans of tableWidth.
+constexpr int batchPixels = batchLanes * tableRows * tableWidth;
+
+// The pixels of the tabled lanes of one batch after another, the lanes in
+// order: drawn in one run when the list is near full or when a face that is
+// not tabled is next to be drawn, so that the draw does not branch at the end
+// of each face.
+struct PixelList {
+  // The list is drawn before a batch once it holds more than drawnBeyond
+  // pixels; a batch's copies reach at most laneWords + 8 words past its pixels.
+  static constexpr std::int32_t drawnBeyond = 2048;
+  static constexpr std::int32_t capacity = drawnBeyond + batchPixels + laneWords + 8;
+  std::int32_t count = 0;
+  alignas(32) std::uint32_t pixel[capacity];
+};
+
+// Where a batch's tabled lanes lie in the list: lane l from first[l] up to
+// before first[l + 1] (lanes not tabled list nothing).
+struct BatchSpans {
+  alignas(32) std::int32_t first[batchLanes + 1];
+};
+
+// Exclusive sums over the lanes: lane l gets the sum of lanes 0..l-1; lane 7's
+// inclusive sum is returned in total.
+QUORVANE_AVX2 inline __m256i lanesBefore(__m256i value, std::int32_t& total) {
+  // Within each half by shifts, then the low half's total carried into the high half.
+  __m256i inclusive = _mm256_add_epi32(value, _mm256_slli_si256(value, 4));
+  inclusive = _mm256_add_epi32(inclusive, _mm256_slli_si256(inclusive, 8));
+  const __m256i lowTotal = _mm256_permutevar8x32_epi32(inclusive, _mm256_set1_epi32(3));
+  inclusive =
+      _mm256_add_epi32(inclusive, _mm256_blend_epi32(_mm256_setzero_si256(), lowTotal, 0xF0));
+  total = _mm256_cvtsi256_si32(_mm256_permutevar8x32_epi32(inclusive, _mm256_set1_epi32(7)));
+  return _mm256_sub_epi32(inclusive, value);
+}
+
+// Appends the lanes' pixels to the list, lane after lane, in blocks of eight
+// words, as many for every lane as the longest needs: the words a block
+// copies past a lane's pixels are written over by the next lane's blocks, or
+// lie past the batch's pixels.
+QUORVANE_AVX2 inline void appendLanePixels(const LanePixels& pixels, PixelList& list,
+                                           BatchSpans& spans) {
+  const __m256i count = _mm256_load_si256(reinterpret_cast<const __m256i*>(pixels.count));
+  std::int32_t total = 0;
+  _mm256_store_si256(reinterpret_cast<__m256i*>(spans.first),
+                     _mm256_add_epi32(lanesBefore(count, total), _mm256_set1_epi32(list.count)));
+  spans.first[batchLanes] = list.count + total;
+  list.count += total;
+  const std::int32_t blocks = (largestLane(count) + 7) / 8;
+  for (int l = 0; l < batchLanes; ++l) {
+    std::uint32_t* const to = list.pixel + spans.first[l];
+    for (std::int32_t b = 0; b < blocks; ++b) {
+      _mm256_storeu_si256(
+          reinterpret_cast<__m256i*>(to + 8 * b),
+          _mm256_load_si256(reinterpret_cast<const __m256i*>(pixels.pixel[l] + 8 * b)));
+    }
+  }
+}
+
+// Draws lane l's pixels on a page larger than 65,536 pixels (PageRows).
 inline void drawLanePixels(const LanePixels& pixels, int l, Target target) {
   const std::uint32_t* const pixel = pixels.pixel[l];
+  RGB565* const page = target.page + pixels.base[l];
   for (std::int32_t k = 0; k < pixels.count[l]; ++k)
-    target.page[pixel[k] >> 16] = target.texture[pixel[k] & 0xFFFF];
+    page[pixel[k] >> 16] = target.texture[pixel[k] & 0xFFFF];
+}
+
+// Draws the list's pixels from first up to before end.
+inline void drawListedPixels(const PixelList& list, std::int32_t first, std::int32_t end,
+                             Target target) {
+  for (std::int32_t k = first; k < end; ++k)
+    target.page[list.pixel[k] >> 16] = target.texture[list.pixel[k] & 0xFFFF];
 }
 
 }  // namespace raster

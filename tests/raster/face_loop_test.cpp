@@ -17,6 +17,7 @@
 #include "raster/simd_kernels.h"
 #include "raster/textured_polygon.h"
 #include "state/scene_state.h"
+#include "state/screen_size.h"
 #include "support/raster_fixture.h"
 #include "support/simd_paths.h"
 
@@ -231,10 +232,13 @@ struct FaceLoopScene {
   std::vector<std::int32_t> order;
 };
 
+// The scene on the page of screenSize: the first corners spread over it, the
+// small faces as small as at 320x200.
 FaceLoopScene faceLoopScene(const MeshCase& c, unsigned seed) {
   std::mt19937 random(seed);
-  std::uniform_real_distribution<float> x(1.0f - c.reach, 319.0f + c.reach);
-  std::uniform_real_distribution<float> y(1.0f - c.reach, 199.0f + c.reach);
+  const auto right = screenSize.rightMargin(), bottom = screenSize.bottomMargin();
+  std::uniform_real_distribution<float> x(1.0f - c.reach, right + c.reach);
+  std::uniform_real_distribution<float> y(1.0f - c.reach, bottom + c.reach);
   std::uniform_real_distribution<float> near(-c.spread, c.spread), uv(0.0f, 255.99f);
   FaceLoopScene scene;
   Mesh& mesh = scene.mesh;
@@ -244,7 +248,7 @@ FaceLoopScene faceLoopScene(const MeshCase& c, unsigned seed) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   const float inf = std::numeric_limits<float>::infinity();
   const MeshVertex special[] = {
-      viewVertex(1.0f, 100, 5, 5),       viewVertex(318.5f, 199.0f, 5, 5),
+      viewVertex(1.0f, 100, 5, 5),       viewVertex(right - 0.5f, bottom, 5, 5),
       viewVertex(160, 100, 40000.0f, 5), viewVertex(nan, 100, 5, 5),
       viewVertex(100, -inf, 5, 5),       viewVertex(160, 100, 5, -40000.0f)};
   for (int i = 0; i < 6; ++i) mesh.viewVertices[static_cast<std::size_t>(i)] = special[i];
@@ -300,6 +304,46 @@ TEST(FaceLoopSimd, DrawsEveryKindOfFaceAsTheScalarLoopDoes) {
       EXPECT_TRUE(actual.guardsIntact);
     }
   });
+}
+// The faces drawn in row bands, one band after another on this thread, give the
+// page the whole drawing gives, at every size (above 65,536 pixels the AVX2
+// lists count from each face's first row): every band keeps the faces' order.
+TEST(FaceLoopSimd, DrawsAtEverySizeAndInRowBandsAsTheScalarLoopDoes) {
+  struct SizeKept {
+    ~SizeKept() {
+      screenSize = ScreenSize{};
+      raster::rowBand = {};
+    }
+  } kept;
+  const MeshCase c{"small and large faces over the margins", 400, 5.0f, 10.0f, 3000};
+  for (int scale : {1, 2, 4}) {
+    screenSize = screenSizeOfScale(scale);
+    const FaceLoopScene scene = faceLoopScene(c, 23);
+    const auto count = static_cast<std::int32_t>(scene.order.size());
+    const RasterKernels& scalar = rasterKernels(SimdPath::scalar);
+    const Rendering expected =
+        render([&] { scalar.drawFaces(scene.mesh, scene.order.data(), count); });
+    EXPECT_GT(expected.writtenCount(), 5000);
+    for (int bands : {1, 3, 7}) {
+      SCOPED_TRACE(testing::Message() << scale << "x in " << bands << " bands");
+      const auto banded = [&](const RasterKernels& kernels) {
+        return render([&] {
+          for (int k = 0; k < bands; ++k) {
+            raster::rowBand = {screenSize.height * k / bands, screenSize.height * (k + 1) / bands};
+            kernels.drawFaces(scene.mesh, scene.order.data(), count);
+          }
+          raster::rowBand = {};
+        });
+      };
+      EXPECT_EQ(banded(scalar).texel, expected.texel) << "scalar";
+      forEachVectorPath(rasterKernels,
+                        [&](SimdPath, const RasterKernels& kernels, const RasterKernels&) {
+                          const Rendering actual = banded(kernels);
+                          EXPECT_EQ(actual.texel, expected.texel);
+                          EXPECT_TRUE(actual.guardsIntact);
+                        });
+    }
+  }
 }
 INSTANTIATE_TEST_SUITE_P(Simd, FaceLoopKernels, everySimdPath, simdPathTestName);
 }  // namespace

@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "effects/light_texture.h"
+#include "state/screen_size.h"
 
 namespace {
 constexpr int guardPixels = 4096;
@@ -14,8 +15,9 @@ constexpr int textureTexels = 256 * 256;
 // Draws once on a zero page with the given texture; returns the page and checks the guards.
 std::vector<RGB565> drawOnce(const std::function<void()>& draw, const RGB565* texels,
                              bool& guardsIntact) {
-  std::vector<RGB565> guarded(guardPixels + screenPixels + guardPixels, guardValue);
-  std::fill_n(guarded.begin() + guardPixels, screenPixels, RGB565{0});
+  const int pixels = screenSize.pixels();
+  std::vector<RGB565> guarded(guardPixels + pixels + guardPixels, guardValue);
+  std::fill_n(guarded.begin() + guardPixels, pixels, RGB565{0});
   // The texture has an allocation of its own, so that a read beyond it is a
   // read beyond an allocation for the address sanitizer.
   std::unique_ptr<RGB565[]> texture(new RGB565[textureTexels]);
@@ -30,7 +32,7 @@ std::vector<RGB565> drawOnce(const std::function<void()>& draw, const RGB565* te
   lightTexture = savedTexture;
 
   const auto pageBegin = guarded.begin() + guardPixels;
-  const auto pageEnd = pageBegin + screenPixels;
+  const auto pageEnd = pageBegin + pixels;
   const auto isGuard = [](RGB565 p) { return p == guardValue; };
   guardsIntact = guardsIntact && std::all_of(guarded.begin(), pageBegin, isGuard) &&
                  std::all_of(pageEnd, guarded.end(), isGuard);
@@ -50,9 +52,10 @@ Rendering render(const std::function<void()>& draw) {
   Rendering result;
   const std::vector<RGB565> mask = drawOnce(draw, ones.data(), result.guardsIntact);
   const std::vector<RGB565> shown = drawOnce(draw, numbered.data(), result.guardsIntact);
-  result.written.resize(screenPixels);
-  result.texel.resize(screenPixels);
-  for (int i = 0; i < screenPixels; ++i) {
+  const int pixels = screenSize.pixels();
+  result.written.resize(pixels);
+  result.texel.resize(pixels);
+  for (int i = 0; i < pixels; ++i) {
     result.written[i] = mask[i] != 0 ? 1 : 0;
     result.texel[i] = mask[i] != 0 ? shown[i] : -1;
   }

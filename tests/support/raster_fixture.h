@@ -24,7 +24,7 @@ struct Rendering {
   int writtenCount() const;
 };
 
-// Runs draw twice with a fresh page and texture behind backBuffer and
+// Runs draw twice with a fresh page (of screenSize) and texture behind backBuffer and
 // lightTexture, restoring both pointers afterwards. draw must be repeatable.
 Rendering render(const std::function<void()>& draw);
 
