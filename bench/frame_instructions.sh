@@ -54,7 +54,7 @@ rest=$whole
 # texture is counted in composePlayLights, drawFaces as drawMesh less its sort.
 sort="$(stage sortFacesByDepth)"
 for s in "light texture:composePlayLights" "drawFaces:drawMesh" "sort faces:sortFacesByDepth" \
-  "transforms (face and carrier):transformMesh" "turn meshes:rotateMesh" "flares:drawFlare"; do
+  "transforms (face and carrier):transformMesh" "turn meshes:rotateMesh" "flares:drawFlares"; do
   n="$(stage "${s#*:}")"
   [ "${s#*:}" = drawMesh ] && n=$((n - sort))
   rest=$((rest - n))

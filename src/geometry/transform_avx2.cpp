@@ -131,115 +131,63 @@ QUORVANE_AVX2 void geometry::avx2::transformVertices(const MeshVertex* model, Me
 }
 
 namespace {
-// Words 0-2 of the faces' records, eight faces a step: the vertex indices.
-constexpr std::size_t faceWords = sizeof(MeshFace) / 4;
-static_assert(sizeof(MeshFace) == 7 * 4 && sizeof(MeshVertex) == 14 * 4);
-
-// The lanes of vector `vector` (of the seven that hold eight records) that hold word
-// `word` of a face: face k's word is word 7k + word of the 56, lane (7k + word) % 8 of
-// vector (7k + word) / 8.
-constexpr int lanesHolding(int word, int vector) {
-  int lanes = 0;
-  for (int k = 0; k < 8; ++k)
-    if ((7 * k + word) / 8 == vector) lanes |= 1 << ((7 * k + word) % 8);
-  return lanes;
-}
-
-// Word `word` of eight face records, face k in lane k: one blend per vector, then face k
-// moved from lane (word - k) mod 8.
-template <int word>
-QUORVANE_AVX2 inline __m256i wordOfEight(const __m256i (&records)[faceWords]) {
-  __m256i picked = records[0];
-  picked = _mm256_blend_epi32(picked, records[1], lanesHolding(word, 1));
-  picked = _mm256_blend_epi32(picked, records[2], lanesHolding(word, 2));
-  picked = _mm256_blend_epi32(picked, records[3], lanesHolding(word, 3));
-  picked = _mm256_blend_epi32(picked, records[4], lanesHolding(word, 4));
-  picked = _mm256_blend_epi32(picked, records[5], lanesHolding(word, 5));
-  picked = _mm256_blend_epi32(picked, records[6], lanesHolding(word, 6));
-  return _mm256_permutevar8x32_epi32(
-      picked, _mm256_setr_epi32(word & 7, (word - 1) & 7, (word - 2) & 7, (word - 3) & 7,
-                                (word - 4) & 7, (word - 5) & 7, (word - 6) & 7, (word - 7) & 7));
-}
-
-// All ones in the lanes whose index, its sign bit flipped, is below limit (flipped too).
-QUORVANE_AVX2 inline __m256i below(__m256i index, __m256i limit, __m256i sign) {
-  return _mm256_cmpgt_epi32(limit, _mm256_xor_si256(index, sign));
-}
-
-// index * 14, the offset of the index's vertex in words: index * 16 - index * 2.
-QUORVANE_AVX2 inline __m256i offsets(__m256i index) {
-  return _mm256_sub_epi32(_mm256_slli_epi32(index, 4), _mm256_slli_epi32(index, 1));
-}
-
 // x, y and z of one corner of four faces, one face per lane, from words 0-3 of each.
-QUORVANE_AVX2 inline Lanes3 cornerOfFour(const float* words, const std::uint32_t* at) {
-  const __m128 a0 = _mm_loadu_ps(words + at[0]), a1 = _mm_loadu_ps(words + at[1]);
-  const __m128 a2 = _mm_loadu_ps(words + at[2]), a3 = _mm_loadu_ps(words + at[3]);
-  const __m128 xy01 = _mm_unpacklo_ps(a0, a1), xy23 = _mm_unpacklo_ps(a2, a3);
-  const __m128 z01 = _mm_unpackhi_ps(a0, a1), z23 = _mm_unpackhi_ps(a2, a3);
+QUORVANE_AVX2 inline Lanes3 cornerOfFour(const MeshVertex* a0, const MeshVertex* a1,
+                                         const MeshVertex* a2, const MeshVertex* a3) {
+  const __m128 w0 = _mm_loadu_ps(&a0->x), w1 = _mm_loadu_ps(&a1->x);
+  const __m128 w2 = _mm_loadu_ps(&a2->x), w3 = _mm_loadu_ps(&a3->x);
+  const __m128 xy01 = _mm_unpacklo_ps(w0, w1), xy23 = _mm_unpacklo_ps(w2, w3);
+  const __m128 z01 = _mm_unpackhi_ps(w0, w1), z23 = _mm_unpackhi_ps(w2, w3);
   return {_mm256_cvtps_pd(_mm_movelh_ps(xy01, xy23)), _mm256_cvtps_pd(_mm_movehl_ps(xy23, xy01)),
           _mm256_cvtps_pd(_mm_movelh_ps(z01, z23))};
 }
-
-// normalZ and depth of four faces whose corners lie at the word offsets at[0..2][0..3].
-QUORVANE_AVX2 inline void keysOfFour(MeshFace* faces, const float* words,
-                                     const std::uint32_t (&at)[3][8], int first) {
-  const Lanes3 p0 = cornerOfFour(words, at[0] + first);
-  const Lanes3 p1 = cornerOfFour(words, at[1] + first);
-  const Lanes3 p2 = cornerOfFour(words, at[2] + first);
-  // (P2.y - P1.y)(P0.x - P1.x) - (P0.y - P1.y)(P2.x - P1.x), and (z0 + z1 + z2) / 3.
-  const __m256d normalZ =
-      _mm256_sub_pd(_mm256_mul_pd(_mm256_sub_pd(p2.y, p1.y), _mm256_sub_pd(p0.x, p1.x)),
-                    _mm256_mul_pd(_mm256_sub_pd(p0.y, p1.y), _mm256_sub_pd(p2.x, p1.x)));
-  const __m256d depth =
-      _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(p0.z, p1.z), p2.z), _mm256_set1_pd(depthFactor));
-  // Words 5 and 6 of each record, side by side.
-  const __m128 n = toFloat(normalZ), d = toFloat(depth);
-  const __m128 low = _mm_unpacklo_ps(n, d), high = _mm_unpackhi_ps(n, d);
-  MeshFace* face = faces + first;
-  _mm_storel_pi(reinterpret_cast<__m64*>(&face[0].normalZ), low);
-  _mm_storeh_pi(reinterpret_cast<__m64*>(&face[1].normalZ), low);
-  _mm_storel_pi(reinterpret_cast<__m64*>(&face[2].normalZ), high);
-  _mm_storeh_pi(reinterpret_cast<__m64*>(&face[3].normalZ), high);
-}
 }  // namespace
 
-// Eight faces a step: their vertex indices picked from the records in lanes, checked
-// together (a step with a face naming a missing vertex goes to the scalar kernel, which
-// leaves that face alone) and turned into word offsets; then four faces at a time with
-// their corners transposed into lanes, each lane computing as the scalar kernel does.
+// Four faces a step: their vertex indices checked together in lanes (a step with a face
+// naming a missing vertex goes to the scalar kernel, which leaves that face alone), the
+// corners addressed one by one in the integer units (vector extracts and blends cost more
+// time here than they save instructions) and transposed into lanes, each lane computing
+// as the scalar kernel does.
 QUORVANE_AVX2 void geometry::avx2::faceKeys(MeshFace* faces, std::size_t faceCount,
                                             const MeshVertex* view, std::size_t vertexCount) {
+  const __m256d third = _mm256_set1_pd(depthFactor);
+  // Unsigned index < vertexCount, as signed lanes with the sign bits flipped; past 2^31 - 1
+  // vertices the larger indices are left to the scalar kernel to decide.
+  const __m128i sign = _mm_set1_epi32(INT32_MIN);
+  const std::size_t bound = vertexCount < 0x7FFFFFFF ? vertexCount : 0x7FFFFFFF;
+  const __m128i limit = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(bound)), sign);
   std::size_t f = 0;
-  // The offsets (index times 14 words) are formed in 32-bit lanes.
-  constexpr std::size_t maxVertices = 0x7FFFFFFF / 14;
-  if (vertexCount > 0 && vertexCount <= maxVertices) {
-    const float* words = &view[0].x;
-    // Unsigned index < vertexCount, as signed lanes with the sign bits flipped.
-    const __m256i sign = _mm256_set1_epi32(INT32_MIN);
-    const __m256i limit = _mm256_xor_si256(_mm256_set1_epi32(static_cast<int>(vertexCount)), sign);
-    for (; f + 8 <= faceCount; f += 8) {
-      const __m256i* at = reinterpret_cast<const __m256i*>(faces + f);
-      const __m256i records[faceWords] = {_mm256_loadu_si256(at),     _mm256_loadu_si256(at + 1),
-                                          _mm256_loadu_si256(at + 2), _mm256_loadu_si256(at + 3),
-                                          _mm256_loadu_si256(at + 4), _mm256_loadu_si256(at + 5),
-                                          _mm256_loadu_si256(at + 6)};
-      const __m256i i0 = wordOfEight<0>(records), i1 = wordOfEight<1>(records),
-                    i2 = wordOfEight<2>(records);
-      const __m256i valid = _mm256_and_si256(
-          _mm256_and_si256(below(i0, limit, sign), below(i1, limit, sign)), below(i2, limit, sign));
-      if (_mm256_movemask_ps(_mm256_castsi256_ps(valid)) != 0xFF) {
-        scalar::faceKeys(faces + f, 8, view, vertexCount);
-        continue;
-      }
-      // Unsigned, so an offset needs no widening to address its vertex.
-      alignas(32) std::uint32_t corners[3][8];
-      _mm256_store_si256(reinterpret_cast<__m256i*>(corners[0]), offsets(i0));
-      _mm256_store_si256(reinterpret_cast<__m256i*>(corners[1]), offsets(i1));
-      _mm256_store_si256(reinterpret_cast<__m256i*>(corners[2]), offsets(i2));
-      keysOfFour(faces + f, words, corners, 0);
-      keysOfFour(faces + f, words, corners, 4);
+  for (; f + 4 <= faceCount; f += 4) {
+    MeshFace* face = faces + f;
+    // Words 0-3 of each record: the three indices (and normalX, not looked at).
+    __m128i valid = _mm_set1_epi32(-1);
+    for (int k = 0; k < 4; ++k) {
+      const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(face + k));
+      valid = _mm_and_si128(valid, _mm_cmpgt_epi32(limit, _mm_xor_si128(index, sign)));
     }
+    if ((_mm_movemask_ps(_mm_castsi128_ps(valid)) & 7) != 7) {
+      scalar::faceKeys(face, 4, view, vertexCount);
+      continue;
+    }
+    const auto corner = [&](int c) QUORVANE_AVX2 {
+      return cornerOfFour(view + static_cast<std::uint32_t>(face[0].vertexIndex[c]),
+                          view + static_cast<std::uint32_t>(face[1].vertexIndex[c]),
+                          view + static_cast<std::uint32_t>(face[2].vertexIndex[c]),
+                          view + static_cast<std::uint32_t>(face[3].vertexIndex[c]));
+    };
+    const Lanes3 p0 = corner(0), p1 = corner(1), p2 = corner(2);
+    // (P2.y - P1.y)(P0.x - P1.x) - (P0.y - P1.y)(P2.x - P1.x), and (z0 + z1 + z2) / 3.
+    const __m256d normalZ =
+        _mm256_sub_pd(_mm256_mul_pd(_mm256_sub_pd(p2.y, p1.y), _mm256_sub_pd(p0.x, p1.x)),
+                      _mm256_mul_pd(_mm256_sub_pd(p0.y, p1.y), _mm256_sub_pd(p2.x, p1.x)));
+    const __m256d depth = _mm256_mul_pd(_mm256_add_pd(_mm256_add_pd(p0.z, p1.z), p2.z), third);
+    // Words 5 and 6 of each record, side by side.
+    const __m128 n = toFloat(normalZ), d = toFloat(depth);
+    const __m128 low = _mm_unpacklo_ps(n, d), high = _mm_unpackhi_ps(n, d);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&face[0].normalZ), low);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&face[1].normalZ), low);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&face[2].normalZ), high);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&face[3].normalZ), high);
   }
   scalar::faceKeys(faces + f, faceCount - f, view, vertexCount);
 }

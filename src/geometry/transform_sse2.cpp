@@ -146,53 +146,46 @@ void geometry::sse2::transformVertices(const MeshVertex* model, MeshVertex* view
   scalar::transformVertices(model + i, view + i, count - i, transform);
 }
 
-// Four faces at a time: their vertex indices checked in lanes (a step with a face naming a
-// missing vertex goes to the scalar kernel, which leaves that face alone) and turned into
-// word offsets there, then their corners transposed into lanes; the last few faces by the
-// scalar kernel.
+// Four faces at a time, as the AVX2 form: their vertex indices checked together in lanes
+// (a step with a face naming a missing vertex goes to the scalar kernel, which leaves that
+// face alone), the corners addressed one by one and transposed into lanes; the last few
+// faces by the scalar kernel.
 void geometry::sse2::faceKeys(MeshFace* faces, std::size_t faceCount, const MeshVertex* view,
                               std::size_t vertexCount) {
+  // Unsigned index < vertexCount, as signed lanes with the sign bits flipped; past 2^31 - 1
+  // vertices the larger indices are left to the scalar kernel to decide.
+  const __m128i sign = _mm_set1_epi32(INT32_MIN);
+  const std::size_t bound = vertexCount < 0x7FFFFFFF ? vertexCount : 0x7FFFFFFF;
+  const __m128i limit = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(bound)), sign);
   std::size_t f = 0;
-  // The offsets (index times 14 words) are formed in 32-bit lanes.
-  constexpr std::size_t maxVertices = 0x7FFFFFFF / 14;
-  if (vertexCount > 0 && vertexCount <= maxVertices) {
-    const float* words = &view[0].x;
-    // Unsigned index < vertexCount, as signed lanes with the sign bits flipped.
-    const __m128i sign = _mm_set1_epi32(INT32_MIN);
-    const __m128i limit = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(vertexCount)), sign);
-    for (; f + 4 <= faceCount; f += 4) {
-      // Words 0-3 of each record: the three indices (and normalX, not looked at).
-      __m128i index[4];
-      __m128i valid = _mm_set1_epi32(-1);
-      for (int k = 0; k < 4; ++k) {
-        index[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(faces + f + k));
-        valid = _mm_and_si128(valid, _mm_cmpgt_epi32(limit, _mm_xor_si128(index[k], sign)));
-      }
-      if ((_mm_movemask_ps(_mm_castsi128_ps(valid)) & 7) != 7) {
-        scalar::faceKeys(faces + f, 4, view, vertexCount);
-        continue;
-      }
-      // index * 14 = index * 16 - index * 2; unsigned, so it addresses with no widening.
-      alignas(16) std::uint32_t at[4][4];
-      for (int k = 0; k < 4; ++k) {
-        _mm_store_si128(reinterpret_cast<__m128i*>(at[k]),
-                        _mm_sub_epi32(_mm_slli_epi32(index[k], 4), _mm_slli_epi32(index[k], 1)));
-      }
-      const auto corner = [&](int c) {
-        return cornerOfFour(words + at[0][c], words + at[1][c], words + at[2][c], words + at[3][c]);
-      };
-      const Lanes3 p0 = corner(0), p1 = corner(1), p2 = corner(2);
-      // (P2.y - P1.y)(P0.x - P1.x) - (P0.y - P1.y)(P2.x - P1.x), and (z0 + z1 + z2) / 3.
-      const Doubles normalZ = (p2.y - p1.y) * (p0.x - p1.x) - (p0.y - p1.y) * (p2.x - p1.x);
-      const Doubles depth = (p0.z + p1.z + p2.z) * splat(depthFactor);
-      const __m128 n = toFloat(normalZ), d = toFloat(depth);
-      const __m128 low = _mm_unpacklo_ps(n, d), high = _mm_unpackhi_ps(n, d);
-      MeshFace* face = faces + f;
-      _mm_storel_pi(reinterpret_cast<__m64*>(&face[0].normalZ), low);
-      _mm_storeh_pi(reinterpret_cast<__m64*>(&face[1].normalZ), low);
-      _mm_storel_pi(reinterpret_cast<__m64*>(&face[2].normalZ), high);
-      _mm_storeh_pi(reinterpret_cast<__m64*>(&face[3].normalZ), high);
+  for (; f + 4 <= faceCount; f += 4) {
+    MeshFace* face = faces + f;
+    // Words 0-3 of each record: the three indices (and normalX, not looked at).
+    __m128i valid = _mm_set1_epi32(-1);
+    for (int k = 0; k < 4; ++k) {
+      const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(face + k));
+      valid = _mm_and_si128(valid, _mm_cmpgt_epi32(limit, _mm_xor_si128(index, sign)));
     }
+    if ((_mm_movemask_ps(_mm_castsi128_ps(valid)) & 7) != 7) {
+      scalar::faceKeys(face, 4, view, vertexCount);
+      continue;
+    }
+    const auto corner = [&](int c) {
+      const auto at = [&](int k) {
+        return &view[static_cast<std::uint32_t>(face[k].vertexIndex[c])].x;
+      };
+      return cornerOfFour(at(0), at(1), at(2), at(3));
+    };
+    const Lanes3 p0 = corner(0), p1 = corner(1), p2 = corner(2);
+    // (P2.y - P1.y)(P0.x - P1.x) - (P0.y - P1.y)(P2.x - P1.x), and (z0 + z1 + z2) / 3.
+    const Doubles normalZ = (p2.y - p1.y) * (p0.x - p1.x) - (p0.y - p1.y) * (p2.x - p1.x);
+    const Doubles depth = (p0.z + p1.z + p2.z) * splat(depthFactor);
+    const __m128 n = toFloat(normalZ), d = toFloat(depth);
+    const __m128 low = _mm_unpacklo_ps(n, d), high = _mm_unpackhi_ps(n, d);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&face[0].normalZ), low);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&face[1].normalZ), low);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&face[2].normalZ), high);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&face[3].normalZ), high);
   }
   scalar::faceKeys(faces + f, faceCount - f, view, vertexCount);
 }
