@@ -132,10 +132,10 @@ QUORVANE_AVX2 void geometry::avx2::transformVertices(const MeshVertex* model, Me
 
 namespace {
 // x, y and z of one corner of four faces, one face per lane, from words 0-3 of each.
-QUORVANE_AVX2 inline Lanes3 cornerOfFour(const MeshVertex* a0, const MeshVertex* a1,
-                                         const MeshVertex* a2, const MeshVertex* a3) {
-  const __m128 w0 = _mm_loadu_ps(&a0->x), w1 = _mm_loadu_ps(&a1->x);
-  const __m128 w2 = _mm_loadu_ps(&a2->x), w3 = _mm_loadu_ps(&a3->x);
+QUORVANE_AVX2 inline Lanes3 cornerOfFour(const float* a0, const float* a1, const float* a2,
+                                         const float* a3) {
+  const __m128 w0 = _mm_loadu_ps(a0), w1 = _mm_loadu_ps(a1);
+  const __m128 w2 = _mm_loadu_ps(a2), w3 = _mm_loadu_ps(a3);
   const __m128 xy01 = _mm_unpacklo_ps(w0, w1), xy23 = _mm_unpacklo_ps(w2, w3);
   const __m128 z01 = _mm_unpackhi_ps(w0, w1), z23 = _mm_unpackhi_ps(w2, w3);
   return {_mm256_cvtps_pd(_mm_movelh_ps(xy01, xy23)), _mm256_cvtps_pd(_mm_movehl_ps(xy23, xy01)),
@@ -151,13 +151,14 @@ QUORVANE_AVX2 inline Lanes3 cornerOfFour(const MeshVertex* a0, const MeshVertex*
 QUORVANE_AVX2 void geometry::avx2::faceKeys(MeshFace* faces, std::size_t faceCount,
                                             const MeshVertex* view, std::size_t vertexCount) {
   const __m256d third = _mm256_set1_pd(depthFactor);
-  // Unsigned index < vertexCount, as signed lanes with the sign bits flipped; past 2^31 - 1
-  // vertices the larger indices are left to the scalar kernel to decide.
-  const __m128i sign = _mm_set1_epi32(INT32_MIN);
-  const std::size_t bound = vertexCount < 0x7FFFFFFF ? vertexCount : 0x7FFFFFFF;
-  const __m128i limit = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(bound)), sign);
   std::size_t f = 0;
-  for (; f + 4 <= faceCount; f += 4) {
+  // A vertex's offset in words, index * 14, is formed in 32 bits.
+  constexpr std::size_t maxVertices = 0x7FFFFFFF / 14;
+  // Unsigned index < vertexCount, as signed lanes with the sign bits flipped.
+  const __m128i sign = _mm_set1_epi32(INT32_MIN);
+  const __m128i limit = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(vertexCount)), sign);
+  const float* words = &view[0].x;
+  for (; vertexCount <= maxVertices && f + 4 <= faceCount; f += 4) {
     MeshFace* face = faces + f;
     // Words 0-3 of each record: the three indices (and normalX, not looked at).
     __m128i valid = _mm_set1_epi32(-1);
@@ -170,10 +171,10 @@ QUORVANE_AVX2 void geometry::avx2::faceKeys(MeshFace* faces, std::size_t faceCou
       continue;
     }
     const auto corner = [&](int c) QUORVANE_AVX2 {
-      return cornerOfFour(view + static_cast<std::uint32_t>(face[0].vertexIndex[c]),
-                          view + static_cast<std::uint32_t>(face[1].vertexIndex[c]),
-                          view + static_cast<std::uint32_t>(face[2].vertexIndex[c]),
-                          view + static_cast<std::uint32_t>(face[3].vertexIndex[c]));
+      const auto at = [&](int k) {
+        return words + static_cast<std::uint32_t>(face[k].vertexIndex[c]) * 14u;
+      };
+      return cornerOfFour(at(0), at(1), at(2), at(3));
     };
     const Lanes3 p0 = corner(0), p1 = corner(1), p2 = corner(2);
     // (P2.y - P1.y)(P0.x - P1.x) - (P0.y - P1.y)(P2.x - P1.x), and (z0 + z1 + z2) / 3.

@@ -152,13 +152,14 @@ void geometry::sse2::transformVertices(const MeshVertex* model, MeshVertex* view
 // faces by the scalar kernel.
 void geometry::sse2::faceKeys(MeshFace* faces, std::size_t faceCount, const MeshVertex* view,
                               std::size_t vertexCount) {
-  // Unsigned index < vertexCount, as signed lanes with the sign bits flipped; past 2^31 - 1
-  // vertices the larger indices are left to the scalar kernel to decide.
-  const __m128i sign = _mm_set1_epi32(INT32_MIN);
-  const std::size_t bound = vertexCount < 0x7FFFFFFF ? vertexCount : 0x7FFFFFFF;
-  const __m128i limit = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(bound)), sign);
   std::size_t f = 0;
-  for (; f + 4 <= faceCount; f += 4) {
+  // A vertex's offset in words, index * 14, is formed in 32 bits.
+  constexpr std::size_t maxVertices = 0x7FFFFFFF / 14;
+  // Unsigned index < vertexCount, as signed lanes with the sign bits flipped.
+  const __m128i sign = _mm_set1_epi32(INT32_MIN);
+  const __m128i limit = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(vertexCount)), sign);
+  const float* words = &view[0].x;
+  for (; vertexCount <= maxVertices && f + 4 <= faceCount; f += 4) {
     MeshFace* face = faces + f;
     // Words 0-3 of each record: the three indices (and normalX, not looked at).
     __m128i valid = _mm_set1_epi32(-1);
@@ -172,7 +173,7 @@ void geometry::sse2::faceKeys(MeshFace* faces, std::size_t faceCount, const Mesh
     }
     const auto corner = [&](int c) {
       const auto at = [&](int k) {
-        return &view[static_cast<std::uint32_t>(face[k].vertexIndex[c])].x;
+        return words + static_cast<std::uint32_t>(face[k].vertexIndex[c]) * 14u;
       };
       return cornerOfFour(at(0), at(1), at(2), at(3));
     };
