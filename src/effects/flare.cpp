@@ -25,22 +25,22 @@ void drawFlareRows(std::int32_t x, std::int32_t y, const RGB565* table, int firs
   const int colStart = x < 0 ? -x : 0;
   const int colEnd = x > width - size ? width - x : size;
   const EffectsKernels& kernels = activeEffectsKernels();
+  // Above 320x200 a sprite row is widened once, each byte repeated scale times, and that
+  // row of bytes blended as a 320x200 row is: the same intensity on every pixel.
+  std::uint8_t widened[flareSize * maxResolutionScale];
+  int widenedRow = -1;
   for (int i = rowStart; i < rowEnd; ++i) {
-    const std::uint8_t* sprite = flareSprite + (i >> shift) * flareSize;
+    const int spriteRow = i >> shift;
+    const std::uint8_t* sprite = flareSprite + spriteRow * flareSize;
     RGB565* pixels = backBuffer + (y + i) * width + x;
-    if (shift == 0) {
-      kernels.blendFlareRow(pixels + colStart, sprite + colStart, colEnd - colStart, table);
-      continue;
+    if (shift != 0) {
+      if (spriteRow != widenedRow) {
+        for (int j = colStart; j < colEnd; ++j) widened[j] = sprite[j >> shift];
+        widenedRow = spriteRow;
+      }
+      sprite = widened;
     }
-    for (int j = colStart; j < colEnd; ++j) {
-      // Entry d * 32 + 0 of every built BlendTable is d, so intensity 0 (sprite
-      // bytes 0..7, about half of a glow) leaves the pixel as it is: skip the read.
-      const unsigned k = sprite[j >> shift] >> 3;
-      if (k == 0) continue;
-      // The pixel taken as unsigned 16 bits indexes its row of 32 intensities.
-      const unsigned d = pixels[j];
-      pixels[j] = table[d * 32 + k];
-    }
+    kernels.blendFlareRow(pixels + colStart, sprite + colStart, colEnd - colStart, table);
   }
 }
 
@@ -75,9 +75,11 @@ void drawFlares(const FlareDraw* flares, int count) {
 void effects::scalar::blendFlareRow(RGB565* pixels, const std::uint8_t* sprite, int count,
                                     const RGB565* table) {
   for (int j = 0; j < count; ++j) {
-    // As drawFlareRows' loop above, one sprite intensity a pixel.
+    // Entry d * 32 + 0 of every built BlendTable is d, so intensity 0 (sprite
+    // bytes 0..7, about half of a glow) leaves the pixel as it is: skip the read.
     const unsigned k = sprite[j] >> 3;
     if (k == 0) continue;
+    // The pixel taken as unsigned 16 bits indexes its row of 32 intensities.
     const unsigned d = pixels[j];
     pixels[j] = table[d * 32 + k];
   }

@@ -3,9 +3,8 @@
 
 #include <algorithm>
 #include <array>
-#include <cmath>
 #include <cstddef>
-#include <cstring>
+#include <cstdint>
 #include <vector>
 
 #include "base/weighted_bands.h"
@@ -24,17 +23,18 @@ namespace {
 // it there), so each stage keeps the corners' rows rising and then falling once round the
 // polygon and the walk ends on its lowest corner's row. One row to spare each way covers
 // both; a face listed in a band it does not reach draws nothing there.
-std::int32_t rowOf(float y, std::int32_t height) {
-  if (!(y > -1.0f)) return -1;
-  if (y >= static_cast<float>(height)) return height;
-  return static_cast<std::int32_t>(std::floor(y));
+
+// y rounded down and held to [-1, height]: from 0 up truncation rounds down, and any y
+// below 0 (or NaN, which fails the comparison) is held to -1.
+inline std::int32_t rowOf(float y, std::int32_t height) {
+  return y >= 0.0f ? static_cast<std::int32_t>(std::min(y, static_cast<float>(height))) : -1;
 }
 
-// A face's rows and the work they stand for, by the order's place.
-std::vector<raster::FaceRows> orderRows;
+// Each face's rows, by face index.
+std::vector<raster::FaceRows> faceReach;
 // Each part's share of the per-row work, as differences (row r's work is the sum of
 // [0 .. r]); height + 1 entries.
-std::array<std::vector<std::int32_t>, maxDrawThreads> workSteps;
+std::array<std::vector<std::int64_t>, maxDrawThreads> workSteps;
 std::vector<std::uint32_t> rowWork;
 // The faces each band draws, in the order given; band k's list is made and read on its
 // thread alone. Grown as needed, then reused.
@@ -48,21 +48,20 @@ std::int32_t workPerRow(float a, float b, float c, std::int32_t width) {
   return 16 + (std::max({ca, cb, cc}) - std::min({ca, cb, cc})) / 2;
 }
 
-// For the order's entries [first, end): their rows into orderRows and their work into steps.
-void measureFaces(const Mesh& mesh, const std::int32_t* order, std::int32_t first, std::int32_t end,
-                  std::vector<std::int32_t>& steps) {
+// For the faces [first, end) of the mesh, by index (so the faces and mostly their corners
+// are read in the order they are stored): their rows into faceReach and their work into
+// steps.
+void measureFaces(const Mesh& mesh, std::size_t first, std::size_t end,
+                  std::vector<std::int64_t>& steps) {
   const MeshFace* const faces = mesh.faces.data();
-  const std::size_t faceCount = mesh.faces.size();
   const MeshVertex* const views = mesh.viewVertices.data();
   const std::size_t vertexCount = mesh.viewVertices.size();
   const std::int32_t width = screenSize.width, height = screenSize.height;
   std::fill(steps.begin(), steps.end(), 0);
-  for (std::int32_t i = first; i < end; ++i) {
-    raster::FaceRows& rows = orderRows[static_cast<std::size_t>(i)];
-    rows = {1, 0};  // faces and corners that name nothing are skipped by the face loop too
-    const std::size_t faceIndex = static_cast<std::uint32_t>(order[i]);
-    if (faceIndex >= faceCount) continue;
-    const std::int32_t* vertex = faces[faceIndex].vertexIndex;
+  for (std::size_t f = first; f < end; ++f) {
+    raster::FaceRows& rows = faceReach[f];
+    rows = {1, 0};  // corners that name nothing: the face loop skips the face too
+    const std::int32_t* vertex = faces[f].vertexIndex;
     const std::size_t a = static_cast<std::uint32_t>(vertex[0]),
                       b = static_cast<std::uint32_t>(vertex[1]),
                       c = static_cast<std::uint32_t>(vertex[2]);
@@ -76,17 +75,20 @@ void measureFaces(const Mesh& mesh, const std::int32_t* order, std::int32_t firs
 }
 
 // The order's faces that may reach band, in order, into picked.
-void pickBandFaces(const std::int32_t* order, std::int32_t count, const raster::RowBand& band,
-                   std::vector<std::int32_t>& picked) {
+void pickBandFaces(const std::int32_t* order, std::int32_t count, std::size_t faceCount,
+                   const raster::RowBand& band, std::vector<std::int32_t>& picked) {
   picked.resize(static_cast<std::size_t>(count));
   std::int32_t* const out = picked.data();
-  const raster::FaceRows* const rows = orderRows.data();
+  const raster::FaceRows* const reach = faceReach.data();
   std::size_t kept = 0;
   for (std::int32_t i = 0; i < count; ++i) {
-    const raster::FaceRows reach = rows[i];
+    // An entry that names no face is skipped by the face loop too.
+    const std::size_t face = static_cast<std::uint32_t>(order[i]);
+    if (face >= faceCount) continue;
+    const raster::FaceRows rows = reach[face];
     out[kept] = order[i];
-    kept += static_cast<std::size_t>((reach.top < band.end) & (reach.bottom >= band.top) &
-                                     (reach.top <= reach.bottom));
+    kept += static_cast<std::size_t>((rows.top < band.end) & (rows.bottom >= band.top) &
+                                     (rows.top <= rows.bottom));
   }
   picked.resize(kept);
 }
@@ -105,29 +107,31 @@ void raster::drawFacesInBands(const Mesh& mesh, const std::int32_t* order, std::
   const RasterKernels& kernels = activeRasterKernels();
   const bool vectorFaces = kernels.drawFaces != &scalar::drawFaces;
   sizeInsideCorners(mesh);
-  if (orderRows.size() < static_cast<std::size_t>(count))
-    orderRows.resize(static_cast<std::size_t>(count));
+  const std::size_t faceCount = mesh.faces.size();
+  if (faceReach.size() < faceCount) faceReach.resize(faceCount);
   for (int k = 0; k < bands; ++k)
     workSteps[static_cast<std::size_t>(k)].resize(static_cast<std::size_t>(height) + 1);
 
-  // Each part converts a slice of the vertices and measures a slice of the faces.
+  // Each part measures a slice of the faces and, for the scalar loop, converts a slice of
+  // the vertices.
   runInParts(bands, [&](int k) {
     const auto slice = [&](std::size_t total, int part) {
       return total * static_cast<std::size_t>(part) / static_cast<std::size_t>(bands);
     };
-    prepareInsideCornerSlice(mesh, slice(vertexCount, k), slice(vertexCount, k + 1));
-    measureFaces(mesh, order, static_cast<std::int32_t>(slice(static_cast<std::size_t>(count), k)),
-                 static_cast<std::int32_t>(slice(static_cast<std::size_t>(count), k + 1)),
+    if (!vectorFaces)
+      prepareInsideCornerSlice(mesh, slice(vertexCount, k), slice(vertexCount, k + 1));
+    measureFaces(mesh, slice(faceCount, k), slice(faceCount, k + 1),
                  workSteps[static_cast<std::size_t>(k)]);
   });
 
   // The bands cut where the work splits evenly.
   rowWork.resize(static_cast<std::size_t>(height));
-  std::int32_t running = 0;
+  std::int64_t running = 0;
   for (std::int32_t r = 0; r < height; ++r) {
     for (int k = 0; k < bands; ++k)
       running += workSteps[static_cast<std::size_t>(k)][static_cast<std::size_t>(r)];
-    rowWork[static_cast<std::size_t>(r)] = static_cast<std::uint32_t>(running);
+    rowWork[static_cast<std::size_t>(r)] =
+        static_cast<std::uint32_t>(std::clamp<std::int64_t>(running, 0, UINT32_MAX));
   }
   int tops[maxDrawThreads + 1];
   splitRowsByWeight(rowWork.data(), height, bands, tops);
@@ -135,7 +139,7 @@ void raster::drawFacesInBands(const Mesh& mesh, const std::int32_t* order, std::
   runInParts(bands, [&](int k) {
     const RowBand band{tops[k], tops[k + 1]};
     std::vector<std::int32_t>& picked = bandFaces[static_cast<std::size_t>(k)];
-    pickBandFaces(order, count, band, picked);
+    pickBandFaces(order, count, faceCount, band, picked);
     rowBand = band;
     // The scalar loop draws from the corners prepared above; a vector loop prepares its own.
     if (vectorFaces) {
