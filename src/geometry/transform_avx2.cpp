@@ -155,18 +155,20 @@ QUORVANE_AVX2 void geometry::avx2::faceKeys(MeshFace* faces, std::size_t faceCou
   // A vertex's offset in words, index * 14, is formed in 32 bits.
   constexpr std::size_t maxVertices = 0x7FFFFFFF / 14;
   // Unsigned index < vertexCount, as signed lanes with the sign bits flipped.
-  const __m128i sign = _mm_set1_epi32(INT32_MIN);
-  const __m128i limit = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(vertexCount)), sign);
+  const __m256i sign = _mm256_set1_epi32(INT32_MIN);
+  const __m256i limit = _mm256_xor_si256(_mm256_set1_epi32(static_cast<int>(vertexCount)), sign);
   const float* words = &view[0].x;
   for (; vertexCount <= maxVertices && f + 4 <= faceCount; f += 4) {
     MeshFace* face = faces + f;
-    // Words 0-3 of each record: the three indices (and normalX, not looked at).
-    __m128i valid = _mm_set1_epi32(-1);
-    for (int k = 0; k < 4; ++k) {
-      const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(face + k));
-      valid = _mm_and_si128(valid, _mm_cmpgt_epi32(limit, _mm_xor_si128(index, sign)));
-    }
-    if ((_mm_movemask_ps(_mm_castsi128_ps(valid)) & 7) != 7) {
+    // Words 0-3 of each record (the three indices, and normalX, not looked at), two records
+    // a vector; the larger index of each pair of records checked.
+    const auto words03 = [&](int k) QUORVANE_AVX2 {
+      return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(face + k + 1),
+                                 reinterpret_cast<const __m128i*>(face + k));
+    };
+    const __m256i largest = _mm256_max_epu32(words03(0), words03(2));
+    const __m256i valid = _mm256_cmpgt_epi32(limit, _mm256_xor_si256(largest, sign));
+    if ((_mm256_movemask_ps(_mm256_castsi256_ps(valid)) & 0x77) != 0x77) {
       scalar::faceKeys(face, 4, view, vertexCount);
       continue;
     }
