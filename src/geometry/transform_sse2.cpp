@@ -78,12 +78,22 @@ inline Lanes3 rotate(const Matrix& m, const Lanes3& v) {
 inline void storeFour(MeshVertex* v, __m128 x, __m128 y, __m128 z, __m128 nx, __m128 ny, __m128 nz,
                       __m128 c, __m128 d, bool withScreen) {
   _MM_TRANSPOSE4_PS(x, y, z, nx);
+  const __m128 first[4] = {x, y, z, nx};
+  for (int k = 0; k < 4; ++k) _mm_storeu_ps(&v[k].x, first[k]);
+  if (!withScreen) {
+    // ny and nz alone: vertices 0 and 1 side by side in one vector, 2 and 3 in another.
+    const __m128 low = _mm_unpacklo_ps(ny, nz), high = _mm_unpackhi_ps(ny, nz);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&v[0].ny), low);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&v[1].ny), low);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&v[2].ny), high);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&v[3].ny), high);
+    return;
+  }
   _MM_TRANSPOSE4_PS(ny, nz, c, d);
-  const __m128 first[4] = {x, y, z, nx}, second[4] = {ny, nz, c, d};
+  const __m128 second[4] = {ny, nz, c, d};
   for (int k = 0; k < 4; ++k) {
-    _mm_storeu_ps(&v[k].x, first[k]);
     _mm_storel_pi(reinterpret_cast<__m64*>(&v[k].ny), second[k]);
-    if (withScreen) _mm_storeh_pi(reinterpret_cast<__m64*>(&v[k].screenX), second[k]);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&v[k].screenX), second[k]);
   }
 }
 
