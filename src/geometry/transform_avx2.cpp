@@ -127,15 +127,17 @@ QUORVANE_AVX2 void geometry::avx2::transformVertices(const MeshVertex* model, Me
         roundToFloat(_mm256_add_pd(_mm256_sub_pd(v.position.z, camera[2]), offset[2]))};
     const Lanes3 r = rotate(m, d);
     const Lanes3 n = rotate(m, v.normal);
-    const __m256d px = roundToFloat(r.x), py = roundToFloat(r.y), pz = roundToFloat(r.z);
+    // The position rounded to float, kept as floats for the store and widened again.
+    const __m128 fx = toFloat(r.x), fy = toFloat(r.y), fz = toFloat(r.z);
+    const __m256d px = _mm256_cvtps_pd(fx), py = _mm256_cvtps_pd(fy), pz = _mm256_cvtps_pd(fz);
     // 1 / z rounded to float; at z = 0 the vector division gives the infinity
     // of z's sign, as the scalar code forms it.
     const __m256d inv = roundToFloat(_mm256_div_pd(one, pz));
     const __m256d sx = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(px, inv), scale), centreX);
     const __m256d sy = _mm256_add_pd(
         _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(py, inv), scale), factorY), centreY);
-    storeFour(view + i, toFloat(px), toFloat(py), toFloat(pz), toFloat(n.x), toFloat(n.y),
-              toFloat(n.z), toFloat(sx), toFloat(sy), true);
+    storeFour(view + i, fx, fy, fz, toFloat(n.x), toFloat(n.y), toFloat(n.z), toFloat(sx),
+              toFloat(sy), true);
   }
   scalar::transformVertices(model + i, view + i, count - i, transform);
 }

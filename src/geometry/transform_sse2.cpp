@@ -144,14 +144,16 @@ void geometry::sse2::transformVertices(const MeshVertex* model, MeshVertex* view
                       roundToFloat(v.position.z - camera[2] + offset[2])};
     const Lanes3 r = rotate(m, d);
     const Lanes3 n = rotate(m, v.normal);
-    const Doubles px = roundToFloat(r.x), py = roundToFloat(r.y), pz = roundToFloat(r.z);
+    // The position rounded to float, kept as floats for the store and widened again.
+    const __m128 fx = toFloat(r.x), fy = toFloat(r.y), fz = toFloat(r.z);
+    const Doubles px = widen(fx), py = widen(fy), pz = widen(fz);
     // 1 / z rounded to float; at z = 0 the division gives the infinity of z's sign, as
     // the scalar code forms it.
     const Doubles inv = roundToFloat(one / pz);
     const Doubles sx = px * inv * scale + centreX;
     const Doubles sy = py * inv * scale * factorY + centreY;
-    storeFour(view + i, toFloat(px), toFloat(py), toFloat(pz), toFloat(n.x), toFloat(n.y),
-              toFloat(n.z), toFloat(sx), toFloat(sy), true);
+    storeFour(view + i, fx, fy, fz, toFloat(n.x), toFloat(n.y), toFloat(n.z), toFloat(sx),
+              toFloat(sy), true);
   }
   scalar::transformVertices(model + i, view + i, count - i, transform);
 }
