@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "base/x86_vectors.h"
 #include "raster/face_loop.h"
@@ -151,10 +152,10 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
     const __m256i first = _mm256_min_epi32(pf, pb);
     // A lane past its rows (or not tabled), or on a row not drawn, lists nothing.
     const __m256i number = _mm256_set1_epi32(j);
+    const __m256i inRows = _mm256_andnot_si256(_mm256_cmpgt_epi32(bandFirst, number),
+                                               _mm256_cmpgt_epi32(bandEnd, number));
     const __m256i length =
-        _mm256_and_si256(_mm256_sub_epi32(_mm256_max_epi32(pf, pb), first),
-                         _mm256_andnot_si256(_mm256_cmpgt_epi32(bandFirst, number),
-                                             _mm256_cmpgt_epi32(bandEnd, number)));
+        _mm256_and_si256(_mm256_sub_epi32(_mm256_max_epi32(pf, pb), first), inRows);
     const __m256i startStep = _mm256_add_epi32(_mm256_sub_epi32(first, pf), one);
     PassSpans& spans = pass[j];
     spans.s = chain[TrianglePlan::u];
@@ -263,20 +264,30 @@ QUORVANE_AVX2 inline void appendLanePixels(const LanePixels& pixels, PixelList& 
   }
 }
 
+// Draws the pixel of a list's word: the word's halves read as 16-bit values
+// (the low half first, as x86 and WebAssembly store it), each straight into
+// the index it is.
+inline void drawPixel(const std::uint32_t* word, RGB565* page, const RGB565* texture) {
+  const auto* const bytes = reinterpret_cast<const unsigned char*>(word);
+  std::uint16_t texel, at;
+  std::memcpy(&texel, bytes, sizeof texel);
+  std::memcpy(&at, bytes + sizeof texel, sizeof at);
+  page[at] = texture[texel];
+}
+static_assert(pixelOf(1, 2) == (std::uint32_t{1} << 16 | 2));
+
 // Draws lane l's pixels on a large page (PageRows).
 inline void drawLanePixels(const LanePixels& pixels, int l, Target target) {
   const std::uint32_t* const pixel = pixels.pixel[l];
   RGB565* const page = target.page + pixels.base[l];
-  for (std::int32_t k = 0; k < pixels.count[l]; ++k)
-    page[pixel[k] >> 16] = target.texture[pixel[k] & 0xFFFF];
+  for (std::int32_t k = 0; k < pixels.count[l]; ++k) drawPixel(pixel + k, page, target.texture);
 }
 
 // Draws the list's pixels from first up to before end.
 inline void drawListedPixels(const PixelList& list, std::int32_t first, std::int32_t end,
                              Target target) {
 #pragma GCC unroll 4
-  for (std::int32_t k = first; k < end; ++k)
-    target.page[list.pixel[k] >> 16] = target.texture[list.pixel[k] & 0xFFFF];
+  for (std::int32_t k = first; k < end; ++k) drawPixel(list.pixel + k, target.page, target.texture);
 }
 
 }  // namespace raster
