@@ -128,19 +128,32 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
     step[c] = plan.step[0][c];
   }
   // Pass j is row firstRow + j of the page; only the passes from bandFirst up
-  // to before bandEnd lie in the rows drawn (a lane not tabled has none).
+  // to before bandEnd lie in the rows drawn (a lane not tabled has none). A
+  // pass is in them when j - bandFirst, as an unsigned number, is below
+  // bandEnd - bandFirst (bandFirst is 0 unless the band starts below the
+  // lane's first row; none where bandEnd is not beyond it); both sides are
+  // taken less 2^31 for the signed compare.
   const __m256i firstRow = _mm256_sub_epi32(plan.top, skip);
   const __m256i width = _mm256_set1_epi32(page.width);
-  const __m256i bandFirst = _mm256_sub_epi32(_mm256_set1_epi32(page.band.top), firstRow);
-  const __m256i bandEnd =
-      _mm256_min_epi32(rowCount, _mm256_sub_epi32(_mm256_set1_epi32(page.band.end), firstRow));
+  const __m256i bandFirst = _mm256_max_epi32(
+      _mm256_sub_epi32(_mm256_set1_epi32(page.band.top), firstRow), _mm256_setzero_si256());
+  // 0..rowCount, so that bandEnd - bandFirst cannot wrap (bandFirst is 0..2^31 - 1).
+  const __m256i bandEnd = _mm256_max_epi32(
+      _mm256_min_epi32(rowCount, _mm256_sub_epi32(_mm256_set1_epi32(page.band.end), firstRow)),
+      _mm256_setzero_si256());
+  const __m256i signBit = _mm256_set1_epi32(INT32_MIN);
+  // Lane by lane j, and j - bandFirst - 2^31, for pass j.
+  __m256i passNumber = _mm256_setzero_si256();
+  __m256i intoBand = _mm256_sub_epi32(signBit, bandFirst);
+  const __m256i bandRows = _mm256_add_epi32(
+      _mm256_max_epi32(_mm256_sub_epi32(bandEnd, bandFirst), _mm256_setzero_si256()), signBit);
   const std::int32_t passes = largestLane(bandEnd);
   const __m256i firstLine = _mm256_mullo_epi32(firstRow, width);
-  _mm256_store_si256(reinterpret_cast<__m256i*>(out.base), firstLine);
+  if constexpr (largePage) _mm256_store_si256(reinterpret_cast<__m256i*>(out.base), firstLine);
   __m256i line = largePage ? _mm256_setzero_si256() : firstLine;
   __m256i count = _mm256_setzero_si256();
   for (std::int32_t j = 0; j < passes; ++j) {
-    const __m256i restart = _mm256_cmpeq_epi32(_mm256_set1_epi32(j), firstRows);
+    const __m256i restart = _mm256_cmpeq_epi32(passNumber, firstRows);
     for (int c = 0; c < 4; ++c) {
       chain[c] = _mm256_blendv_epi8(chain[c], plan.start[1][c], restart);
       step[c] = _mm256_blendv_epi8(step[c], plan.step[1][c], restart);
@@ -151,9 +164,7 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
     const __m256i pb = _mm256_srli_epi32(chain[TrianglePlan::backwardX], 16);
     const __m256i first = _mm256_min_epi32(pf, pb);
     // A lane past its rows (or not tabled), or on a row not drawn, lists nothing.
-    const __m256i number = _mm256_set1_epi32(j);
-    const __m256i inRows = _mm256_andnot_si256(_mm256_cmpgt_epi32(bandFirst, number),
-                                               _mm256_cmpgt_epi32(bandEnd, number));
+    const __m256i inRows = _mm256_cmpgt_epi32(bandRows, intoBand);
     const __m256i length =
         _mm256_and_si256(_mm256_sub_epi32(_mm256_max_epi32(pf, pb), first), inRows);
     const __m256i startStep = _mm256_add_epi32(_mm256_sub_epi32(first, pf), one);
@@ -166,6 +177,8 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
     _mm256_store_si256(reinterpret_cast<__m256i*>(spans.to), count);
     count = _mm256_add_epi32(count, length);
     line = _mm256_add_epi32(line, width);
+    passNumber = _mm256_add_epi32(passNumber, one);
+    intoBand = _mm256_add_epi32(intoBand, one);
     for (int c = 0; c < 4; ++c) chain[c] = _mm256_add_epi32(chain[c], step[c]);
   }
   _mm256_store_si256(reinterpret_cast<__m256i*>(out.count), count);
