@@ -46,7 +46,7 @@ if (params.has('memory')) {
   const most = Number(params.get('memory')) * 16;  // in WebAssembly pages of 64 KiB
   const grow = WebAssembly.Memory.prototype.grow;
   WebAssembly.Memory.prototype.grow = function (pages) {
-    if (this.buffer.byteLength / 65536 + pages > most) throw new RangeError('WebAssembly.Memory.grow(): Maximum memory size exceeded');
+    if (this.buffer.byteLength / 65536 + pages > most) throw new RangeError('WebAssembly.Memory.grow(): out of memory');
     return grow.call(this, pages);
   };
 }

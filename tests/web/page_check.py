@@ -742,14 +742,18 @@ def main():
         except AssertionError as e:
             verdict(name, [str(e)])
 
-        name = "an editing script saved as a file plays natively with the page's frames; its undos give the file back"
-        try:
-            page = open_page("open=short.spl&edit&edits=" + ",".join(EDITS))
-            native = run_native(options.native, options.source, data={"quorvane.spl": page.get("saved", "").encode()})
-            first = run_native(options.native, options.source, data={"quorvane.spl": path}, picked=[26])
-            verdict(name, check_editing(page, native, path.decode(), {26: first["checksums"][0]}))
-        except AssertionError as e:
-            verdict(name, [str(e)])
+        for size in ("1x", "2x"):
+            name = ("an editing script saved as a file plays natively with the page's frames; its undos give the "
+                    "file back") + ("" if size == "1x" else ", drawn at %dx%d" % SIZE_PIXELS[size])
+            try:
+                sized = "" if size == "1x" else "&size=" + size
+                page = open_page("open=short.spl&edit&edits=" + ",".join(EDITS) + sized)
+                native = run_native(options.native, options.source, size=size,
+                                    data={"quorvane.spl": page.get("saved", "").encode()})
+                first = run_native(options.native, options.source, data={"quorvane.spl": path}, picked=[26], size=size)
+                verdict(name, check_editing(page, native, path.decode(), {26: first["checksums"][0]}))
+            except AssertionError as e:
+                verdict(name, [str(e)])
 
         name = "an edited path kept across a reload of the page"
         try:
