@@ -27,14 +27,25 @@ QUORVANE_AVX2 void effects::avx2::blendFlareRow(RGB565* pixels, const std::uint8
     alignas(32) std::uint32_t index[16];
     _mm256_store_si256(reinterpret_cast<__m256i*>(index), _mm256_unpacklo_epi16(low, high));
     _mm256_store_si256(reinterpret_cast<__m256i*>(index + 8), _mm256_unpackhi_epi16(low, high));
-    alignas(32) RGB565 blended[16];
-    for (int q = 0; q < 4; ++q) {
-      blended[q] = table[index[q]];
-      blended[q + 4] = table[index[q + 8]];
-      blended[q + 8] = table[index[q + 4]];
-      blended[q + 12] = table[index[q + 12]];
-    }
-    const __m256i result = _mm256_load_si256(reinterpret_cast<const __m256i*>(blended));
+    // Each entry read straight into its lane.
+    const auto entry = [&](int q) { return table[index[q]]; };
+    __m128i first = _mm_cvtsi32_si128(entry(0));
+    first = _mm_insert_epi16(first, entry(1), 1);
+    first = _mm_insert_epi16(first, entry(2), 2);
+    first = _mm_insert_epi16(first, entry(3), 3);
+    first = _mm_insert_epi16(first, entry(8), 4);
+    first = _mm_insert_epi16(first, entry(9), 5);
+    first = _mm_insert_epi16(first, entry(10), 6);
+    first = _mm_insert_epi16(first, entry(11), 7);
+    __m128i second = _mm_cvtsi32_si128(entry(4));
+    second = _mm_insert_epi16(second, entry(5), 1);
+    second = _mm_insert_epi16(second, entry(6), 2);
+    second = _mm_insert_epi16(second, entry(7), 3);
+    second = _mm_insert_epi16(second, entry(12), 4);
+    second = _mm_insert_epi16(second, entry(13), 5);
+    second = _mm_insert_epi16(second, entry(14), 6);
+    second = _mm_insert_epi16(second, entry(15), 7);
+    const __m256i result = _mm256_set_m128i(second, first);
     _mm256_storeu_si256(at, _mm256_blendv_epi8(result, d, _mm256_cmpeq_epi16(k, zero)));
   }
   scalar::blendFlareRow(pixels + j, sprite + j, count - j, table);

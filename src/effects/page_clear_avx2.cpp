@@ -4,7 +4,8 @@
 #include "effects/simd_kernels.h"
 
 #if QUORVANE_VECTOR_FORMS
-// As the SSE2 form (page_clear_sse2.cpp), with 32-byte stores.
+// The C library clears a page with a string store, which counts as one instruction a byte
+// where instructions are counted; these stores make the same zeros, a little faster.
 QUORVANE_AVX2 void effects::avx2::clearPixels(RGB565* pixels, std::size_t count) {
   const __m256i zero = _mm256_setzero_si256();
   std::size_t i = 0;

@@ -65,12 +65,22 @@ QUORVANE_AVX2 inline Lanes3 rotate(const Matrix& m, const Lanes3& v) {
 QUORVANE_AVX2 inline void storeFour(MeshVertex* v, __m128 x, __m128 y, __m128 z, __m128 nx,
                                     __m128 ny, __m128 nz, __m128 c, __m128 d, bool withScreen) {
   _MM_TRANSPOSE4_PS(x, y, z, nx);
+  const __m128 first[4] = {x, y, z, nx};
+  for (int k = 0; k < 4; ++k) _mm_storeu_ps(&v[k].x, first[k]);
+  if (!withScreen) {
+    // ny and nz alone: vertices 0 and 1 side by side in one vector, 2 and 3 in another.
+    const __m128 low = _mm_unpacklo_ps(ny, nz), high = _mm_unpackhi_ps(ny, nz);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&v[0].ny), low);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&v[1].ny), low);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&v[2].ny), high);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&v[3].ny), high);
+    return;
+  }
   _MM_TRANSPOSE4_PS(ny, nz, c, d);
-  const __m128 first[4] = {x, y, z, nx}, second[4] = {ny, nz, c, d};
+  const __m128 second[4] = {ny, nz, c, d};
   for (int k = 0; k < 4; ++k) {
-    _mm_storeu_ps(&v[k].x, first[k]);
     _mm_storel_pi(reinterpret_cast<__m64*>(&v[k].ny), second[k]);
-    if (withScreen) _mm_storeh_pi(reinterpret_cast<__m64*>(&v[k].screenX), second[k]);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&v[k].screenX), second[k]);
   }
 }
 }  // namespace
@@ -117,25 +127,27 @@ QUORVANE_AVX2 void geometry::avx2::transformVertices(const MeshVertex* model, Me
         roundToFloat(_mm256_add_pd(_mm256_sub_pd(v.position.z, camera[2]), offset[2]))};
     const Lanes3 r = rotate(m, d);
     const Lanes3 n = rotate(m, v.normal);
-    const __m256d px = roundToFloat(r.x), py = roundToFloat(r.y), pz = roundToFloat(r.z);
+    // The position rounded to float, kept as floats for the store and widened again.
+    const __m128 fx = toFloat(r.x), fy = toFloat(r.y), fz = toFloat(r.z);
+    const __m256d px = _mm256_cvtps_pd(fx), py = _mm256_cvtps_pd(fy), pz = _mm256_cvtps_pd(fz);
     // 1 / z rounded to float; at z = 0 the vector division gives the infinity
     // of z's sign, as the scalar code forms it.
     const __m256d inv = roundToFloat(_mm256_div_pd(one, pz));
     const __m256d sx = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(px, inv), scale), centreX);
     const __m256d sy = _mm256_add_pd(
         _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(py, inv), scale), factorY), centreY);
-    storeFour(view + i, toFloat(px), toFloat(py), toFloat(pz), toFloat(n.x), toFloat(n.y),
-              toFloat(n.z), toFloat(sx), toFloat(sy), true);
+    storeFour(view + i, fx, fy, fz, toFloat(n.x), toFloat(n.y), toFloat(n.z), toFloat(sx),
+              toFloat(sy), true);
   }
   scalar::transformVertices(model + i, view + i, count - i, transform);
 }
 
 namespace {
 // x, y and z of one corner of four faces, one face per lane, from words 0-3 of each.
-QUORVANE_AVX2 inline Lanes3 cornerOfFour(const MeshVertex* a0, const MeshVertex* a1,
-                                         const MeshVertex* a2, const MeshVertex* a3) {
-  const __m128 w0 = _mm_loadu_ps(&a0->x), w1 = _mm_loadu_ps(&a1->x);
-  const __m128 w2 = _mm_loadu_ps(&a2->x), w3 = _mm_loadu_ps(&a3->x);
+QUORVANE_AVX2 inline Lanes3 cornerOfFour(const float* a0, const float* a1, const float* a2,
+                                         const float* a3) {
+  const __m128 w0 = _mm_loadu_ps(a0), w1 = _mm_loadu_ps(a1);
+  const __m128 w2 = _mm_loadu_ps(a2), w3 = _mm_loadu_ps(a3);
   const __m128 xy01 = _mm_unpacklo_ps(w0, w1), xy23 = _mm_unpacklo_ps(w2, w3);
   const __m128 z01 = _mm_unpackhi_ps(w0, w1), z23 = _mm_unpackhi_ps(w2, w3);
   return {_mm256_cvtps_pd(_mm_movelh_ps(xy01, xy23)), _mm256_cvtps_pd(_mm_movehl_ps(xy23, xy01)),
@@ -151,29 +163,32 @@ QUORVANE_AVX2 inline Lanes3 cornerOfFour(const MeshVertex* a0, const MeshVertex*
 QUORVANE_AVX2 void geometry::avx2::faceKeys(MeshFace* faces, std::size_t faceCount,
                                             const MeshVertex* view, std::size_t vertexCount) {
   const __m256d third = _mm256_set1_pd(depthFactor);
-  // Unsigned index < vertexCount, as signed lanes with the sign bits flipped; past 2^31 - 1
-  // vertices the larger indices are left to the scalar kernel to decide.
-  const __m128i sign = _mm_set1_epi32(INT32_MIN);
-  const std::size_t bound = vertexCount < 0x7FFFFFFF ? vertexCount : 0x7FFFFFFF;
-  const __m128i limit = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(bound)), sign);
   std::size_t f = 0;
-  for (; f + 4 <= faceCount; f += 4) {
+  // A vertex's offset in words, index * 14, is formed in 32 bits.
+  constexpr std::size_t maxVertices = 0x7FFFFFFF / 14;
+  // Unsigned index < vertexCount, as signed lanes with the sign bits flipped.
+  const __m256i sign = _mm256_set1_epi32(INT32_MIN);
+  const __m256i limit = _mm256_xor_si256(_mm256_set1_epi32(static_cast<int>(vertexCount)), sign);
+  const float* words = &view[0].x;
+  for (; vertexCount <= maxVertices && f + 4 <= faceCount; f += 4) {
     MeshFace* face = faces + f;
-    // Words 0-3 of each record: the three indices (and normalX, not looked at).
-    __m128i valid = _mm_set1_epi32(-1);
-    for (int k = 0; k < 4; ++k) {
-      const __m128i index = _mm_loadu_si128(reinterpret_cast<const __m128i*>(face + k));
-      valid = _mm_and_si128(valid, _mm_cmpgt_epi32(limit, _mm_xor_si128(index, sign)));
-    }
-    if ((_mm_movemask_ps(_mm_castsi128_ps(valid)) & 7) != 7) {
+    // Words 0-3 of each record (the three indices, and normalX, not looked at), two records
+    // a vector; the larger index of each pair of records checked.
+    const auto words03 = [&](int k) QUORVANE_AVX2 {
+      return _mm256_loadu2_m128i(reinterpret_cast<const __m128i*>(face + k + 1),
+                                 reinterpret_cast<const __m128i*>(face + k));
+    };
+    const __m256i largest = _mm256_max_epu32(words03(0), words03(2));
+    const __m256i valid = _mm256_cmpgt_epi32(limit, _mm256_xor_si256(largest, sign));
+    if ((_mm256_movemask_ps(_mm256_castsi256_ps(valid)) & 0x77) != 0x77) {
       scalar::faceKeys(face, 4, view, vertexCount);
       continue;
     }
     const auto corner = [&](int c) QUORVANE_AVX2 {
-      return cornerOfFour(view + static_cast<std::uint32_t>(face[0].vertexIndex[c]),
-                          view + static_cast<std::uint32_t>(face[1].vertexIndex[c]),
-                          view + static_cast<std::uint32_t>(face[2].vertexIndex[c]),
-                          view + static_cast<std::uint32_t>(face[3].vertexIndex[c]));
+      const auto at = [&](int k) {
+        return words + static_cast<std::uint32_t>(face[k].vertexIndex[c]) * 14u;
+      };
+      return cornerOfFour(at(0), at(1), at(2), at(3));
     };
     const Lanes3 p0 = corner(0), p1 = corner(1), p2 = corner(2);
     // (P2.y - P1.y)(P0.x - P1.x) - (P0.y - P1.y)(P2.x - P1.x), and (z0 + z1 + z2) / 3.

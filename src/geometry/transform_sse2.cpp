@@ -78,12 +78,22 @@ inline Lanes3 rotate(const Matrix& m, const Lanes3& v) {
 inline void storeFour(MeshVertex* v, __m128 x, __m128 y, __m128 z, __m128 nx, __m128 ny, __m128 nz,
                       __m128 c, __m128 d, bool withScreen) {
   _MM_TRANSPOSE4_PS(x, y, z, nx);
+  const __m128 first[4] = {x, y, z, nx};
+  for (int k = 0; k < 4; ++k) _mm_storeu_ps(&v[k].x, first[k]);
+  if (!withScreen) {
+    // ny and nz alone: vertices 0 and 1 side by side in one vector, 2 and 3 in another.
+    const __m128 low = _mm_unpacklo_ps(ny, nz), high = _mm_unpackhi_ps(ny, nz);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&v[0].ny), low);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&v[1].ny), low);
+    _mm_storel_pi(reinterpret_cast<__m64*>(&v[2].ny), high);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&v[3].ny), high);
+    return;
+  }
   _MM_TRANSPOSE4_PS(ny, nz, c, d);
-  const __m128 first[4] = {x, y, z, nx}, second[4] = {ny, nz, c, d};
+  const __m128 second[4] = {ny, nz, c, d};
   for (int k = 0; k < 4; ++k) {
-    _mm_storeu_ps(&v[k].x, first[k]);
     _mm_storel_pi(reinterpret_cast<__m64*>(&v[k].ny), second[k]);
-    if (withScreen) _mm_storeh_pi(reinterpret_cast<__m64*>(&v[k].screenX), second[k]);
+    _mm_storeh_pi(reinterpret_cast<__m64*>(&v[k].screenX), second[k]);
   }
 }
 
@@ -134,14 +144,16 @@ void geometry::sse2::transformVertices(const MeshVertex* model, MeshVertex* view
                       roundToFloat(v.position.z - camera[2] + offset[2])};
     const Lanes3 r = rotate(m, d);
     const Lanes3 n = rotate(m, v.normal);
-    const Doubles px = roundToFloat(r.x), py = roundToFloat(r.y), pz = roundToFloat(r.z);
+    // The position rounded to float, kept as floats for the store and widened again.
+    const __m128 fx = toFloat(r.x), fy = toFloat(r.y), fz = toFloat(r.z);
+    const Doubles px = widen(fx), py = widen(fy), pz = widen(fz);
     // 1 / z rounded to float; at z = 0 the division gives the infinity of z's sign, as
     // the scalar code forms it.
     const Doubles inv = roundToFloat(one / pz);
     const Doubles sx = px * inv * scale + centreX;
     const Doubles sy = py * inv * scale * factorY + centreY;
-    storeFour(view + i, toFloat(px), toFloat(py), toFloat(pz), toFloat(n.x), toFloat(n.y),
-              toFloat(n.z), toFloat(sx), toFloat(sy), true);
+    storeFour(view + i, fx, fy, fz, toFloat(n.x), toFloat(n.y), toFloat(n.z), toFloat(sx),
+              toFloat(sy), true);
   }
   scalar::transformVertices(model + i, view + i, count - i, transform);
 }
@@ -152,13 +164,14 @@ void geometry::sse2::transformVertices(const MeshVertex* model, MeshVertex* view
 // faces by the scalar kernel.
 void geometry::sse2::faceKeys(MeshFace* faces, std::size_t faceCount, const MeshVertex* view,
                               std::size_t vertexCount) {
-  // Unsigned index < vertexCount, as signed lanes with the sign bits flipped; past 2^31 - 1
-  // vertices the larger indices are left to the scalar kernel to decide.
-  const __m128i sign = _mm_set1_epi32(INT32_MIN);
-  const std::size_t bound = vertexCount < 0x7FFFFFFF ? vertexCount : 0x7FFFFFFF;
-  const __m128i limit = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(bound)), sign);
   std::size_t f = 0;
-  for (; f + 4 <= faceCount; f += 4) {
+  // A vertex's offset in words, index * 14, is formed in 32 bits.
+  constexpr std::size_t maxVertices = 0x7FFFFFFF / 14;
+  // Unsigned index < vertexCount, as signed lanes with the sign bits flipped.
+  const __m128i sign = _mm_set1_epi32(INT32_MIN);
+  const __m128i limit = _mm_xor_si128(_mm_set1_epi32(static_cast<int>(vertexCount)), sign);
+  const float* words = &view[0].x;
+  for (; vertexCount <= maxVertices && f + 4 <= faceCount; f += 4) {
     MeshFace* face = faces + f;
     // Words 0-3 of each record: the three indices (and normalX, not looked at).
     __m128i valid = _mm_set1_epi32(-1);
@@ -172,7 +185,7 @@ void geometry::sse2::faceKeys(MeshFace* faces, std::size_t faceCount, const Mesh
     }
     const auto corner = [&](int c) {
       const auto at = [&](int k) {
-        return &view[static_cast<std::uint32_t>(face[k].vertexIndex[c])].x;
+        return words + static_cast<std::uint32_t>(face[k].vertexIndex[c]) * 14u;
       };
       return cornerOfFour(at(0), at(1), at(2), at(3));
     };
