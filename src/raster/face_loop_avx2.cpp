@@ -3,6 +3,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 #include <vector>
 
 #include "base/x86_vectors.h"
@@ -107,16 +108,16 @@ thread_local ListedPixels listedPixels;
 // lanes within tableRows rows are listed, and the list is drawn before
 // anything else is: when every fast lane is tabled and none is clipped the
 // batch draws nothing yet.
-template <typename Clip>
+template <bool largePage, typename Clip>
 QUORVANE_AVX2 inline void drawBatch(const PlanLanes& lanes, __m256i fastMask, __m256i narrow,
                                     unsigned fastLanes, unsigned throughClipper, Target target,
                                     const PageRows& page, ListedPixels& listed, Clip clip) {
   LanePixels& pixels = listed.lanes;
-  tabulateSpans(lanes, fastMask, narrow, page, pixels);
-  if (page.fromLaneTop) {
+  tabulateSpans<largePage>(lanes, fastMask, narrow, page, pixels);
+  if constexpr (largePage) {
     // A large page: each lane drawn from its own list, in order.
     alignas(32) TrianglePlans plans;
-    if (pixels.lanes != fastLanes) storePlans(lanes, plans);
+    storePlans(lanes, plans);
     for (int l = 0; l < batchLanes; ++l) {
       if (pixels.lanes >> l & 1u) {
         drawLanePixels(pixels, l, target);
@@ -193,8 +194,7 @@ QUORVANE_AVX2 void raster::avx2::drawFaces(const Mesh& mesh, const std::int32_t*
   const Target target{backBuffer, lightTexture};
   ListedPixels& listed = listedPixels;
   listed.list.count = 0;
-  // Page indices fit the lists' 16 bits on a page of at most 65,536 pixels (PageRows).
-  const PageRows page{screenSize.width, rowBand, screenSize.pixels() > 65536};
+  const PageRows page{screenSize.width, rowBand};
   const __m256i laneNumbers = _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   const __m256i faceLimit = _mm256_set1_epi32(static_cast<std::int32_t>(faceCount));
   const __m256i vertexLimit = _mm256_set1_epi32(static_cast<std::int32_t>(vertexCount));
@@ -226,34 +226,44 @@ QUORVANE_AVX2 void raster::avx2::drawFaces(const Mesh& mesh, const std::int32_t*
     for (int k = 0; k < 3; ++k) batch.vertex[k] = _mm256_and_si256(batch.vertex[k], batch.valid);
     return batch;
   };
-  for (std::int32_t first = 0; first < count; first += batchLanes) {
-    const BatchIndices batch = batchCorners(first);
-    CornerLanes c[3];
-    loadCorners(corners, batch.vertex, c);
-    // The least y: a row for a face drawn by its plan, insideTextureTooWide
-    // for one that is not drawn, onOrBeyondMargin for one that is clipped.
-    const __m256i leastY = _mm256_min_epi32(_mm256_min_epi32(c[0].y, c[1].y), c[2].y);
-    const __m256i fastMask =
-        _mm256_and_si256(batch.valid, _mm256_cmpgt_epi32(leastY, _mm256_setzero_si256()));
-    const unsigned fast = laneBits(fastMask);
-    const unsigned clipped = laneBits(_mm256_and_si256(
-        batch.valid, _mm256_cmpeq_epi32(leastY, _mm256_set1_epi32(onOrBeyondMargin))));
-    // The whole pixels between the leftmost and rightmost corners' whole x.
-    const __m256i left = _mm256_min_epi32(_mm256_min_epi32(c[0].x, c[1].x), c[2].x);
-    const __m256i right = _mm256_max_epi32(_mm256_max_epi32(c[0].x, c[1].x), c[2].x);
-    const __m256i narrow = _mm256_cmpgt_epi32(
-        _mm256_set1_epi32(tableWidth + 1),
-        _mm256_sub_epi32(_mm256_srli_epi32(right, 16), _mm256_srli_epi32(left, 16)));
-    drawBatch(planLanes(c), fastMask, narrow, fast, clipped, target, page, listed,
-              [&](int l) QUORVANE_AVX2 {
-                alignas(32) std::int32_t vertex[3][batchLanes];
-                for (int k = 0; k < 3; ++k)
-                  _mm256_store_si256(reinterpret_cast<__m256i*>(vertex[k]), batch.vertex[k]);
-                const std::size_t corner[3] = {static_cast<std::uint32_t>(vertex[0][l]),
-                                               static_cast<std::uint32_t>(vertex[1][l]),
-                                               static_cast<std::uint32_t>(vertex[2][l])};
-                drawFaceThroughClipper(views, corner, scratch);
-              });
+  // Page indices fit the lists' 16 bits on a page of at most 65,536 pixels (PageRows).
+  const auto drawBatches = [&](auto large) QUORVANE_AVX2 {
+    constexpr bool largePage = decltype(large)::value;
+    for (std::int32_t first = 0; first < count; first += batchLanes) {
+      const BatchIndices batch = batchCorners(first);
+      CornerLanes c[3];
+      loadCorners(corners, batch.vertex, c);
+      // The least y: a row for a face drawn by its plan, insideTextureTooWide
+      // for one that is not drawn, onOrBeyondMargin for one that is clipped.
+      const __m256i leastY = _mm256_min_epi32(_mm256_min_epi32(c[0].y, c[1].y), c[2].y);
+      const __m256i fastMask =
+          _mm256_and_si256(batch.valid, _mm256_cmpgt_epi32(leastY, _mm256_setzero_si256()));
+      const unsigned fast = laneBits(fastMask);
+      const unsigned clipped = laneBits(_mm256_and_si256(
+          batch.valid, _mm256_cmpeq_epi32(leastY, _mm256_set1_epi32(onOrBeyondMargin))));
+      // The whole pixels between the leftmost and rightmost corners' whole x.
+      const __m256i left = _mm256_min_epi32(_mm256_min_epi32(c[0].x, c[1].x), c[2].x);
+      const __m256i right = _mm256_max_epi32(_mm256_max_epi32(c[0].x, c[1].x), c[2].x);
+      const __m256i narrow = _mm256_cmpgt_epi32(
+          _mm256_set1_epi32(tableWidthOf<largePage> + 1),
+          _mm256_sub_epi32(_mm256_srli_epi32(right, 16), _mm256_srli_epi32(left, 16)));
+      drawBatch<largePage>(
+          planLanes(c), fastMask, narrow, fast, clipped, target, page, listed,
+          [&](int l) QUORVANE_AVX2 {
+            alignas(32) std::int32_t vertex[3][batchLanes];
+            for (int k = 0; k < 3; ++k)
+              _mm256_store_si256(reinterpret_cast<__m256i*>(vertex[k]), batch.vertex[k]);
+            const std::size_t corner[3] = {static_cast<std::uint32_t>(vertex[0][l]),
+                                           static_cast<std::uint32_t>(vertex[1][l]),
+                                           static_cast<std::uint32_t>(vertex[2][l])};
+            drawFaceThroughClipper(views, corner, scratch);
+          });
+    }
+  };
+  if (screenSize.pixels() > 65536) {
+    drawBatches(std::true_type{});
+  } else {
+    drawBatches(std::false_type{});
   }
   listed.drawAll(target);
 }

@@ -25,7 +25,12 @@ struct Target {
 // lanes of a batch together, a row of every lane per pass, into a list of
 // pixels per lane; others are walked alone.
 constexpr int tableRows = 16;
+// On a page larger than 65,536 pixels (PageRows) this many: 24 rows of 2,560 pixels keep a
+// lane's page indices below 65,536.
+constexpr int wideTableRows = 24;
 constexpr int tableWidth = 8;
+// On a page larger than 65,536 pixels (PageRows), where faces are wider, this many.
+constexpr int wideTableWidth = 32;
 
 // A pixel of a lane's list: its page index in the high half (below 65,536,
 // see PageRows), its texel index in the low half.
@@ -33,23 +38,28 @@ constexpr std::uint32_t pixelOf(std::uint32_t pageIndex, std::uint32_t texel) {
   return pageIndex << 16 | texel;
 }
 
-// The page the spans are listed for: its row stride, the rows drawn, and
-// where the lists' page indices count from. On a page of at most 65,536
-// pixels they are the page's own; on a larger one they count from each
-// lane's first row (a lane's rows then lie within tableRows rows of 2,560
-// pixels at most, below 65,536), and base gives that row's page index.
+// The page the spans are listed for: its row stride and the rows drawn.
+// Where the lists' page indices count from depends on its size: on a page
+// of at most 65,536 pixels they are the page's own; on a larger one
+// (largePage) they count from each lane's first row (a lane's rows then lie
+// within wideTableRows rows of 2,560 pixels at most, below 65,536), and base
+// gives that row's page index; faces up to wideTableWidth across are tabled
+// there, where faces are wider.
 struct PageRows {
   std::int32_t width;
   RowBand band;
-  bool fromLaneTop;
 };
+template <bool largePage>
+constexpr int tableWidthOf = largePage ? wideTableWidth : tableWidth;
+template <bool largePage>
+constexpr int tableRowsOf = largePage ? wideTableRows : tableRows;
 
 // The pixels of the tabled lanes, each lane's in the order of its rows. A
-// pass writes four words of every lane at its count, or 8, 12 or 16 where
-// some lane's span is longer, and counts only the lane's own pixels: a lane
-// has at most tableRows spans of at most tableWidth pixels, and the words
-// written past them stay within the last 16.
-constexpr int laneWords = tableRows * tableWidth + 16;  // a multiple of 8
+// pass writes four words of every lane at its count, or 8, 12, ... up to the
+// table's width where some lane's span is longer, and counts only the lane's
+// own pixels: a lane has at most tableRows spans of at most wideTableWidth
+// pixels, and the words written past them stay within wideTableWidth more.
+constexpr int laneWords = (wideTableRows + 1) * wideTableWidth;  // a multiple of 8
 struct LanePixels {
   unsigned lanes;  // the lanes tabled: fast ones within tableRows and tableWidth
   alignas(32) std::int32_t count[batchLanes];
@@ -95,6 +105,7 @@ struct PassSpans {
 // into four words per lane and appended to each lane's list (two loops, so
 // that each keeps its values in registers). The chains' x stay between the
 // corners' x (Walk::rows), so no span is longer than the narrow bound.
+template <bool largePage>
 QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m256i narrow,
                                         const PageRows& page, LanePixels& out) {
   const __m256i one = _mm256_set1_epi32(1);
@@ -105,11 +116,11 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
   const __m256i allRows = _mm256_add_epi32(plan.rows, skip);
   const __m256i tabled =
       _mm256_and_si256(_mm256_and_si256(fast, narrow),
-                       _mm256_cmpgt_epi32(_mm256_set1_epi32(tableRows + 1), allRows));
+                       _mm256_cmpgt_epi32(_mm256_set1_epi32(tableRowsOf<largePage> + 1), allRows));
   const __m256i rowCount = _mm256_and_si256(allRows, tabled);
   out.lanes = laneBits(tabled);
 
-  PassSpans pass[tableRows];
+  PassSpans pass[tableRowsOf<largePage>];
   __m256i chain[4], step[4];
   for (int c = 0; c < 4; ++c) {
     chain[c] = _mm256_add_epi32(plan.start[0][c], _mm256_and_si256(plan.step[0][c], skip));
@@ -125,7 +136,7 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
   const std::int32_t passes = largestLane(bandEnd);
   const __m256i firstLine = _mm256_mullo_epi32(firstRow, width);
   _mm256_store_si256(reinterpret_cast<__m256i*>(out.base), firstLine);
-  __m256i line = page.fromLaneTop ? _mm256_setzero_si256() : firstLine;
+  __m256i line = largePage ? _mm256_setzero_si256() : firstLine;
   __m256i count = _mm256_setzero_si256();
   for (std::int32_t j = 0; j < passes; ++j) {
     const __m256i restart = _mm256_cmpeq_epi32(_mm256_set1_epi32(j), firstRows);
@@ -184,7 +195,7 @@ QUORVANE_AVX2 inline void tabulateSpans(const PlanLanes& plan, __m256i fast, __m
             reinterpret_cast<__m128i*>(out.pixel[q + 4] + spans.to[q + 4] + 4 * group),
             reinterpret_cast<__m128i*>(out.pixel[q] + spans.to[q] + 4 * group), w[q]);
       }
-      if (group == tableWidth / 4 - 1 ||
+      if (group == tableWidthOf<largePage> / 4 - 1 ||
           laneBits(_mm256_cmpgt_epi32(spans.length, _mm256_set1_epi32(4 * group + 4))) == 0)
         break;
     }
@@ -239,17 +250,20 @@ QUORVANE_AVX2 inline void appendLanePixels(const LanePixels& pixels, PixelList& 
   spans.first[batchLanes] = list.count + total;
   list.count += total;
   const std::int32_t blocks = (largestLane(count) + 7) / 8;
+  const auto copy = [&](int l, std::int32_t b) QUORVANE_AVX2 {
+    _mm256_storeu_si256(
+        reinterpret_cast<__m256i*>(list.pixel + spans.first[l] + 8 * b),
+        _mm256_load_si256(reinterpret_cast<const __m256i*>(pixels.pixel[l] + 8 * b)));
+  };
+  // Most lanes hold a few pixels: every lane's first block copied without a loop.
+#pragma GCC unroll 8
   for (int l = 0; l < batchLanes; ++l) {
-    std::uint32_t* const to = list.pixel + spans.first[l];
-    for (std::int32_t b = 0; b < blocks; ++b) {
-      _mm256_storeu_si256(
-          reinterpret_cast<__m256i*>(to + 8 * b),
-          _mm256_load_si256(reinterpret_cast<const __m256i*>(pixels.pixel[l] + 8 * b)));
-    }
+    copy(l, 0);
+    for (std::int32_t b = 1; b < blocks; ++b) copy(l, b);
   }
 }
 
-// Draws lane l's pixels on a page larger than 65,536 pixels (PageRows).
+// Draws lane l's pixels on a large page (PageRows).
 inline void drawLanePixels(const LanePixels& pixels, int l, Target target) {
   const std::uint32_t* const pixel = pixels.pixel[l];
   RGB565* const page = target.page + pixels.base[l];
@@ -260,6 +274,7 @@ inline void drawLanePixels(const LanePixels& pixels, int l, Target target) {
 // Draws the list's pixels from first up to before end.
 inline void drawListedPixels(const PixelList& list, std::int32_t first, std::int32_t end,
                              Target target) {
+#pragma GCC unroll 4
   for (std::int32_t k = first; k < end; ++k)
     target.page[list.pixel[k] >> 16] = target.texture[list.pixel[k] & 0xFFFF];
 }
