@@ -34,7 +34,7 @@ std::string_view usageText() {
          "  QUORVANE_SIMD          scalar, sse2 or avx2: the instruction set used\n"
          "  QUORVANE_RESOLUTION    1x, 2x, 4x or 8x: the scene drawn at 320x200, 640x400,\n"
          "                         1280x800 or 2560x1600 (default 1x)\n"
-         "  QUORVANE_THREADS       1 to 8: above 1x, the faces drawn in that many row bands\n"
+         "  QUORVANE_THREADS       1 to 8: above 1x, the frame drawn in that many row bands\n"
          "\n"
          "Record keys (lower case):\n"
          "  a d  x -/+ 0.5     t b  roll +/- 0.05    space  keep the camera as a key\n"
