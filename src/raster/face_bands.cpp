@@ -105,7 +105,9 @@ void raster::drawFacesInBands(const Mesh& mesh, const std::int32_t* order, std::
   const std::int32_t height = screenSize.height;
   const std::size_t vertexCount = mesh.viewVertices.size();
   const RasterKernels& kernels = activeRasterKernels();
-  const bool vectorFaces = kernels.drawFaces != &scalar::drawFaces;
+  // A vector loop hands a mesh past its lane indices to the scalar loop, whose prepared
+  // corners are shared by the bands: such a mesh is drawn here as the scalar loop draws.
+  const bool vectorFaces = kernels.drawFaces != &scalar::drawFaces && fitsLaneIndices(mesh);
   sizeInsideCorners(mesh);
   const std::size_t faceCount = mesh.faces.size();
   if (faceReach.size() < faceCount) faceReach.resize(faceCount);

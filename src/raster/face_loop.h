@@ -31,6 +31,13 @@ struct RowBand {
 // The band of the calling thread.
 extern thread_local RowBand rowBand;
 
+// The vector face loops compare face and vertex indices as 32-bit signed lanes: a mesh
+// with this many faces or vertices or more is drawn by the scalar loop.
+constexpr std::size_t laneIndexLimit = std::size_t{1} << 28;
+inline bool fitsLaneIndices(const Mesh& mesh) {
+  return mesh.faces.size() < laneIndexLimit && mesh.viewVertices.size() < laneIndexLimit;
+}
+
 // The first part of the scalar drawFaces: every view vertex of mesh converted once,
 // for drawPreparedFaces, which may then run on several threads, one band each.
 void prepareInsideCorners(const Mesh& mesh);

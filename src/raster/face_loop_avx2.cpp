@@ -167,10 +167,6 @@ struct BatchIndices {
 // Every view vertex prepared once per frame, by each thread that draws a band;
 // grown to the largest vertex count seen.
 thread_local std::vector<FixedCorner> preparedCorners;
-
-// Face and vertex indices are compared and used as 32-bit signed lanes: the
-// counts stay below this, or the scalar loop draws.
-constexpr std::size_t laneIndexLimit = std::size_t{1} << 28;
 }  // namespace
 }  // namespace raster
 
@@ -180,7 +176,7 @@ QUORVANE_AVX2 void raster::avx2::drawFaces(const Mesh& mesh, const std::int32_t*
   const std::size_t faceCount = mesh.faces.size();
   const MeshVertex* const views = mesh.viewVertices.data();
   const std::size_t vertexCount = mesh.viewVertices.size();
-  if (faceCount >= laneIndexLimit || vertexCount >= laneIndexLimit) {
+  if (!fitsLaneIndices(mesh)) {
     scalar::drawFaces(mesh, order, count);
     return;
   }
