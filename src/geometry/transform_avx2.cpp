@@ -169,8 +169,13 @@ QUORVANE_AVX2 void geometry::avx2::faceKeys(MeshFace* faces, std::size_t faceCou
   // Unsigned index < vertexCount, as signed lanes with the sign bits flipped.
   const __m256i sign = _mm256_set1_epi32(INT32_MIN);
   const __m256i limit = _mm256_xor_si256(_mm256_set1_epi32(static_cast<int>(vertexCount)), sign);
-  // No vertex, no address: every index is then missing and the scalar kernel has each step.
-  const float* words = vertexCount > 0 ? &view[0].x : nullptr;
+  // No vertex, no address: every index is then missing, and the scalar kernel leaves
+  // every face alone.
+  if (vertexCount == 0) {
+    scalar::faceKeys(faces, faceCount, view, vertexCount);
+    return;
+  }
+  const float* words = &view[0].x;
   for (; vertexCount <= maxVertices && f + 4 <= faceCount; f += 4) {
     MeshFace* face = faces + f;
     // Words 0-3 of each record (the three indices, and normalX, not looked at), two records
