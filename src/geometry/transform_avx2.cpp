@@ -113,7 +113,6 @@ QUORVANE_AVX2 void geometry::avx2::transformVertices(const MeshVertex* model, Me
                              _mm256_set1_pd(transform.offset[1]),
                              _mm256_set1_pd(transform.offset[2])};
   const __m256d scale = _mm256_set1_pd(transform.scale);
-  const __m256d one = _mm256_set1_pd(1.0);
   const __m256d centreX = _mm256_set1_pd(transform.centreX);
   const __m256d factorY = _mm256_set1_pd(verticalFactor);
   const __m256d centreY = _mm256_set1_pd(transform.centreY);
@@ -127,12 +126,15 @@ QUORVANE_AVX2 void geometry::avx2::transformVertices(const MeshVertex* model, Me
         roundToFloat(_mm256_add_pd(_mm256_sub_pd(v.position.z, camera[2]), offset[2]))};
     const Lanes3 r = rotate(m, d);
     const Lanes3 n = rotate(m, v.normal);
-    // The position rounded to float, kept as floats for the store and widened again.
+    // The position rounded to float, kept as floats for the store and widened again
+    // where double products follow.
     const __m128 fx = toFloat(r.x), fy = toFloat(r.y), fz = toFloat(r.z);
-    const __m256d px = _mm256_cvtps_pd(fx), py = _mm256_cvtps_pd(fy), pz = _mm256_cvtps_pd(fz);
-    // 1 / z rounded to float; at z = 0 the vector division gives the infinity
-    // of z's sign, as the scalar code forms it.
-    const __m256d inv = roundToFloat(_mm256_div_pd(one, pz));
+    const __m256d px = _mm256_cvtps_pd(fx), py = _mm256_cvtps_pd(fy);
+    // 1 / z rounded to float, divided in float: a quotient of two floats formed in
+    // double (53 bits, at least twice float's 24 and two more) and rounded to float is
+    // the correctly rounded float quotient, so this is the scalar code's value, its
+    // infinities at z = 0 and its NaNs included.
+    const __m256d inv = _mm256_cvtps_pd(_mm_div_ps(_mm_set1_ps(1.0f), fz));
     const __m256d sx = _mm256_add_pd(_mm256_mul_pd(_mm256_mul_pd(px, inv), scale), centreX);
     const __m256d sy = _mm256_add_pd(
         _mm256_mul_pd(_mm256_mul_pd(_mm256_mul_pd(py, inv), scale), factorY), centreY);
