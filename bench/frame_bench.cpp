@@ -115,6 +115,14 @@ void wholeFrame(benchmark::State& state) {
 }
 BENCHMARK(wholeFrame)->Name("frame/whole")->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// Play mode's start: the meshes unturned, the bump animation at its first frame; returns
+// the path's first parameter.
+float restartPlay(PlayScene& scene) {
+  for (int k = 0; k < 3; ++k) meshes[k] = scene.initial[k];
+  bumpFrameIndex = 0;
+  return startPlayPath();
+}
+
 // Frames along the whole shipped path, as the headless run draws them (flip aside).
 // Each pass starts where play mode starts (the meshes unturned, the bump
 // animation at its first frame) and flips the page after every frame, so the
@@ -122,11 +130,7 @@ BENCHMARK(wholeFrame)->Name("frame/whole")->UseManualTime()->Unit(benchmark::kMi
 void framesAlongPath(benchmark::State& state) {
   PlayScene& scene = playScene();
   float t = 0.0f;
-  const auto restart = [&] {
-    for (int k = 0; k < 3; ++k) meshes[k] = scene.initial[k];
-    bumpFrameIndex = 0;
-    t = startPlayPath();
-  };
+  const auto restart = [&] { t = restartPlay(scene); };
   restart();
   for (auto _ : state) {
     if (!drawNextPlayFrame(t)) {
@@ -148,11 +152,7 @@ BENCHMARK(framesAlongPath)->Name("frame/alongPath")->Unit(benchmark::kMicrosecon
 void drawFacesAlongPath(benchmark::State& state) {
   PlayScene& scene = playScene();
   float t = 0.0f;
-  const auto restart = [&] {
-    for (int k = 0; k < 3; ++k) meshes[k] = scene.initial[k];
-    bumpFrameIndex = 0;
-    t = startPlayPath();
-  };
+  const auto restart = [&] { t = restartPlay(scene); };
   restart();
   for (auto _ : state) {
     if (pathHasEnded(t)) restart();
